@@ -1,0 +1,17 @@
+# Sourced by tools/test and tools/run: installs the Debian packages the build needs when one is missing.
+# Runs apt-get only when something is absent, so a prepared machine starts at once.
+oxl_install_packages() {
+  local missing=()
+  local pkg
+  for pkg in "$@"; do
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+OXL_BUILD_PACKAGES=(build-essential cmake qtbase5-dev qtbase5-dev-tools libqt5xml5 libgtest-dev libbenchmark-dev)
