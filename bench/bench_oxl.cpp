@@ -20,17 +20,18 @@
 
 namespace {
 
+QString largeEsi()
+{
+    const QByteArray path = qgetenv("OXL_LARGE_ESI");
+    return path.isEmpty() ? QStringLiteral("/tmp/large.xml") : QString::fromLocal8Bit(path);
+}
+
+#ifdef OXL_HAVE_ESI_READER
 QString largestSample()
 {
     const QFileInfoList files =
         QDir(QStringLiteral(OXL_ESI_SAMPLES_DIR)).entryInfoList({QStringLiteral("*.xml")}, QDir::Files, QDir::Size);
     return files.isEmpty() ? QString() : files.first().filePath();
-}
-
-QString largeEsi()
-{
-    const QByteArray path = qgetenv("OXL_LARGE_ESI");
-    return path.isEmpty() ? QStringLiteral("/tmp/large.xml") : QString::fromLocal8Bit(path);
 }
 
 QVector<QPair<int, int>> everyDevice(const QVector<str_FilenameDevice> &files)
@@ -43,7 +44,6 @@ QVector<QPair<int, int>> everyDevice(const QVector<str_FilenameDevice> &files)
     return positions;
 }
 
-#ifdef OXL_HAVE_ESI_READER
 // Loaded once per path: the benchmarks measure the OXL code, not the reader.
 const QVector<str_FilenameDevice> &loaded(const QString &path)
 {

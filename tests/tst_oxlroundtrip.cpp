@@ -22,6 +22,7 @@ private slots:
     void samples();
 };
 
+#ifdef OXL_HAVE_ESI_READER
 namespace {
 
 const QDateTime exportTime(QDate(2026, 12, 18), QTime(9, 5, 7));
@@ -90,6 +91,7 @@ QVector<DeviceRecords> comparable(const QByteArray &bytes)
 }
 
 } // namespace
+#endif
 
 void TestOxlRoundTrip::samples_data()
 {
