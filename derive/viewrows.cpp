@@ -279,3 +279,32 @@ StartupRow startup_at_row(struct_EtherCatDevice &device, int row)
     result.device = &device;
     return result;
 }
+
+namespace {
+
+// Values of the controller's PDO type enumeration (OXL_PDO_TYPE_*), in the order the link lists show them.
+constexpr PdoLinkType kNone{0, "NONE Type"};
+constexpr PdoLinkType kOutputTypes[] = {kNone, {-2, "DOUT Type"}, {-7, "AOUT16 Type"}, {-8, "AOUT32 Type"},
+                                        {-9, "FAOUT Type"}};
+constexpr PdoLinkType kInputTypes[] = {kNone,          {-1, "DIN Type"},  {-4, "AIN16 Type"},
+                                       {-5, "AIN32 Type"}, {-6, "FAIN Type"}, {-10, "ENCODER32 Type"}};
+
+} // namespace
+
+QVector<PdoLinkType> pdo_link_types(bool output)
+{
+    if (output)
+        return QVector<PdoLinkType>(std::begin(kOutputTypes), std::end(kOutputTypes));
+    return QVector<PdoLinkType>(std::begin(kInputTypes), std::end(kInputTypes));
+}
+
+QByteArray pdo_link_text(std::int32_t linkto)
+{
+    for (const PdoLinkType &type : kOutputTypes)
+        if (type.value == linkto)
+            return type.name;
+    for (const PdoLinkType &type : kInputTypes)
+        if (type.value == linkto)
+            return type.name;
+    return QByteArray::number(linkto);
+}

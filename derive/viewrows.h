@@ -109,3 +109,14 @@ struct StartupRow
 
 int startup_row_count(const struct_EtherCatDevice &device);
 StartupRow startup_at_row(struct_EtherCatDevice &device, int row);
+
+// The kinds of controller input or output a PDO entry can be linked to (its Linkto value) with the names the
+// views show. Receive PDO entries (outputs) offer the output kinds, transmit PDO entries the input kinds.
+struct PdoLinkType
+{
+    std::int32_t value;
+    const char *name;
+};
+QVector<PdoLinkType> pdo_link_types(bool output);
+// "NONE Type", "DIN Type", ...; a value without a name (also -3) as its decimal number.
+QByteArray pdo_link_text(std::int32_t linkto);

@@ -81,6 +81,9 @@ private slots:
     void startupRowsFollowListOrder();
     void startupInsertAfterStaysInItsList();
     void startupRemoveAndStore();
+    void linkTypesPerDirection();
+    void linkTextNamesKnownValues_data();
+    void linkTextNamesKnownValues();
 };
 
 void TestViewRows::pdoRowsFollowListOrder_data()
@@ -258,6 +261,38 @@ void TestViewRows::startupRemoveAndStore()
     QCOMPARE(int(module.indexAttributes.index), 0x1c12);
     QCOMPARE(int(module.SubIndex), 300);
     QCOMPARE(module.strData, QByteArray("0x7"));
+}
+
+void TestViewRows::linkTypesPerDirection()
+{
+    QStringList outputs, inputs;
+    for (const PdoLinkType &type : pdo_link_types(true))
+        outputs << QStringLiteral("%1 %2").arg(QLatin1String(type.name)).arg(type.value);
+    for (const PdoLinkType &type : pdo_link_types(false))
+        inputs << QStringLiteral("%1 %2").arg(QLatin1String(type.name)).arg(type.value);
+    QCOMPARE(outputs.join(QLatin1Char(',')),
+             QStringLiteral("NONE Type 0,DOUT Type -2,AOUT16 Type -7,AOUT32 Type -8,FAOUT Type -9"));
+    QCOMPARE(inputs.join(QLatin1Char(',')),
+             QStringLiteral("NONE Type 0,DIN Type -1,AIN16 Type -4,AIN32 Type -5,FAIN Type -6,ENCODER32 Type -10"));
+}
+
+void TestViewRows::linkTextNamesKnownValues_data()
+{
+    QTest::addColumn<int>("linkto");
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("none") << 0 << QByteArray("NONE Type");
+    QTest::newRow("din") << -1 << QByteArray("DIN Type");
+    QTest::newRow("aout16") << -7 << QByteArray("AOUT16 Type");
+    QTest::newRow("encoder") << -10 << QByteArray("ENCODER32 Type");
+    QTest::newRow("gap -3") << -3 << QByteArray("-3");
+    QTest::newRow("positive") << 5 << QByteArray("5");
+}
+
+void TestViewRows::linkTextNamesKnownValues()
+{
+    QFETCH(int, linkto);
+    QFETCH(QByteArray, text);
+    QCOMPARE(pdo_link_text(linkto), text);
 }
 
 QTEST_GUILESS_MAIN(TestViewRows)
