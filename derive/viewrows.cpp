@@ -284,10 +284,10 @@ namespace {
 
 // Values of the controller's PDO type enumeration (OXL_PDO_TYPE_*), in the order the link lists show them.
 constexpr PdoLinkType kNone{0, "NONE Type"};
-constexpr PdoLinkType kOutputTypes[] = {kNone, {-2, "DOUT Type"}, {-7, "AOUT16 Type"}, {-8, "AOUT32 Type"},
-                                        {-9, "FAOUT Type"}};
-constexpr PdoLinkType kInputTypes[] = {kNone,          {-1, "DIN Type"},  {-4, "AIN16 Type"},
-                                       {-5, "AIN32 Type"}, {-6, "FAIN Type"}, {-10, "ENCODER32 Type"}};
+constexpr PdoLinkType kOutputTypes[] = {
+    kNone, {-2, "DOUT Type"}, {-7, "AOUT16 Type"}, {-8, "AOUT32 Type"}, {-9, "FAOUT Type"}};
+constexpr PdoLinkType kInputTypes[] = {
+    kNone, {-1, "DIN Type"}, {-4, "AIN16 Type"}, {-5, "AIN32 Type"}, {-6, "FAIN Type"}, {-10, "ENCODER32 Type"}};
 
 } // namespace
 

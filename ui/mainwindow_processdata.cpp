@@ -3,15 +3,12 @@
 #include "ui/mainwindow.h"
 #include "ui_mainwindow.h"
 
-#include "derive/bytebit.h"
-#include "derive/smlength.h"
 #include "derive/viewrows.h"
-#include "esi/xmlcharconversion.h"
 #include "ui/dialogseam.h"
 #include "ui/editorsupport.h"
 #include "ui/pdoeditwin.h"
+#include "ui/pendingeditors.h" // until the reader and derivation land
 #include "ui/smeditwin.h"
-
 
 namespace {
 
@@ -72,8 +69,8 @@ void MainWindow::device_fmmu_display()
         return;
     device_fmmu_model.removeRows(0, device_fmmu_model.rowCount());
     for (const Struct_Fmmu &fmmu : qAsConst(device->vFmmu))
-        device_fmmu_model.appendRow({textItem(QString::fromUtf8(fmmu.m_Name)), hexItem(fmmu.m_Sm), hexItem(fmmu.m_Su),
-                                     hexItem(fmmu.m_OpOnly)});
+        device_fmmu_model.appendRow(
+            {textItem(QString::fromUtf8(fmmu.m_Name)), hexItem(fmmu.m_Sm), hexItem(fmmu.m_Su), hexItem(fmmu.m_OpOnly)});
 }
 
 void MainWindow::device_sm_display()
@@ -213,8 +210,8 @@ void MainWindow::PdoContentViewCustomMenu(const QPoint &)
     if (!ui->PdoContentView->currentIndex().isValid())
         return;
     popupCommandMenu(this, {{QStringLiteral("Modify"), [this] { on_pdoContect_modify(); }},
-                     {QStringLiteral("Add"), [this] { on_pdoContect_add(); }},
-                     {QStringLiteral("Delete"), [this] { on_pdoContect_delete(); }}});
+                            {QStringLiteral("Add"), [this] { on_pdoContect_add(); }},
+                            {QStringLiteral("Delete"), [this] { on_pdoContect_delete(); }}});
 }
 
 bool MainWindow::checkPdoEntrySelection(int *pdoRow, int *entryRow)
@@ -325,7 +322,8 @@ void MainWindow::PdoEditWindowSendMsg(QString)
     if (g_bpdoormodulepdo) {
         const QModelIndex current = ui->mPdoListView->currentIndex();
         if (current.isValid())
-            on_mPdoListView_clicked(current);
+            // The Module tab's handler, reached by name so this tab does not depend on that tab's code.
+            QMetaObject::invokeMethod(this, "on_mPdoListView_clicked", Q_ARG(QModelIndex, current));
     } else {
         const QModelIndex current = ui->PdoListView->currentIndex();
         if (current.isValid())

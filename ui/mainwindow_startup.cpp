@@ -4,11 +4,10 @@
 #include "ui_mainwindow.h"
 
 #include "derive/viewrows.h"
-#include "esi/xmlcharconversion.h"
 #include "ui/dialogseam.h"
 #include "ui/editorsupport.h"
+#include "ui/pendingeditors.h" // until the reader and derivation land
 #include "ui/startupeditwin.h"
-
 
 namespace {
 
@@ -132,8 +131,8 @@ void MainWindow::on_StartupView_add()
     row.insertAfter();
     device_startup_display();
     const QModelIndex added = device_startup_model.index(r + 1, 0);
-    ui->StartupView->selectionModel()->setCurrentIndex(added, QItemSelectionModel::ClearAndSelect |
-                                                                  QItemSelectionModel::Rows);
+    ui->StartupView->selectionModel()->setCurrentIndex(added,
+                                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     on_StartupView_modify();
 }
 

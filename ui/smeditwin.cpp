@@ -49,8 +49,8 @@ Smeditwin::~Smeditwin()
 void Smeditwin::on_SmSavebutton_clicked()
 {
     // Only the minimum size is stored; the other fields are shown for information.
-    struct_SM *sm = parentWidget() ? syncManagerAt(mwin_currentfileindex, mwin_currentdeviceindex, mwin_sm_modelselrow)
-                                   : nullptr;
+    struct_SM *sm =
+        parentWidget() ? syncManagerAt(mwin_currentfileindex, mwin_currentdeviceindex, mwin_sm_modelselrow) : nullptr;
     if (sm)
         sm->Attributes.MinSize = std::uint16_t(ui->MinSize->text().toUInt(nullptr, 10));
     close();

@@ -2,8 +2,8 @@
 #include "ui_startupeditwin.h"
 
 #include "derive/viewrows.h"
-#include "esi/xmlcharconversion.h"
 #include "ui/editorsupport.h"
+#include "ui/pendingeditors.h" // until the reader and derivation land
 
 #include <QCloseEvent>
 #include <QTableView>
