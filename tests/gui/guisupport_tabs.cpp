@@ -93,6 +93,20 @@ struct_PDOList pdo(std::uint16_t index, const char *name, int sm, float size, QV
     return p;
 }
 
+struct_InitCmd command(NMTOKEN transition, std::uint16_t index, std::uint8_t subIndex, std::uint16_t bytes,
+                       std::uint32_t data, const char *strData, const char *comment)
+{
+    struct_InitCmd c;
+    c.Transition = transition;
+    c.Index = index;
+    c.SubIndex = subIndex;
+    c.DataBytes = bytes;
+    c.Data = data;
+    c.strData = strData;
+    c.Comment = comment;
+    return c;
+}
+
 } // namespace
 
 struct_FilenameDevice tabsFixtureFile()
@@ -130,6 +144,13 @@ struct_FilenameDevice tabsFixtureFile()
     coe.SdoInfo = true;
     coe.PdoAssign = true;
     coe.PdoConfig = false;
+    device.Mailbox.COE.InitCmd.vinitcmd = {command(PS, 0x1c12, 0, 1, 0, "00", "clear pdo 0x1c12 entry"),
+                                           command(PS, 0x1c12, 0, 4, 0x1600, "00160000", "download pdo 0x1c12 index"),
+                                           command(PS, 0x1c13, 0, 1, 0, "00", "DOWNLOAD PDO 0x1C13 INDEX"),
+                                           command(SP, 0x6060, 0, 1, 8, "08", "Mode of operation")};
+    device.Mailbox.COE.InitCmd.vinitcmd[3].bIfCA = 1;
+    device.Mailbox.EOE.InitCmd.vinitcmd = {command(IP, 0, 0, 0, 0, "", ""),
+                                           command(IP, 0, 0, 2, 0, "", "download pdo eoe")};
 
     struct_FilenameDevice file;
     file.xmlfilepath = "/fixtures/tabs-device.xml";

@@ -35,6 +35,8 @@ public:
 // The device of the tabs fixture: mailbox sync managers 0 and 1, outputs 2, inputs 3, a sync manager of unknown
 // type 4; receive PDOs 0x1600 (2.0, Sm 2), 0x1601 (4.0, Sm 2), 0x1602 (no entries, no Sm); transmit PDOs 0x1a00
 // (2.1: a 1-bit, a 12-bit and a 4-bit gap entry, Sm 3), 0x1a01 (6.0: 16 and 32 bits, no Sm), 0x1a02 (1.0, Sm 2).
+// Startup: four CoE commands (clear pdo 0x1c12:0; download pdo 0x1c12:0 with 4 bytes 0x1600; 0x1c13:0 with the
+// words in capitals; SP 0x6060:0 with bIfCA 1) and two EoE commands (empty comment; "download pdo eoe").
 struct_FilenameDevice tabsFixtureFile();
 
 // Loads `file` as the only loaded file, shows it in the window's tree and selects its first device as a click does.
