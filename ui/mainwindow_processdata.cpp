@@ -3,6 +3,8 @@
 #include "ui/mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "derive/bytebit.h"
+#include "derive/smlength.h"
 #include "derive/viewrows.h"
 #include "ui/dialogseam.h"
 #include "ui/editorsupport.h"

@@ -1,6 +1,7 @@
 #include "ui/pdoeditwin.h"
 #include "ui_pdoeditwin.h"
 
+#include "derive/bytebit.h"
 #include "derive/viewrows.h"
 #include "ui/editorsupport.h"
 #include "ui/pendingeditors.h" // until the reader and derivation land
