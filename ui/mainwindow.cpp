@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMimeData>
@@ -15,6 +14,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "oxl/oxlfile.h"
+#include "oxl/oxlformat.h"
+#include "oxl/oxlimport.h"
 #include "ui/dialogseam.h"
 #include "ui/pendingcore.h"
 #include "ui_mainwindow.h"
@@ -23,9 +25,6 @@ namespace {
 
 const QString xmlTitle = QStringLiteral("xml parser");
 const QString oxlTitle = QStringLiteral("oxl parser");
-
-// The version the About box ends with; the OXL dump carries the same one.
-const QString productVersion = QStringLiteral("V1.0.28");
 
 QString hexText(std::uint32_t value)
 {
@@ -119,8 +118,11 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     connectDeleteKeys();
 
     // --- Process data tab connections ---
+    connect(ui->SmView, &QWidget::customContextMenuRequested, this, &MainWindow::SmViewCustomMenu);
+    connect(ui->PdoContentView, &QWidget::customContextMenuRequested, this, &MainWindow::PdoContentViewCustomMenu);
 
     // --- Startup tab connections ---
+    connect(ui->StartupView, &QWidget::customContextMenuRequested, this, &MainWindow::StartupViewCustomMenu);
 
     // --- Module tab connections ---
 
@@ -320,8 +322,7 @@ bool MainWindow::loadEsiFile(const QString &path)
 
 void MainWindow::importOxlFile(const QString &path)
 {
-    // The standard file functions take the path in the local 8-bit file-name encoding.
-    FILE *file = std::fopen(QFile::encodeName(path).constData(), "rb");
+    FILE *file = OXL_open_file(path, "rb");
     if (!file) {
         DialogSeam::current().warning(
             this, oxlTitle,
@@ -592,6 +593,10 @@ void MainWindow::refillTabs()
     // Each tab empties and refills its own views, in this order: device_slotmodule_display,
     // device_modulestartup_generate, device_pdo_display, device_slots_display, device_module_display,
     // device_CoE_display, device_startup_display, device_fmmu_display, device_sm_display.
+    device_pdo_display();
+    device_startup_display();
+    device_fmmu_display();
+    device_sm_display();
 }
 
 int MainWindow::axesForType(const struct_EtherCatDevice &device, int type) const
@@ -664,7 +669,7 @@ void MainWindow::on_DownlaodCfg_stateChanged(int)
 
 void MainWindow::on_actionAbout_triggered()
 {
-    DialogSeam::current().about(
-        this, tr("Software information(软件信息)"),
-        tr("Ostrel Xml Parser, copyright Ostrel Motion Control, all rights reserved. %1").arg(productVersion));
+    DialogSeam::current().about(this, tr("Software information(软件信息)"),
+                                tr("Ostrel Xml Parser, copyright Ostrel Motion Control, all rights reserved. %1")
+                                    .arg(QLatin1String(OXL_VERSION_TEXT)));
 }
