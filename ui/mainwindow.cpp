@@ -118,8 +118,11 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     connectDeleteKeys();
 
     // --- Process data tab connections ---
+    connect(ui->SmView, &QWidget::customContextMenuRequested, this, &MainWindow::SmViewCustomMenu);
+    connect(ui->PdoContentView, &QWidget::customContextMenuRequested, this, &MainWindow::PdoContentViewCustomMenu);
 
     // --- Startup tab connections ---
+    connect(ui->StartupView, &QWidget::customContextMenuRequested, this, &MainWindow::StartupViewCustomMenu);
 
     // --- Module tab connections ---
 
@@ -590,6 +593,10 @@ void MainWindow::refillTabs()
     // Each tab empties and refills its own views, in this order: device_slotmodule_display,
     // device_modulestartup_generate, device_pdo_display, device_slots_display, device_module_display,
     // device_CoE_display, device_startup_display, device_fmmu_display, device_sm_display.
+    device_pdo_display();
+    device_startup_display();
+    device_fmmu_display();
+    device_sm_display();
 }
 
 int MainWindow::axesForType(const struct_EtherCatDevice &device, int type) const

@@ -16,6 +16,7 @@ class QTreeWidgetItem;
 class PdoEditWin;
 class Smeditwin;
 class Startupeditwin;
+struct PdoRow;
 
 namespace Ui {
 class MainWindow;
@@ -64,8 +65,32 @@ private slots:
     void on_actionInPort_oxl_triggered();
 
     // --- Process data tab (sync managers, FMMUs, PDOs) ---
+    void device_fmmu_display();
+    void device_sm_display();
+    void device_pdo_display();
+    void device_sm_clicked(const QModelIndex &index);
+    void on_SyncManagerView_clicked(const QModelIndex &index);
+    void on_PdoListView_clicked(const QModelIndex &index);
+    void PdoContentViewCustomMenu(const QPoint &pos);
+    void on_pdoContect_modify();
+    void on_pdoContect_add();
+    void on_pdoContect_delete();
+    void on_PdoContentView_doubleClicked(const QModelIndex &index);
+    void SmViewCustomMenu(const QPoint &pos);
+    void on_SmView_modify();
+    void on_SmView_doubleClicked(const QModelIndex &index);
+    // The editors' close notifications.
+    void PdoEditWindowSendMsg(QString text);
+    void SmEditWindowSendMsg(QString text);
 
     // --- Startup tab ---
+    void device_startup_display();
+    void StartupViewCustomMenu(const QPoint &pos);
+    void on_StartupView_add();
+    void on_StartupView_modify();
+    void on_StartupView_delete();
+    void on_StartupView_doubleClicked(const QModelIndex &index);
+    void StartupEditWindowSendMsg(QString text);
 
     // --- Module tab ---
 
@@ -117,8 +142,15 @@ private:
     int pdo_mmodel_size = 0;
 
     // --- Process data tab members ---
+    // The checks of the entry commands: a current PDO and a first selected entry; warns and returns false.
+    bool checkPdoEntrySelection(int *pdoRow, int *entryRow);
+    // Add and Delete: the checks above plus the Module tab's flag; the PDO of the current row, *pdoRow -1 on failure.
+    PdoRow pdoForEntryEdit(int *pdoRow, int *entryRow);
+    void openPdoEditor(bool multipleEntries);
 
     // --- Startup tab members ---
+    bool checkStartupSelection();
+    void openStartupEditor(const QString &title);
 
     // --- Module tab members ---
 
