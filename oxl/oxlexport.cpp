@@ -20,12 +20,14 @@ template <typename Head> Bytes startRecord(const Head &head)
     return bytes;
 }
 
-// Appends a finished record; returns the number of records the stream took (0 or 1).
+// Appends a finished record; returns the number of records the stream took (0 or 1). A stream in error takes none:
+// fwrite can claim a whole record that an unbuffered stream failed to pass on.
 int appendRecord(FILE *stream, const Bytes &bytes)
 {
     Q_ASSERT(bytes.size() >= 8 &&
              bytes[4] + (bytes[5] << 8) + (bytes[6] << 16) + (std::size_t(bytes[7]) << 24) == bytes.size());
-    return int(std::fwrite(bytes.data(), bytes.size(), 1, stream));
+    const std::size_t written = std::fwrite(bytes.data(), bytes.size(), 1, stream);
+    return written == 1 && !std::ferror(stream) ? 1 : 0;
 }
 
 template <typename Head> void fillCounted(Head &head, std::uint32_t type, std::size_t count, std::size_t elementSize)
