@@ -1,6 +1,7 @@
 #include "ui/editorsupport.h"
 
 #include <QCursor>
+#include <QHeaderView>
 #include <QMenu>
 
 void popupCommandMenu(QWidget *parent, const QList<QPair<QString, std::function<void()>>> &commands)
@@ -10,4 +11,15 @@ void popupCommandMenu(QWidget *parent, const QList<QPair<QString, std::function<
     for (const auto &command : commands)
         QObject::connect(menu->addAction(command.first), &QAction::triggered, parent, command.second);
     menu->popup(QCursor::pos());
+}
+
+void widenColumnsToContents(QTableView *view)
+{
+    const int last = view->model()->columnCount() - 1;
+    for (int column = 0; column < last; ++column) {
+        const int needed = qMax(static_cast<QAbstractItemView *>(view)->sizeHintForColumn(column),
+                                view->horizontalHeader()->sectionSizeHint(column));
+        if (needed > view->columnWidth(column))
+            view->setColumnWidth(column, needed);
+    }
 }

@@ -6,6 +6,7 @@
 
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
+#include <QTableView>
 #include <QWidget>
 
 #include <functional>
@@ -45,3 +46,7 @@ inline struct_EtherCatDevice *deviceAt(int file, int device)
 
 // Opens a pop-up menu of the given commands at the mouse cursor; the menu deletes itself when it closes.
 void popupCommandMenu(QWidget *parent, const QList<QPair<QString, std::function<void()>>> &commands);
+
+// Widens every column but the last (which stretches) that is narrower than its contents, so no text the view was
+// just filled with is cut off; the widths the window set up stay the minimum.
+void widenColumnsToContents(QTableView *view);

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMimeData>
@@ -15,6 +14,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "oxl/oxlfile.h"
+#include "oxl/oxlformat.h"
+#include "oxl/oxlimport.h"
 #include "ui/dialogseam.h"
 #include "ui/pendingcore.h"
 #include "ui_mainwindow.h"
@@ -23,9 +25,6 @@ namespace {
 
 const QString xmlTitle = QStringLiteral("xml parser");
 const QString oxlTitle = QStringLiteral("oxl parser");
-
-// The version the About box ends with; the OXL dump carries the same one.
-const QString productVersion = QStringLiteral("V1.0.28");
 
 QString hexText(std::uint32_t value)
 {
@@ -316,8 +315,7 @@ bool MainWindow::loadEsiFile(const QString &path)
 
 void MainWindow::importOxlFile(const QString &path)
 {
-    // The standard file functions take the path in the local 8-bit file-name encoding.
-    FILE *file = std::fopen(QFile::encodeName(path).constData(), "rb");
+    FILE *file = OXL_open_file(path, "rb");
     if (!file) {
         DialogSeam::current().warning(
             this, oxlTitle,
@@ -669,7 +667,7 @@ void MainWindow::on_DownlaodCfg_stateChanged(int)
 
 void MainWindow::on_actionAbout_triggered()
 {
-    DialogSeam::current().about(
-        this, tr("Software information(软件信息)"),
-        tr("Ostrel Xml Parser, copyright Ostrel Motion Control, all rights reserved. %1").arg(productVersion));
+    DialogSeam::current().about(this, tr("Software information(软件信息)"),
+                                tr("Ostrel Xml Parser, copyright Ostrel Motion Control, all rights reserved. %1")
+                                    .arg(QLatin1String(OXL_VERSION_TEXT)));
 }

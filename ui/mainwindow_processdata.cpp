@@ -92,6 +92,8 @@ void MainWindow::device_sm_display()
         device_sync_model.appendRow({decimalItem(sm.SM), byteBitItem(sm.Length), textItem(QString::fromUtf8(sm.Name))});
     }
     sm_model_size = device->vSM.size();
+    widenColumnsToContents(ui->SmView);
+    widenColumnsToContents(ui->SyncManagerView);
 }
 
 void MainWindow::device_pdo_display()
@@ -115,6 +117,7 @@ void MainWindow::device_pdo_display()
         device_pdo_model.appendRow(cells);
     }
     pdo_model_size = rows;
+    widenColumnsToContents(ui->PdoListView);
     const auto &coe = device->Mailbox.COE.Attributes;
     ui->SdocheckBox->setChecked(coe.SdoInfo);
     ui->PdocheckBoxA->setChecked(coe.PdoAssign);
@@ -142,6 +145,7 @@ void MainWindow::device_sm_clicked(const QModelIndex &index)
             device_pdoassignment_model.appendRow(
                 {hexItem(pdo.index()), textItem(pdo.sm() == n ? QStringLiteral("1") : QString())});
     }
+    widenColumnsToContents(ui->PdoAssignView);
 }
 
 void MainWindow::on_PdoListView_clicked(const QModelIndex &index)
@@ -172,6 +176,7 @@ void MainWindow::on_PdoListView_clicked(const QModelIndex &index)
     const int endRow = device_pdocontent_model.rowCount();
     device_pdocontent_model.insertRow(endRow);
     device_pdocontent_model.setItem(endRow, 2, textItem(QString::asprintf("%f", double(end))));
+    widenColumnsToContents(ui->PdoContentView);
 }
 
 void MainWindow::SmViewCustomMenu(const QPoint &)

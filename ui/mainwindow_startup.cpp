@@ -76,6 +76,7 @@ void MainWindow::device_startup_display()
         device_startup_model.appendRow(cells);
     }
     startup_model_size = rows;
+    widenColumnsToContents(ui->StartupView);
 }
 
 void MainWindow::StartupViewCustomMenu(const QPoint &)

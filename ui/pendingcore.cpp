@@ -25,10 +25,3 @@ __attribute__((weak)) EsiLoadResult esi_load_file(const QString &path, QVector<s
         return {EsiLoadResult::CannotRead, file.errorString(), 0, 0};
     return {EsiLoadResult::NotEtherCat, QString(), 0, 0};
 }
-
-__attribute__((weak)) bool device_writeoxltodevices(FILE *, QString, int *piErrorCode)
-{
-    if (piErrorCode)
-        *piErrorCode = 0;
-    return true;
-}

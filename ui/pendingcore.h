@@ -1,5 +1,5 @@
 #pragma once
-// Temporary: the agreed core interfaces the window calls, until the reader and the OXL import land on main.
+// Temporary: the agreed core interfaces the window calls, until the reader lands on main.
 // Removed (and the real headers included) as soon as they do.
 
 #include <QString>
@@ -28,5 +28,3 @@ struct EsiLoadResult
     int column;
 };
 EsiLoadResult esi_load_file(const QString &path, QVector<str_FilenameDevice> &files);
-
-bool device_writeoxltodevices(FILE *fileIn, QString xmlfilepath, int *piErrorCode);
