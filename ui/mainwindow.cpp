@@ -222,6 +222,9 @@ void MainWindow::setupTableViews()
 
 void MainWindow::setupTrees(const QFont &treeFont)
 {
+    // Long device names stay readable: the column takes its contents' width and the tree scrolls sideways.
+    ui->DeviceTree->header()->setStretchLastSection(false);
+    ui->DeviceTree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     ui->ModuleTree->setColumnWidth(0, 200);
     ui->ModuleTree->setColumnWidth(1, 100);
     ui->ModuleTree->setFont(treeFont);
