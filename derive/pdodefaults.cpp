@@ -80,12 +80,16 @@ QVector<str_PDOList> expand_oversampling(const QVector<str_PDOList> &pdos)
 
 void device_check_Slots(struct_FilenameDevice *xmlfile)
 {
+    if (!xmlfile)
+        return;
     for (str_EtherCatDevice &device : xmlfile->device)
         check_slots(device);
 }
 
 void device_pdo_defalutset(struct_FilenameDevice *xmlfile)
 {
+    if (!xmlfile)
+        return;
     for (str_EtherCatDevice &device : xmlfile->device) {
         device.RxPdo.vpdo = expand_oversampling(device.RxPdo.vpdo);
         device.TxPdo.vpdo = expand_oversampling(device.TxPdo.vpdo);
@@ -94,6 +98,8 @@ void device_pdo_defalutset(struct_FilenameDevice *xmlfile)
 
 void device_sm_defalutset(struct_FilenameDevice *xmlfile)
 {
+    if (!xmlfile)
+        return;
     for (str_EtherCatDevice &device : xmlfile->device)
         device_sm_lengths(device, SmLengthOccasion::Load);
 }

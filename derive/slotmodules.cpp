@@ -121,6 +121,8 @@ void place_default_modules(str_FilenameDevice &file, str_EtherCatDevice &device)
 
 void device_slotmodule_defalutset(struct_FilenameDevice *xmlfile)
 {
+    if (!xmlfile)
+        return;
     for (str_EtherCatDevice &device : xmlfile->device)
         if (device.m_iDeviceType >= kMultiDriver)
             place_default_modules(*xmlfile, device);
@@ -128,6 +130,8 @@ void device_slotmodule_defalutset(struct_FilenameDevice *xmlfile)
 
 bool device_getmodule_byModuleIdent(struct_FilenameDevice *xmlfile, unsigned int ident, struct_module *getmodule)
 {
+    if (!xmlfile || !getmodule)
+        return false;
     for (const str_commentmodule &group : qAsConst(xmlfile->vcommentmodule)) {
         for (const str_module &found : group.vmodule) {
             if (found.TypeAttributes.ModuleIdent != ident)

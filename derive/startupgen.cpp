@@ -131,6 +131,8 @@ void generate_at_load(str_EtherCatDevice &device)
 
 void device_startup_defalutset(struct_FilenameDevice *xmlfile)
 {
+    if (!xmlfile)
+        return;
     for (str_EtherCatDevice &device : xmlfile->device)
         generate_at_load(device);
 }

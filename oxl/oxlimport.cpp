@@ -1,5 +1,6 @@
 #include "oxl/oxlimport.h"
 
+#include "derive/bytebit.h"
 #include "oxl/oxlformat.h"
 
 #include <QByteArray>
@@ -9,15 +10,10 @@
 
 namespace {
 
-// TODO(esi, derive): xmlGetStringuint and the byte.bit helper once they land.
+// TODO(esi): xmlGetStringuint once the value conversions land.
 QByteArray hexText(std::uint32_t value)
 {
     return value == 0 ? QByteArrayLiteral("0x00") : QByteArrayLiteral("0x") + QByteArray::number(value, 16);
-}
-
-float byteBit(std::int32_t bits)
-{
-    return float(bits / 8) + float(bits % 8) * 0.1f;
 }
 
 // How many elements of `elementSize` bytes follow, as claimed by the record but never more than it holds.
@@ -109,7 +105,7 @@ bool applyPdo(OxlByteReader &reader, std::uint32_t type, str_EtherCatDevice &dev
     pdo.Attributes.SU = head.SU;
     pdo.IndexAttributes.Index = head.IndexAttributes;
     pdo.Name = type == OXL_ITEM_RxPdo ? QByteArrayLiteral("RPDO") : QByteArrayLiteral("TPDO");
-    std::int32_t bits = 0;
+    std::int64_t bits = 0;
     for (const auto &element : readElements<struct_OXL_EntryPDOContent>(reader, head.m_iCount)) {
         struct_EntryPDOContent entry;
         entry.Attributes.Fixed = element.m_bFixed != 0;
@@ -122,7 +118,7 @@ bool applyPdo(OxlByteReader &reader, std::uint32_t type, str_EtherCatDevice &dev
         bits += element.Bitlen;
         pdo.Entry.vPdo_c.append(entry);
     }
-    pdo.Size = byteBit(bits);
+    pdo.Size = bytebit_from_bits(bits);
     (type == OXL_ITEM_RxPdo ? device.RxPdo.vpdo : device.TxPdo.vpdo).append(pdo);
     return true;
 }
@@ -282,7 +278,7 @@ bool applyModuleEntries(OxlByteReader &reader, std::uint32_t type, str_commentmo
     pdo.Attributes.SU = head.SU;
     pdo.indexAttributes.index = head.IndexAttributes;
     pdo.Name = type == OXL_ITEM_ModuleRPDOEntryType ? QByteArrayLiteral("RPDO") : QByteArrayLiteral("TPDO");
-    std::int32_t bits = 0;
+    std::int64_t bits = 0;
     for (const auto &element : readElements<struct_OXL_modulePdoOne>(reader, head.m_iCount)) {
         struct_moduleEntry entry;
         entry.indexAttributes.DependOnSlot = element.DependOnSlot != 0;
@@ -296,7 +292,7 @@ bool applyModuleEntries(OxlByteReader &reader, std::uint32_t type, str_commentmo
         bits += element.BitLen;
         pdo.vEntry.append(entry);
     }
-    pdo.size = byteBit(bits);
+    pdo.size = bytebit_from_bits(bits);
     str_module &module = group.vmodule.last();
     (type == OXL_ITEM_ModuleRPDOEntryType ? module.RxPdo.vpdo : module.TxPdo.vpdo).append(pdo);
     return true;

@@ -1,6 +1,7 @@
 #include "oxl/oxlrules.h"
 
-#include <cmath>
+#include "derive/bytebit.h"
+#include "derive/commandforms.h"
 
 bool oxlPdoOnVirtualSm(const str_EtherCatDevice &device, std::int32_t sm)
 {
@@ -11,45 +12,28 @@ std::uint16_t oxlSmDefaultSize(const str_SM &sm)
 {
     if (sm.Smtype != OXL_Outputs && sm.Smtype != OXL_Inputs)
         return sm.Attributes.DefaultSize;
-    return std::uint16_t(std::int64_t(std::trunc(sm.Length)));
+    return std::uint16_t(bytebit_whole_bytes(sm.Length));
 }
 
 namespace {
 
-struct_OXL_moduleStartupOne element(const struct_moduleInitCmd &cmd, bool dependOnSlot)
+// The module record carries no transition and no complete access; data width and sub-index keep their low 8 bits.
+struct_OXL_moduleStartupOne element(std::uint16_t index, std::uint16_t subIndex, std::uint16_t dataBytes,
+                                    std::uint32_t data, bool dependOnSlot)
 {
     struct_OXL_moduleStartupOne one;
     one.DependOnSlot = dependOnSlot;
-    one.m_DataBytes = std::uint8_t(cmd.DataBytes);
-    one.index = cmd.indexAttributes.index;
-    one.SubIndex = std::uint8_t(cmd.SubIndex);
-    one.Data = cmd.Data;
+    one.m_DataBytes = std::uint8_t(dataBytes);
+    one.index = index;
+    one.SubIndex = std::uint8_t(subIndex);
+    one.Data = data;
     return one;
 }
 
-// TODO(derive): the command forms below come from derive/commandforms.h once it lands.
-struct_moduleInitCmd command(std::uint16_t index, std::uint16_t subIndex, std::uint16_t bytes, std::uint32_t data)
+// Mapping and assignment elements depend on the slot: the controller shifts their indexes by the module's slot.
+struct_OXL_moduleStartupOne slotElement(const StartupCommandForm &form)
 {
-    struct_moduleInitCmd cmd;
-    cmd.Transition = PS;
-    cmd.indexAttributes.index = index;
-    cmd.SubIndex = subIndex;
-    cmd.DataBytes = bytes;
-    cmd.Data = data;
-    return cmd;
-}
-
-void appendMapping(std::vector<struct_OXL_moduleStartupOne> &out, const modulePdo &pdo)
-{
-    const std::uint16_t index = pdo.indexAttributes.index;
-    out.push_back(element(command(index, 0, 1, 0), true));
-    std::uint16_t k = 0;
-    for (const auto &entry : pdo.vEntry) {
-        const std::uint32_t value = (std::uint32_t(entry.indexAttributes.index) << 16) +
-                                    (std::uint32_t(entry.SubIndex) << 8) + std::uint32_t(entry.BitLen);
-        out.push_back(element(command(index, ++k, 4, value), true));
-    }
-    out.push_back(element(command(index, 0, 1, std::uint32_t(pdo.vEntry.size())), true));
+    return element(form.index, form.subIndex, form.dataBytes, form.data, true);
 }
 
 } // namespace
@@ -63,13 +47,17 @@ std::vector<struct_OXL_moduleStartupOne> oxlModuleStartupElements(const str_Ethe
     if (coe.PdoConfig && !coe.CompleteAccess) {
         for (const auto *list : lists) {
             for (const auto &pdo : *list) {
-                if (!pdo.Attributes.Fixed && !pdo.vEntry.isEmpty())
-                    appendMapping(out, pdo);
+                if (pdo.Attributes.Fixed || pdo.vEntry.isEmpty())
+                    continue;
+                for (const auto &form :
+                     cmdform_pdo_mapping(pdo.indexAttributes.index, pdo_mapping_values(pdo), PdoOwner::Module, false))
+                    out.push_back(slotElement(form));
             }
         }
     }
     for (const auto &cmd : module.Mailbox.COE.vinitcmd)
-        out.push_back(element(cmd, cmd.indexAttributes.DependOnSlot));
+        out.push_back(element(cmd.indexAttributes.index, cmd.SubIndex, cmd.DataBytes, cmd.Data,
+                              cmd.indexAttributes.DependOnSlot));
     if (coe.PdoAssign) {
         for (const auto &sm : device.vSM) {
             if (sm.Smtype != OXL_Outputs && sm.Smtype != OXL_Inputs)
@@ -78,8 +66,7 @@ std::vector<struct_OXL_moduleStartupOne> oxlModuleStartupElements(const str_Ethe
                 for (const auto &pdo : *list) {
                     // Every assignment element of a module writes sub-index 1, as the controller expects.
                     if (pdo.Attributes.SM == sm.SM)
-                        out.push_back(
-                            element(command(std::uint16_t(0x1C10 + sm.SM), 1, 2, pdo.indexAttributes.index), true));
+                        out.push_back(slotElement(cmdform_assignment_entry(sm.SM, 1, pdo.indexAttributes.index)));
                 }
             }
         }

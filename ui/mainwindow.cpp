@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMimeData>
@@ -15,8 +14,12 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "esi/xmlcharconversion.h"
+#include "esi/xmlparsing.h"
+#include "oxl/oxlfile.h"
+#include "oxl/oxlformat.h"
+#include "oxl/oxlimport.h"
 #include "ui/dialogseam.h"
-#include "ui/pendingcore.h"
 #include "ui_mainwindow.h"
 
 namespace {
@@ -24,17 +27,14 @@ namespace {
 const QString xmlTitle = QStringLiteral("xml parser");
 const QString oxlTitle = QStringLiteral("oxl parser");
 
-// The version the About box ends with; the OXL dump carries the same one.
-const QString productVersion = QStringLiteral("V1.0.28");
-
 QString hexText(std::uint32_t value)
 {
     return xmlGetStringuint(value);
 }
 
-std::uint32_t numberFromText(QString text)
+std::uint32_t numberFromText(const QString &text)
 {
-    return xmlGetuintString(text.data());
+    return xmlGetuintString(text);
 }
 
 // How the frame styles one table view: what the view does with its columns and rows besides the widths.
@@ -119,14 +119,22 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     connectDeleteKeys();
 
     // --- Process data tab connections ---
+    connect(ui->SmView, &QWidget::customContextMenuRequested, this, &MainWindow::SmViewCustomMenu);
+    connect(ui->PdoContentView, &QWidget::customContextMenuRequested, this, &MainWindow::PdoContentViewCustomMenu);
 
     // --- Startup tab connections ---
+    connect(ui->StartupView, &QWidget::customContextMenuRequested, this, &MainWindow::StartupViewCustomMenu);
 
     // --- Module tab connections ---
+    connect(ui->ModuleView, &QAbstractItemView::clicked, this, &MainWindow::device_slot_clicked);
+    connect(ui->ModuleTree, &QTreeWidget::itemClicked, this, &MainWindow::on_Module_TreeClick);
+    connect(ui->ModuleTree, &QWidget::customContextMenuRequested, this, &MainWindow::ModuleTreeCustomMenu);
+    connect(ui->mPdoContentView, &QWidget::customContextMenuRequested, this, &MainWindow::mPdoContentViewCustomMenu);
 
     // --- CoE tab connections ---
 
     // --- Export connections ---
+    connect(ui->actionexport, &QAction::triggered, this, &MainWindow::device_export_triggered);
 }
 
 MainWindow::~MainWindow()
@@ -214,6 +222,9 @@ void MainWindow::setupTableViews()
 
 void MainWindow::setupTrees(const QFont &treeFont)
 {
+    // Long device names stay readable: the column takes its contents' width and the tree scrolls sideways.
+    ui->DeviceTree->header()->setStretchLastSection(false);
+    ui->DeviceTree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     ui->ModuleTree->setColumnWidth(0, 200);
     ui->ModuleTree->setColumnWidth(1, 100);
     ui->ModuleTree->setFont(treeFont);
@@ -276,19 +287,7 @@ bool MainWindow::selectFromItem(QTreeWidgetItem *item)
 
 QVector<QPair<int, int>> MainWindow::tickedDevicePositions() const
 {
-    QVector<QPair<int, int>> positions;
-    const int files = std::min(ui->DeviceTree->topLevelItemCount(), g_xmlfiledevices.size());
-    for (int fileIndex = 0; fileIndex < files; ++fileIndex) {
-        const QTreeWidgetItem *fileItem = ui->DeviceTree->topLevelItem(fileIndex);
-        if (fileItem->checkState(0) == Qt::Unchecked)
-            continue;
-        const int devices = std::min(fileItem->childCount(), g_xmlfiledevices.at(fileIndex).device.size());
-        for (int deviceIndex = 0; deviceIndex < devices; ++deviceIndex) {
-            if (fileItem->child(deviceIndex)->checkState(0) != Qt::Unchecked)
-                positions.append(qMakePair(fileIndex, deviceIndex));
-        }
-    }
-    return positions;
+    return device_tree_ticked_positions(ui->DeviceTree, g_xmlfiledevices);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -320,8 +319,7 @@ bool MainWindow::loadEsiFile(const QString &path)
 
 void MainWindow::importOxlFile(const QString &path)
 {
-    // The standard file functions take the path in the local 8-bit file-name encoding.
-    FILE *file = std::fopen(QFile::encodeName(path).constData(), "rb");
+    FILE *file = OXL_open_file(path, "rb");
     if (!file) {
         DialogSeam::current().warning(
             this, oxlTitle,
@@ -592,6 +590,15 @@ void MainWindow::refillTabs()
     // Each tab empties and refills its own views, in this order: device_slotmodule_display,
     // device_modulestartup_generate, device_pdo_display, device_slots_display, device_module_display,
     // device_CoE_display, device_startup_display, device_fmmu_display, device_sm_display.
+    device_slotmodule_display();
+    device_modulestartup_generate();
+    device_pdo_display();
+    device_slots_display();
+    device_module_display();
+    device_CoE_display();
+    device_startup_display();
+    device_fmmu_display();
+    device_sm_display();
 }
 
 int MainWindow::axesForType(const struct_EtherCatDevice &device, int type) const
@@ -664,7 +671,7 @@ void MainWindow::on_DownlaodCfg_stateChanged(int)
 
 void MainWindow::on_actionAbout_triggered()
 {
-    DialogSeam::current().about(
-        this, tr("Software information(软件信息)"),
-        tr("Ostrel Xml Parser, copyright Ostrel Motion Control, all rights reserved. %1").arg(productVersion));
+    DialogSeam::current().about(this, tr("Software information(软件信息)"),
+                                tr("Ostrel Xml Parser, copyright Ostrel Motion Control, all rights reserved. %1")
+                                    .arg(QLatin1String(OXL_VERSION_TEXT)));
 }
