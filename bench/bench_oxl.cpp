@@ -1,6 +1,7 @@
 // OXL speed: exporting every device of the largest sample file and importing the result, and exporting the
 // 40 MB file of make-large-esi.py against that file's XML parse (export must stay well under a tenth of it).
 //   OXL_LARGE_ESI=/tmp/large.xml bench_oxl    (default /tmp/large.xml; its benchmarks skip when it is missing)
+#include "esi/xmlparsing.h"
 #include "oxl/oxlexport.h"
 #include "oxl/oxlimport.h"
 
@@ -13,11 +14,6 @@
 
 #include <cstdio>
 
-#if __has_include("esi/xmlparsing.h")
-#include "esi/xmlparsing.h"
-#define OXL_HAVE_ESI_READER 1
-#endif
-
 namespace {
 
 QString largeEsi()
@@ -26,7 +22,6 @@ QString largeEsi()
     return path.isEmpty() ? QStringLiteral("/tmp/large.xml") : QString::fromLocal8Bit(path);
 }
 
-#ifdef OXL_HAVE_ESI_READER
 QString largestSample()
 {
     const QFileInfoList files =
@@ -111,7 +106,6 @@ void BM_ExportLargeEsi(benchmark::State &state)
     exportEvery(state, loaded(largeEsi()));
 }
 BENCHMARK(BM_ExportLargeEsi)->Unit(benchmark::kMillisecond);
-#endif
 
 // The yardstick: the DOM parse of the same 40 MB file, from bytes already in memory.
 void BM_ParseLargeEsi(benchmark::State &state)

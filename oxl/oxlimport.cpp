@@ -1,6 +1,7 @@
 #include "oxl/oxlimport.h"
 
 #include "derive/bytebit.h"
+#include "esi/xmlcharconversion.h"
 #include "oxl/oxlformat.h"
 
 #include <QByteArray>
@@ -10,10 +11,10 @@
 
 namespace {
 
-// TODO(esi): xmlGetStringuint once the value conversions land.
+// The hexadecimal text every view shows ("0x1a00", "0x00" for 0), as 8-bit text for the model.
 QByteArray hexText(std::uint32_t value)
 {
-    return value == 0 ? QByteArrayLiteral("0x00") : QByteArrayLiteral("0x") + QByteArray::number(value, 16);
+    return xmlGetStringuint(value).toLatin1();
 }
 
 // How many elements of `elementSize` bytes follow, as claimed by the record but never more than it holds.
