@@ -29,16 +29,6 @@ QString largestSample()
     return files.isEmpty() ? QString() : files.first().filePath();
 }
 
-QVector<QPair<int, int>> everyDevice(const QVector<str_FilenameDevice> &files)
-{
-    QVector<QPair<int, int>> positions;
-    for (int f = 0; f < files.size(); ++f) {
-        for (int d = 0; d < files[f].device.size(); ++d)
-            positions.append({f, d});
-    }
-    return positions;
-}
-
 // Loaded once per path: the benchmarks measure the OXL code, not the reader.
 const QVector<str_FilenameDevice> &loaded(const QString &path)
 {
@@ -55,7 +45,7 @@ const QVector<str_FilenameDevice> &loaded(const QString &path)
 // Exports every device into a temporary file, rewritten from its start each round; returns the bytes per export.
 void exportEvery(benchmark::State &state, const QVector<str_FilenameDevice> &files)
 {
-    const auto positions = everyDevice(files);
+    const auto positions = OXL_every_device(files);
     FILE *stream = std::tmpfile();
     long bytes = 0;
     for (auto _ : state) {
@@ -88,7 +78,7 @@ void BM_ImportLargestSampleExport(benchmark::State &state)
     const auto &files = loaded(path);
     FILE *stream = std::tmpfile();
     int error = 0;
-    OXL_write_devices(stream, files, everyDevice(files), QDateTime::currentDateTime(), &error);
+    OXL_write_devices(stream, files, OXL_every_device(files), QDateTime::currentDateTime(), &error);
     for (auto _ : state) {
         QVector<str_FilenameDevice> imported;
         device_writeoxltodevices(stream, path, imported, &error);

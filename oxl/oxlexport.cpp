@@ -532,6 +532,16 @@ void OXL_write_device_Module(FILE *stream, const str_EtherCatDevice &device, con
     }
 }
 
+QVector<QPair<int, int>> OXL_every_device(const QVector<str_FilenameDevice> &files)
+{
+    QVector<QPair<int, int>> positions;
+    for (int f = 0; f < files.size(); ++f) {
+        for (int d = 0; d < files[f].device.size(); ++d)
+            positions.append({f, d});
+    }
+    return positions;
+}
+
 bool OXL_write_devices(FILE *file, const QVector<str_FilenameDevice> &files, const QVector<QPair<int, int>> &positions,
                        const QDateTime &exportTime, int *errorCode)
 {

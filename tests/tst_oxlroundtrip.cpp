@@ -21,21 +21,11 @@ namespace {
 
 const QDateTime exportTime(QDate(2026, 12, 18), QTime(9, 5, 7));
 
-QVector<QPair<int, int>> everyDevice(const QVector<str_FilenameDevice> &files)
-{
-    QVector<QPair<int, int>> positions;
-    for (int f = 0; f < files.size(); ++f) {
-        for (int d = 0; d < files[f].device.size(); ++d)
-            positions.append({f, d});
-    }
-    return positions;
-}
-
 QByteArray exportAll(const QVector<str_FilenameDevice> &files)
 {
     return writtenBytes([&](FILE *stream) {
         int error = 0;
-        QVERIFY(OXL_write_devices(stream, files, everyDevice(files), exportTime, &error));
+        QVERIFY(OXL_write_devices(stream, files, OXL_every_device(files), exportTime, &error));
     });
 }
 
