@@ -11,6 +11,7 @@ private slots:
     void dumpText_data();
     void dumpText();
     void longFileIsDumpedWhole();
+    void fixtureWithTwoExports();
     void missingStream();
 };
 
@@ -113,6 +114,16 @@ void TestOxlDump::longFileIsDumpedWhole()
     QCOMPARE(text.count("ItemHead-dec: "), 2500);
     QVERIFY(text.contains("ItemHead-dec: 40013,Len: 20    ModuleType \r\n  0x9c1 \t0 \t0 \t\r\n"));
     QVERIFY(text.endsWith(endLines + endLines));
+}
+
+void TestOxlDump::fixtureWithTwoExports()
+{
+    QFile oxl(QStringLiteral(OXL_TEST_DATA_DIR "/oxl/two-exports.oxl"));
+    QFile expected(QStringLiteral(OXL_TEST_DATA_DIR "/oxl/two-exports.oxl.txt"));
+    QVERIFY(oxl.open(QIODevice::ReadOnly) && expected.open(QIODevice::ReadOnly));
+    QByteArray text;
+    QVERIFY(dump(oxl.readAll(), text));
+    QCOMPARE(text, expected.readAll());
 }
 
 void TestOxlDump::missingStream()

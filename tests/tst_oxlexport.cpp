@@ -32,6 +32,7 @@ private slots:
     void writeFailureIsReported_data();
     void writeFailureIsReported();
     void exportsDifferOnlyInTime();
+    void appendedExportsMatchFixture();
     void chinesePathThroughExportDumpImport();
 };
 
@@ -684,6 +685,34 @@ void TestOxlExport::exportsDifferOnlyInTime()
     }
     QCOMPARE(dateAndTime.size(), 4);
     QCOMPARE(differing, dateAndTime);
+}
+
+void TestOxlExport::appendedExportsMatchFixture()
+{
+    str_FilenameDevice file;
+    file.Vendor_Id = 2;
+    str_EtherCatDevice first;
+    first.TypeAttributes.Product_Code = 0x44c2c52;
+    first.TypeAttributes.Revision_No = 0x110000;
+    first.Mailbox.COE.Attributes.SdoInfo = true;
+    first.Mailbox.COE.Attributes.PdoAssign = true;
+    first.Mailbox.COE.Attributes.PdoConfig = true;
+    first.vSM = {sm(0, 1)};
+    str_EtherCatDevice second;
+    second.TypeAttributes.Product_Code = 0x3f03052;
+    second.m_iDeviceType = OXL_DEVICE_TYPE_SingleDriver;
+    second.Mailbox.COE.Attributes.PdoAssign = true;
+    second.Mailbox.COE.InitCmd.vinitcmd = {coeCommand(0x1c12, 0, 1, 0)};
+    file.device = {first, second};
+    // The second export is appended behind the first, as the export does when told not to replace the file.
+    const QByteArray bytes = writtenBytes([&](FILE *stream) {
+        int error = 0;
+        QVERIFY(OXL_write_devices(stream, {file}, {{0, 0}}, exportTime, &error));
+        QVERIFY(OXL_write_devices(stream, {file}, {{0, 1}}, exportTime, &error));
+    });
+    QFile fixture(QStringLiteral(OXL_TEST_DATA_DIR "/oxl/two-exports.oxl"));
+    QVERIFY(fixture.open(QIODevice::ReadOnly));
+    QCOMPARE(bytes.toHex(' '), fixture.readAll().toHex(' '));
 }
 
 void TestOxlExport::chinesePathThroughExportDumpImport()

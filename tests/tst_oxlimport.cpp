@@ -11,6 +11,7 @@ class TestOxlImport : public QObject
     Q_OBJECT
 private slots:
     void twoDevicesGiveOneEntry();
+    void fixtureWithTwoExports();
     void entryPerEndRecord_data();
     void entryPerEndRecord();
     void malformedHeadStopsTheFile_data();
@@ -114,6 +115,28 @@ void TestOxlImport::twoDevicesGiveOneEntry()
     QCOMPARE(g_xmlfiledevices.size(), 2);
     QCOMPARE(g_xmlfiledevices[1], files[0]);
     g_xmlfiledevices.clear();
+}
+
+void TestOxlImport::fixtureWithTwoExports()
+{
+    QFile oxl(QStringLiteral(OXL_TEST_DATA_DIR "/oxl/two-exports.oxl"));
+    QVERIFY(oxl.open(QIODevice::ReadOnly));
+    const auto files = import(oxl.readAll());
+    QCOMPARE(files.size(), 2);
+    QCOMPARE(files[0].device.size(), 1);
+    QCOMPARE(files[1].device.size(), 1);
+    QCOMPARE(files[0].Vendor_Id, 2u);
+    const str_EtherCatDevice &first = files[0].device[0];
+    QCOMPARE(first.Name, QByteArray("0x44c2c52"));
+    QCOMPARE(first.vSM.size(), 1);
+    QCOMPARE(first.vSM[0].Attributes.ControlByte, 0x26u);
+    QVERIFY(first.Mailbox.COE.Attributes.PdoAssign && first.Mailbox.COE.Attributes.PdoConfig);
+    const str_EtherCatDevice &second = files[1].device[0];
+    QCOMPARE(second.m_iDeviceType, quint16(1));
+    QCOMPARE(second.Mailbox.COE.InitCmd.vinitcmd.size(), 1);
+    QCOMPARE(second.Mailbox.COE.InitCmd.vinitcmd[0].Index, std::uint16_t(0x1c12));
+    QCOMPARE(second.Mailbox.COE.InitCmd.vinitcmd[0].Transition, PS);
+    QCOMPARE(second.Mailbox.COE.InitCmd.vinitcmd[0].strData, QByteArray("0x00"));
 }
 
 void TestOxlImport::entryPerEndRecord_data()
