@@ -173,13 +173,13 @@ private:
     void insert(int row, int group, int module);
     QStringList slotColumn(int column);
 
-    RecordingDialogs *dialogs = nullptr;
+    FakeDialogs *dialogs = nullptr;
     MainWindow *window = nullptr;
 };
 
 void TestModule::init()
 {
-    dialogs = new RecordingDialogs;
+    dialogs = new FakeDialogs;
     window = new MainWindow;
     window->show();
     loadAndSelect(*window, modularFile());
@@ -276,10 +276,10 @@ void TestModule::slotBeyondTheRowLimitIsWarnedAndSkipped()
     struct_FilenameDevice file = modularFile();
     file.device[0].Slots.vslot.prepend(slotOf("Huge", 120, {}));
     loadAndSelect(*window, file);
-    QCOMPARE(dialogs->shown, strings({"slot sum overflow|Please check xml file"}));
+    QCOMPARE(boxes(*dialogs), strings({"slot sum overflow|Please check xml file"}));
     QCOMPARE(slotColumn(0), strings({"Term-0", "Term-1", "Term-2", "Bank-0", "Bank-1", "Tail"}));
     // The rows still address the slots they show: row 0 is Term's first instance.
-    dialogs->shown.clear();
+    dialogs->clear();
     insert(0, 0, 1);
     QCOMPARE(device().Slots.vslot[0].slotmodule.size(), 0);
     QCOMPARE(device().Slots.vslot[1].slotmodule.size(), 1);
@@ -290,7 +290,7 @@ void TestModule::slotBeyondTheRowLimitIsWarnedAndSkipped()
 void TestModule::insertAtRowFourLandsInSecondSlot()
 {
     insert(4, 0, 1);
-    QCOMPARE(dialogs->shown, QStringList());
+    QCOMPARE(boxes(*dialogs), QStringList());
     const str_Slot &bank = device().Slots.vslot[1];
     QCOMPARE(bank.slotmodule.size(), 1);
     QCOMPARE(bank.slotmodule[0].Instances, 4);
@@ -369,7 +369,7 @@ void TestModule::insertIntoGroupSlotShiftsByGroup()
 void TestModule::refusedModuleIsWarnedAndMarked()
 {
     insert(5, 0, 1);
-    QCOMPARE(dialogs->shown, strings({"操作警告|当前模块不能插入模块到当前槽 DO8:\n"}));
+    QCOMPARE(boxes(*dialogs), strings({"操作警告|当前模块不能插入模块到当前槽 DO8:\n"}));
     QVERIFY(device().Slots.vslot[2].slotmodule.isEmpty());
 
     // The click on Tail's row marked the modules it refuses.
@@ -407,7 +407,7 @@ void TestModule::deleteRemovesOnlyThatRow()
     button("DeleteModule")->click();
     QCOMPARE(device().Slots.vslot, before);
     QCOMPARE(view("PdoListView")->model()->rowCount(), 1);
-    QCOMPARE(dialogs->shown, QStringList());
+    QCOMPARE(boxes(*dialogs), QStringList());
 }
 
 void TestModule::deviceTypeRefusals_data()
@@ -432,12 +432,12 @@ void TestModule::deviceTypeRefusals()
     file.device[0].m_iDeviceType = std::uint16_t(type);
     file.device[0].Slots.vslot[0].slotmodule = {{0, file.vcommentmodule[0].vmodule[0]}};
     loadAndSelect(*window, file);
-    dialogs->shown.clear();
+    dialogs->clear();
     insert(1, 0, 0);
-    QCOMPARE(dialogs->shown, QStringList{warning});
+    QCOMPARE(boxes(*dialogs), QStringList{warning});
     chooseSlotRow(0);
     button("DeleteModule")->click();
-    QCOMPARE(dialogs->shown, (QStringList{warning, warning}));
+    QCOMPARE(boxes(*dialogs), (QStringList{warning, warning}));
     QCOMPARE(device().Slots.vslot[0].slotmodule.size(), 1);
 }
 
@@ -447,9 +447,9 @@ void TestModule::downloadFlagWarnsThenInserts()
     file.device[0].m_iDeviceType = 2;
     file.device[0].Slots.Attributes.DownloadModuleIdentList = true;
     loadAndSelect(*window, file);
-    dialogs->shown.clear();
+    dialogs->clear();
     insert(0, 0, 0);
-    QCOMPARE(dialogs->shown,
+    QCOMPARE(boxes(*dialogs),
              strings({"操作警告|当前设备支持写F030，建议配置设备类型为类型4。请谨慎操作 Modular coupler:\n"}));
     QCOMPARE(device().Slots.vslot[0].slotmodule.size(), 1);
     QCOMPARE(device().mTxPdo.mpdo.size(), 1);
@@ -465,14 +465,14 @@ void TestModule::missingSelectionsAreWarned()
     chooseModule(0, -1);
     chooseSlotRow(0);
     button("InsertModule")->click();
-    QCOMPARE(dialogs->shown, strings({"warning|Select valid slot\n", "warning|Select valid module\n"}));
+    QCOMPARE(boxes(*dialogs), strings({"warning|Select valid slot\n", "warning|Select valid module\n"}));
     QVERIFY(device().Slots.vslot[0].slotmodule.isEmpty());
 
     // Deleting without a current slot row.
-    dialogs->shown.clear();
+    dialogs->clear();
     view("ModuleView")->setCurrentIndex(QModelIndex());
     button("DeleteModule")->click();
-    QCOMPARE(dialogs->shown, strings({"warning|Select valid slot\n"}));
+    QCOMPARE(boxes(*dialogs), strings({"warning|Select valid slot\n"}));
 }
 
 void TestModule::modulePdoListsFollowTheTree()
@@ -536,16 +536,16 @@ void TestModule::editorOpeningsNeedSelections()
     pdos->setCurrentIndex(pdos->model()->index(0, 0));
     emit pdos->clicked(pdos->currentIndex());
     emit entries->doubleClicked(QModelIndex());
-    QCOMPARE(dialogs->shown, strings({"warning|Please select a module\n", "warning|Please select a module pdo\n",
-                                      "warning|Please select a module pdo content\n"}));
+    QCOMPARE(boxes(*dialogs), strings({"warning|Please select a module\n", "warning|Please select a module pdo\n",
+                                       "warning|Please select a module pdo content\n"}));
 
     // "modify" asks for a selection in the tree first.
-    dialogs->shown.clear();
+    dialogs->clear();
     moduleTree()->clearSelection();
     runSlot(*window, "on_mpdoContect_modify");
     moduleTree()->setCurrentItem(moduleTree()->topLevelItem(0));
     runSlot(*window, "on_mpdoContect_modify");
-    QCOMPARE(dialogs->shown,
+    QCOMPARE(boxes(*dialogs),
              strings({"warning|Please select a module pdo content\n", "warning|Please select a module\n"}));
     QVERIFY(!openEditor<PdoEditWin>(window));
 
@@ -564,7 +564,7 @@ void TestModule::unsupportedCommandsWarn()
     runSlot(*window, "on_mpdoContect_delete");
     runSlot(*window, "on_ModuleTree_delete");
     const QString text = QStringLiteral("warning|This function is not supported temporarily\n");
-    QCOMPARE(dialogs->shown, (QStringList{text, text, text}));
+    QCOMPARE(boxes(*dialogs), (QStringList{text, text, text}));
 }
 
 QTEST_MAIN(TestModule)
