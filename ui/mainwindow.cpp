@@ -125,10 +125,15 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     connect(ui->StartupView, &QWidget::customContextMenuRequested, this, &MainWindow::StartupViewCustomMenu);
 
     // --- Module tab connections ---
+    connect(ui->ModuleView, &QAbstractItemView::clicked, this, &MainWindow::device_slot_clicked);
+    connect(ui->ModuleTree, &QTreeWidget::itemClicked, this, &MainWindow::on_Module_TreeClick);
+    connect(ui->ModuleTree, &QWidget::customContextMenuRequested, this, &MainWindow::ModuleTreeCustomMenu);
+    connect(ui->mPdoContentView, &QWidget::customContextMenuRequested, this, &MainWindow::mPdoContentViewCustomMenu);
 
     // --- CoE tab connections ---
 
     // --- Export connections ---
+    connect(ui->actionexport, &QAction::triggered, this, &MainWindow::device_export_triggered);
 }
 
 MainWindow::~MainWindow()
@@ -278,19 +283,7 @@ bool MainWindow::selectFromItem(QTreeWidgetItem *item)
 
 QVector<QPair<int, int>> MainWindow::tickedDevicePositions() const
 {
-    QVector<QPair<int, int>> positions;
-    const int files = std::min(ui->DeviceTree->topLevelItemCount(), g_xmlfiledevices.size());
-    for (int fileIndex = 0; fileIndex < files; ++fileIndex) {
-        const QTreeWidgetItem *fileItem = ui->DeviceTree->topLevelItem(fileIndex);
-        if (fileItem->checkState(0) == Qt::Unchecked)
-            continue;
-        const int devices = std::min(fileItem->childCount(), g_xmlfiledevices.at(fileIndex).device.size());
-        for (int deviceIndex = 0; deviceIndex < devices; ++deviceIndex) {
-            if (fileItem->child(deviceIndex)->checkState(0) != Qt::Unchecked)
-                positions.append(qMakePair(fileIndex, deviceIndex));
-        }
-    }
-    return positions;
+    return device_tree_ticked_positions(ui->DeviceTree, g_xmlfiledevices);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -593,7 +586,12 @@ void MainWindow::refillTabs()
     // Each tab empties and refills its own views, in this order: device_slotmodule_display,
     // device_modulestartup_generate, device_pdo_display, device_slots_display, device_module_display,
     // device_CoE_display, device_startup_display, device_fmmu_display, device_sm_display.
+    device_slotmodule_display();
+    device_modulestartup_generate();
     device_pdo_display();
+    device_slots_display();
+    device_module_display();
+    device_CoE_display();
     device_startup_display();
     device_fmmu_display();
     device_sm_display();

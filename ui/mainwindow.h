@@ -9,9 +9,12 @@
 #include <QStandardItemModel>
 #include <QVector>
 
+#include <cstdio>
+
 #include "model/xmlparsing.h"
 
 class QTableView;
+class QTreeWidget;
 class QTreeWidgetItem;
 class PdoEditWin;
 class Smeditwin;
@@ -21,6 +24,15 @@ struct PdoRow;
 namespace Ui {
 class MainWindow;
 }
+
+// The ticked devices of a device tree as (file index, device index), in tree order: a file or device item whose
+// check state is not unchecked, matched one to one with `files`. An item without a file record or device, and a
+// file record without an item (loaded by a command that stopped before the tree was rebuilt), are not taken.
+QVector<QPair<int, int>> device_tree_ticked_positions(const QTreeWidget *tree, const QVector<str_FilenameDevice> &files);
+// Writes the ticked devices of `tree` (the window's device tree over g_xmlfiledevices) as one export into
+// `stream`, stamped with the current time. False when an argument is missing or the writing failed;
+// *piErrorCode 1 when a device was written, 0 when none was ticked.
+bool OXL_write_devices(FILE *stream, QTreeWidget *tree, int *piErrorCode);
 
 // The window's opening size for a screen of the given geometry (the minimum size still applies on top).
 QSize mainwindow_start_size(const QRect &screen);
@@ -93,10 +105,37 @@ private slots:
     void StartupEditWindowSendMsg(QString text);
 
     // --- Module tab ---
+    // The module data of the selected device rebuilt from its slot modules, the views showing it emptied.
+    void device_slotmodule_display();
+    // Appends the generated module startup commands after a rebuild.
+    void device_modulestartup_generate();
+    void device_slots_display();
+    void device_module_display();
+    void device_slot_clicked(const QModelIndex &index);
+    void on_ModuleView_clicked(const QModelIndex &index);
+    void on_ModuleTree_currentItemChanged(QTreeWidgetItem *current, QTreeWidgetItem *previous);
+    void on_Module_TreeClick(QTreeWidgetItem *item, int column);
+    void on_mPdoListView_clicked(const QModelIndex &index);
+    void on_InsertModule_clicked();
+    void on_DeleteModule_clicked();
+    void ModuleTreeCustomMenu(const QPoint &pos);
+    void on_ModuleTree_delete();
+    void mPdoContentViewCustomMenu(const QPoint &pos);
+    void on_mpdoContect_modify();
+    void on_mpdoContect_add();
+    void on_mpdoContect_delete();
+    void on_mPdoContentView_doubleClicked(const QModelIndex &index);
 
     // --- CoE tab ---
+    void device_CoE_display();
+    // Adds below `item` the sub-index rows of the data type named `Type`; `indexstr` is the object's index text
+    // with "%1" where the sub-index goes.
+    void device_datatypeScan(const QString &indexstr, const QByteArray &Type, QTreeWidgetItem *item);
+    struct_ObjectInfo device_objectInfo(unsigned index, unsigned SubIdx);
+    int device_datatypeSize(const QByteArray &Type);
 
     // --- Export ---
+    void device_export_triggered();
 
 private:
     // The file record and device the selection indices name; nullptr when the indices are -1 or out of range.
@@ -153,8 +192,23 @@ private:
     void openStartupEditor(const QString &title);
 
     // --- Module tab members ---
+    // The catalogue module the current item of ModuleTree designates (a child item), or nullptr.
+    struct_module *designatedCatalogueModule() const;
+    // The refusals insert and delete share for device types without manually placed modules; false after a warning.
+    bool moduleTypeAllowsPlacement(const struct_EtherCatDevice &device);
+    // After a module was inserted or deleted: rebuild the module data and refill every view showing it.
+    void refreshAfterModuleChange();
+    void openModulePdoEditor(bool multipleEntries);
 
     // --- CoE tab members ---
+    // The data types being expanded on the way down to the current one; a type never expands inside itself.
+    QVector<QByteArray> coe_expanding_types;
 
     // --- Export members ---
+    // The controller's limits, checked on every ticked device before the export; each violation is warned.
+    void warnExportLimits(const struct_EtherCatDevice &device);
+    // Opens the chosen OXL file, asking whether to overwrite or append when it exists; nullptr when it did not open
+    // (after the box that says why) or the user declined.
+    FILE *openOxlForExport(const QString &path);
+    void writeOxlDump(const QString &oxlPath);
 };

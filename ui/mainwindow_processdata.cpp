@@ -86,9 +86,9 @@ void MainWindow::device_sm_display()
     for (const struct_SM &sm : qAsConst(device->vSM)) {
         // The controller's SM record carries the control byte with bit 16 set; the table shows it that way.
         device_sm_model.appendRow({decimalItem(sm.SM), hexItem(sm.Attributes.StartAddress),
-                                   hexItem(std::uint32_t(sm.Length)), hexItem(sm.Attributes.ControlByte + 0x10000),
-                                   hexItem(sm.Attributes.MinSize), hexItem(sm.Attributes.MaxSize),
-                                   hexItem(sm.Attributes.DefaultSize)});
+                                   hexItem(bytebit_whole_bytes(sm.Length)),
+                                   hexItem(sm.Attributes.ControlByte + 0x10000), hexItem(sm.Attributes.MinSize),
+                                   hexItem(sm.Attributes.MaxSize), hexItem(sm.Attributes.DefaultSize)});
         device_sync_model.appendRow({decimalItem(sm.SM), byteBitItem(sm.Length), textItem(QString::fromUtf8(sm.Name))});
     }
     sm_model_size = device->vSM.size();

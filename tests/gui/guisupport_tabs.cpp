@@ -8,46 +8,12 @@
 #include <QStandardItemModel>
 #include <QTreeWidget>
 
-RecordingDialogs::RecordingDialogs()
+QStringList boxes(const FakeDialogs &dialogs)
 {
-    DialogSeam::install(this);
-}
-
-RecordingDialogs::~RecordingDialogs()
-{
-    DialogSeam::install(nullptr);
-}
-
-void RecordingDialogs::warning(QWidget *, const QString &title, const QString &text)
-{
-    shown << title + QLatin1Char('|') + text;
-}
-
-void RecordingDialogs::information(QWidget *, const QString &title, const QString &text)
-{
-    shown << title + QLatin1Char('|') + text;
-}
-
-void RecordingDialogs::about(QWidget *, const QString &title, const QString &text)
-{
-    shown << title + QLatin1Char('|') + text;
-}
-
-QMessageBox::StandardButton RecordingDialogs::question(QWidget *, const QString &title, const QString &text,
-                                                       QMessageBox::StandardButtons, QMessageBox::StandardButton)
-{
-    shown << title + QLatin1Char('|') + text;
-    return QMessageBox::No;
-}
-
-QStringList RecordingDialogs::openFiles(QWidget *, const QString &, const QString &, const QString &)
-{
-    return {};
-}
-
-QString RecordingDialogs::saveFile(QWidget *, const QString &, const QString &, const QString &)
-{
-    return {};
+    QStringList texts;
+    for (const FakeDialogs::Shown &box : dialogs.shown)
+        texts << box.title + QLatin1Char('|') + box.text;
+    return texts;
 }
 
 namespace {
@@ -168,8 +134,7 @@ void loadAndSelect(MainWindow &window, const struct_FilenameDevice &file)
     window.DeviceDisplayUpdate();
     auto *tree = window.findChild<QTreeWidget *>(QStringLiteral("DeviceTree"));
     QTreeWidgetItem *item = tree->topLevelItem(0)->child(0);
-    tree->setCurrentItem(item);
-    emit tree->itemClicked(item, 0);
+    gui::clickItem(tree, item);
 }
 
 void runSlot(MainWindow &window, const char *slot)

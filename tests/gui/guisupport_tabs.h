@@ -1,9 +1,9 @@
 #pragma once
-// What the tests of the Process Data and Startup tabs and their editors share: a dialog seam that records the
-// warnings instead of showing them, the device they work on, and ways to drive the real window.
+// What the tests of the Process Data and Startup tabs and their editors share: the device they work on and ways
+// to drive the real window.
 
 #include "model/xmlparsing.h"
-#include "ui/dialogseam.h"
+#include "tests/gui/guisupport.h"
 
 #include <QAbstractItemView>
 #include <QStringList>
@@ -13,24 +13,8 @@
 class MainWindow;
 class QWidget;
 
-// Records every message box as "title|text"; installs itself for its lifetime.
-class RecordingDialogs : public DialogSeam
-{
-public:
-    RecordingDialogs();
-    ~RecordingDialogs() override;
-
-    void warning(QWidget *parent, const QString &title, const QString &text) override;
-    void information(QWidget *parent, const QString &title, const QString &text) override;
-    void about(QWidget *parent, const QString &title, const QString &text) override;
-    QMessageBox::StandardButton question(QWidget *parent, const QString &title, const QString &text,
-                                         QMessageBox::StandardButtons buttons,
-                                         QMessageBox::StandardButton defaultButton) override;
-    QStringList openFiles(QWidget *parent, const QString &caption, const QString &dir, const QString &filter) override;
-    QString saveFile(QWidget *parent, const QString &caption, const QString &dir, const QString &filter) override;
-
-    QStringList shown;
-};
+// The message boxes shown so far, each as "title|text".
+QStringList boxes(const FakeDialogs &dialogs);
 
 // The device of the tabs fixture: mailbox sync managers 0 and 1, outputs 2, inputs 3, a sync manager of unknown
 // type 4; receive PDOs 0x1600 (2.0, Sm 2), 0x1601 (4.0, Sm 2), 0x1602 (no entries, no Sm); transmit PDOs 0x1a00

@@ -71,12 +71,12 @@ private:
     void openStartupEditor(int row);
 
     MainWindow *window = nullptr;
-    RecordingDialogs *dialogs = nullptr;
+    FakeDialogs *dialogs = nullptr;
 };
 
 void TestEditors::init()
 {
-    dialogs = new RecordingDialogs;
+    dialogs = new FakeDialogs;
     window = new MainWindow;
     window->show();
     loadAndSelect(*window, tabsFixtureFile());

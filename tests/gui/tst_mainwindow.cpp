@@ -6,12 +6,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QDragEnterEvent>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardItemModel>
@@ -614,6 +616,18 @@ void TestMainWindow::dropWithoutUrls()
 {
     show({makeFile("/x/one.xml", {makeDevice("A")})});
     tree()->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+    // The drag itself is refused at its enter; URLs of any kind are accepted.
+    QMimeData text;
+    text.setText(QStringLiteral("just text"));
+    QDragEnterEvent refused(QPoint(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &refused);
+    QVERIFY(!refused.isAccepted());
+    QMimeData urls;
+    urls.setUrls({QUrl(QStringLiteral("http://example.com/a.xml"))});
+    QDragEnterEvent accepted(QPoint(5, 5), Qt::CopyAction, &urls, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &accepted);
+    QVERIFY(accepted.isAccepted());
+
     gui::dropText(window.get(), QStringLiteral("just text"));
     QCOMPARE(dialogs->messages(), QStringList{QStringLiteral("file does not exist\n")});
     QCOMPARE(dialogs->shown.first().title, QStringLiteral("warning"));

@@ -40,12 +40,12 @@ private:
     void clickPdo(int row);
 
     MainWindow *window = nullptr;
-    RecordingDialogs *dialogs = nullptr;
+    FakeDialogs *dialogs = nullptr;
 };
 
 void TestProcessData::init()
 {
-    dialogs = new RecordingDialogs;
+    dialogs = new FakeDialogs;
     window = new MainWindow;
     window->show();
     loadAndSelect(*window, tabsFixtureFile());
@@ -186,7 +186,7 @@ void TestProcessData::addOnEndRowInsertsNothing()
     selectRows(view("PdoContentView"), {2}); // the end row
     runSlot(*window, "on_pdoContect_add");
     QCOMPARE(device().TxPdo.vpdo[1].Entry.vPdo_c.size(), 2);
-    QCOMPARE(dialogs->shown, strings({"warning|Please select a pdo content\n"}));
+    QCOMPARE(boxes(*dialogs), strings({"warning|Please select a pdo content\n"}));
     QVERIFY(!openEditor<PdoEditWin>(window));
 }
 
@@ -195,7 +195,7 @@ void TestProcessData::addOnLastEntryAppendsAndOpensEditor()
     clickPdo(4);
     selectRows(view("PdoContentView"), {1});
     runSlot(*window, "on_pdoContect_add");
-    QCOMPARE(dialogs->shown, QStringList());
+    QCOMPARE(boxes(*dialogs), QStringList());
     const QVector<struct_EntryPDOContent> &entries = device().TxPdo.vpdo[1].Entry.vPdo_c;
     QCOMPARE(entries.size(), 3);
     QCOMPARE(entries[1].Name, QByteArray("Position"));
@@ -235,7 +235,8 @@ void TestProcessData::modulePdoFlagBlocksAddAndDelete()
     selectRows(view("PdoContentView"), {0});
     runSlot(*window, "on_pdoContect_add");
     runSlot(*window, "on_pdoContect_delete");
-    QCOMPARE(dialogs->shown, strings({"warning|Please select no modulepdo\n", "warning|Please select no modulepdo\n"}));
+    QCOMPARE(boxes(*dialogs),
+             strings({"warning|Please select no modulepdo\n", "warning|Please select no modulepdo\n"}));
     QCOMPARE(device().RxPdo.vpdo[0].Entry.vPdo_c.size(), 1);
 
     // A double-click here opens this tab's editor, which clears the flag; after closing it Add works again.
@@ -244,11 +245,11 @@ void TestProcessData::modulePdoFlagBlocksAddAndDelete()
     QVERIFY(editor);
     QVERIFY(!g_bpdoormodulepdo);
     QTest::mouseClick(editor->findChild<QPushButton *>(QStringLiteral("CancelButton")), Qt::LeftButton);
-    dialogs->shown.clear();
+    dialogs->clear();
     clickPdo(0);
     selectRows(view("PdoContentView"), {0});
     runSlot(*window, "on_pdoContect_add");
-    QCOMPARE(dialogs->shown, QStringList());
+    QCOMPARE(boxes(*dialogs), QStringList());
     QCOMPARE(device().RxPdo.vpdo[0].Entry.vPdo_c.size(), 2);
 }
 
@@ -266,7 +267,7 @@ void TestProcessData::selectionWarnings()
     emit view("PdoContentView")->doubleClicked(QModelIndex());
     // No current sync manager.
     runSlot(*window, "on_SmView_modify");
-    QCOMPARE(dialogs->shown,
+    QCOMPARE(boxes(*dialogs),
              strings({"warning|Please select a pdo\n", "warning|Please select a pdo\n", "warning|Please select a pdo\n",
                       "warning|Please select a  pdo content\n", "warning|Please select a  pdo content\n",
                       "warning|Please select a pdo content\n", "warning|Please select a pdo\n"}));

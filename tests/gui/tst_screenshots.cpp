@@ -62,7 +62,7 @@ void TestScreenshots::takeScreenshots()
     if (dir.isEmpty())
         QSKIP("OXL_SCREENSHOT_DIR is not set");
     QDir().mkpath(dir);
-    RecordingDialogs dialogs;
+    FakeDialogs dialogs;
     QVector<str_FilenameDevice> files;
     const QString esi = qEnvironmentVariable("OXL_SCREENSHOT_ESI");
     if (esi.isEmpty() || esi_load_file(esi, files).status != EsiLoadResult::Loaded || files.isEmpty()) {

@@ -30,12 +30,12 @@ private:
     void setModuleCommands();
 
     MainWindow *window = nullptr;
-    RecordingDialogs *dialogs = nullptr;
+    FakeDialogs *dialogs = nullptr;
 };
 
 void TestStartup::init()
 {
-    dialogs = new RecordingDialogs;
+    dialogs = new FakeDialogs;
     window = new MainWindow;
     window->show();
     loadAndSelect(*window, tabsFixtureFile());
@@ -128,7 +128,7 @@ void TestStartup::addAfterLastCoeCommandOpensEditorOnIt()
     QCOMPARE(editor->windowTitle(), QStringLiteral("startup editor"));
     QCOMPARE(editor->findChild<QLineEdit *>(QStringLiteral("Transition"))->text(), QStringLiteral("2"));
     QCOMPARE(editor->findChild<QLineEdit *>(QStringLiteral("Index"))->text(), QStringLiteral("0x00"));
-    QCOMPARE(dialogs->shown, QStringList());
+    QCOMPARE(boxes(*dialogs), QStringList());
 }
 
 void TestStartup::addOnModuleCommandAndDeleteEoeCommand()
@@ -172,7 +172,7 @@ void TestStartup::withoutCurrentRowWarnsAndOpensNoMenu()
     runSlot(*window, "on_StartupView_modify");
     runSlot(*window, "on_StartupView_delete");
     emit startupView()->doubleClicked(QModelIndex());
-    QCOMPARE(dialogs->shown, QVector<QString>(4, QStringLiteral("warning|Please select a startup\n")).toList());
+    QCOMPARE(boxes(*dialogs), QVector<QString>(4, QStringLiteral("warning|Please select a startup\n")).toList());
     QCOMPARE(device().Mailbox.COE.InitCmd.vinitcmd.size(), 4);
 
     // A device without startup commands: no row can be current, so no menu opens.
