@@ -296,6 +296,9 @@ void TestMainWindow::formHoldsEveryWidget()
         keys << windowAction->shortcut().toString();
     QVERIFY(keys.contains(QStringLiteral("Del")));
     QVERIFY(keys.contains(QStringLiteral("Backspace")));
+
+    action("actionExit")->trigger();
+    QVERIFY(!window->isVisible());
 }
 
 void TestMainWindow::tableViewsHaveTheirHeaders_data()
