@@ -114,8 +114,11 @@ void TestEsiReader::syncManagersAndFmmus()
         QCOMPARE(device.vSM[i].SM, quint8(i));
         QCOMPARE(device.vSM[i].Smtype, types[i]);
         QCOMPARE(device.vSM[i].Name, QByteArray(names[i]));
-        QCOMPARE(device.vSM[i].Length, 0.0f);
     }
+    // The lengths are the load-time derivation's: mailboxes their default size, no PDO here.
+    const float lengths[] = {128.0f, 128.0f, 0.0f, 0.0f, 0.0f};
+    for (int i = 0; i < device.vSM.size(); ++i)
+        QCOMPARE(device.vSM[i].Length, lengths[i]);
     str_SM::AttributesRecord mboxIn;
     mboxIn.StartAddress = 0x1080;
     mboxIn.MinSize = 34;
@@ -148,7 +151,9 @@ void TestEsiReader::mailbox()
     const auto &mailbox = file.device.first().Mailbox;
     QVERIFY(mailbox.EOE.Attributes.IP);
     QVERIFY(mailbox.EOE.Attributes.MAC);
-    QVERIFY(mailbox.EOE.InitCmd.vinitcmd.isEmpty()); // EoE commands are not read
+    // EoE commands are not read; the one there is the initialisation the load-time derivation adds.
+    QCOMPARE(mailbox.EOE.InitCmd.vinitcmd.size(), 1);
+    QCOMPARE(mailbox.EOE.InitCmd.vinitcmd.first().Comment, QByteArray("eoeinit"));
 
     const auto &coe = mailbox.COE.Attributes;
     QVERIFY(coe.SdoInfo && !coe.PdoAssign && coe.PdoUpload && coe.SegmentedSdo && coe.DiagHistory);
@@ -203,19 +208,18 @@ void TestEsiReader::pdos()
     QVERIFY(loadOne("pdos.xml", file));
     const str_EtherCatDevice &device = file.device.first();
     // The module's RxPdo stays with the module; the distributed-clock Sm makes no sync manager.
-    QCOMPARE(device.RxPdo.vpdo.size(), 1);
+    // The oversampled receive PDO (OSMin 1 to OSMax 4) comes back as its four instances from the load-time
+    // derivation; the first is the PDO as read, named Outputs 0, without the oversampling attributes.
+    QCOMPARE(device.RxPdo.vpdo.size(), 4);
+    QCOMPARE(device.RxPdo.vpdo[3].Entry.vPdo_c[0].Index, quint16(0x7030)); // OSIndexInc 16
     QCOMPARE(device.TxPdo.vpdo.size(), 2);
     QVERIFY(device.vSM.isEmpty());
 
     str_PDOList rx;
     rx.Attributes.SM = 2;
     rx.Attributes.Mandatory = true;
-    rx.Attributes.m_OSFac = 1;
-    rx.Attributes.m_OSMin = 1;
-    rx.Attributes.m_OSMax = 4;
-    rx.Attributes.m_OSIndexInc = 16;
     rx.IndexAttributes.Index = 0x1600;
-    rx.Name = "Outputs";
+    rx.Name = "Outputs 0";
     rx.Entry.vPdo_c = {entry(0x7000, 1, 12, "Value", "BIT12", 0.0f), entry(0, 0, 5, "", "", 1.4f)};
     rx.Size = 2.1f;
     QCOMPARE(device.RxPdo.vpdo[0], rx);
@@ -314,7 +318,9 @@ void TestEsiReader::deviceTypeFromProfile_data()
     QTest::addColumn<QByteArray>("name");
     QTest::addColumn<int>("type");
     QTest::addColumn<int>("axes");
-    QTest::newRow("402 with four slots") << 0 << QByteArray("drive with four slots") << 2 << 4;
+    // The reader gives a drive with slots one axis per slot; the load-time derivation recounts them from the
+    // default modules, of which this file has none.
+    QTest::newRow("402 with four slots") << 0 << QByteArray("drive with four slots") << 2 << 0;
     QTest::newRow("402 without slots") << 1 << QByteArray("drive") << 1 << 1;
     QTest::newRow("5001") << 2 << QByteArray("coupler") << 3 << 0;
     QTest::newRow("1100") << 3 << QByteArray("special") << 4 << 0;
@@ -373,8 +379,9 @@ void TestEsiReader::slotsAndGroups()
     const str_Slot &axis1 = slotsRecord.vslot[0];
     str_Slot::AttributesRecord axis1Attributes;
     axis1Attributes.MaxInstances = 16; // 32 is more than a slot takes
-    axis1Attributes.SlotIndexIncrement = 0x100;
-    axis1Attributes.SlotPdoIncrement = 16;
+    // The load-time derivation gives every slot of a group the group increments.
+    axis1Attributes.SlotIndexIncrement = 0x800;
+    axis1Attributes.SlotPdoIncrement = 64;
     axis1Attributes.m_SlotGroup = 1;
     axis1Attributes.m_SlotGroupIndexIncrement = 0x800;
     axis1Attributes.m_SlotGroupPdoIncrement = 64;
@@ -396,13 +403,26 @@ void TestEsiReader::slotsAndGroups()
 
     const str_Slot &axis2 = slotsRecord.vslot[1];
     QCOMPARE(axis2.Attributes.MaxInstances, 4u);
-    QCOMPARE(axis2.Attributes.SlotIndexIncrement, 16u); // its own value
-    QCOMPARE(axis2.Attributes.SlotPdoIncrement, 16u);   // the device's
+    QCOMPARE(axis2.Attributes.SlotIndexIncrement, 0x800u); // the group's, after the load-time derivation
+    QCOMPARE(axis2.Attributes.SlotPdoIncrement, 64u);
     QCOMPARE(axis2.Name, QByteArray("Axis 2-->Drive A-->Drive B"));
 
     const str_Slot &free = slotsRecord.vslot[2];
     QCOMPARE(free.Attributes.m_SlotGroup, -1);
     QCOMPARE(free.Name, QByteArray("Free"));
+
+    // As the slot reader leaves them, before the derivation: a slot's own increment overrides the device's.
+    QFile xml(fixture("slots.xml"));
+    QVERIFY(xml.open(QIODevice::ReadOnly));
+    QDomDocument document;
+    QVERIFY(document.setContent(&xml));
+    const QDomElement slotsElement = document.elementsByTagName(QStringLiteral("Slots")).at(0).toElement();
+    str_EtherCatDevice read;
+    read_device_Slotsinfo(&slotsElement, &read);
+    QCOMPARE(read.Slots.vslot.size(), 3);
+    QCOMPARE(read.Slots.vslot[0].Attributes.SlotIndexIncrement, 0x100u);
+    QCOMPARE(read.Slots.vslot[1].Attributes.SlotIndexIncrement, 16u); // its own value
+    QCOMPARE(read.Slots.vslot[1].Attributes.SlotPdoIncrement, 16u);   // the device's
 }
 
 void TestEsiReader::moduleDescription()

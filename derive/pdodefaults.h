@@ -1,0 +1,14 @@
+#pragma once
+// The load-time defaults of slots, PDOs and sync managers. Each visits the devices of the file in list order and
+// works on each device in place. They accumulate, so each runs once per freshly read file (see derivation.h).
+
+#include "model/xmlparsing.h"
+
+// Settles the device-level, slot-group and per-slot index and PDO increments of modular devices.
+void device_check_Slots(struct_FilenameDevice *xmlfile);
+
+// Replaces every oversampled PDO (OSFac, OSMax and OSIndexInc all above 0) by its instances OSMin..OSMax.
+void device_pdo_defalutset(struct_FilenameDevice *xmlfile);
+
+// Computes every sync manager's length from its default size and the device PDOs assigned to it.
+void device_sm_defalutset(struct_FilenameDevice *xmlfile);

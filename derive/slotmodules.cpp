@@ -1,0 +1,191 @@
+#include "derive/slotmodules.h"
+
+#include "derive/slotrows.h"
+
+namespace {
+
+constexpr std::uint16_t kMultiDriver = 2;
+constexpr std::uint16_t kPnpIOBlock = 3;
+constexpr std::uint32_t kDriveProfile = 402;
+
+// The index steps of one placement: slot placement shifts by k = Instances times the slot steps, group placement
+// by the slot group g times the group steps. Steps count as 16-bit numbers; products wrap at 65536.
+struct IndexShift
+{
+    std::uint32_t k = 0;
+    std::uint32_t slotPdoStep = 0;
+    std::uint32_t slotIndexStep = 0;
+    std::uint32_t g = 0;
+    std::uint32_t groupPdoStep = 0;
+    std::uint32_t groupIndexStep = 0;
+
+    std::uint16_t shifted(std::uint16_t index, bool dependOnSlot, bool dependOnGroup, bool pdo) const
+    {
+        if (dependOnSlot)
+            return std::uint16_t(index + k * (pdo ? slotPdoStep : slotIndexStep));
+        if (dependOnGroup)
+            return std::uint16_t(index + g * (pdo ? groupPdoStep : groupIndexStep));
+        return index;
+    }
+};
+
+std::uint32_t step16(std::uint32_t step)
+{
+    return step & 0xFFFFu;
+}
+
+IndexShift index_shift(const str_EtherCatDevice &device, const str_Slot &slot, std::int32_t instances)
+{
+    IndexShift shift;
+    const auto &deviceSlots = device.Slots.Attributes;
+    if (deviceSlots.m_MaxSlotGroupCount != 0 && slot.Attributes.m_SlotGroup >= 0) {
+        shift.g = std::uint32_t(slot.Attributes.m_SlotGroup);
+        shift.groupPdoStep = step16(slot.Attributes.m_SlotGroupPdoIncrement);
+        shift.groupIndexStep = step16(slot.Attributes.m_SlotGroupIndexIncrement);
+        return shift;
+    }
+    shift.k = std::uint32_t(instances); // modulo 2^32, so the products stay right modulo 65536
+    shift.slotIndexStep = step16(slot.Attributes.SlotIndexIncrement != 0 ? slot.Attributes.SlotIndexIncrement
+                                                                         : deviceSlots.SlotIndexIncrement);
+    shift.slotPdoStep =
+        step16(slot.Attributes.SlotPdoIncrement != 0 ? slot.Attributes.SlotPdoIncrement : deviceSlots.SlotPdoIncrement);
+    return shift;
+}
+
+void append_shifted_pdos(QVector<modulePdo> &target, const QVector<modulePdo> &pdos, const IndexShift &shift,
+                         std::int32_t instances)
+{
+    for (modulePdo pdo : pdos) {
+        pdo.Instances = instances;
+        auto &index = pdo.indexAttributes;
+        index.index = shift.shifted(index.index, index.DependOnSlot, index.DependOnSlotGroup, true);
+        for (str_moduleEntry &entry : pdo.vEntry) {
+            auto &entryIndex = entry.indexAttributes;
+            entryIndex.index =
+                shift.shifted(entryIndex.index, entryIndex.DependOnSlot, entryIndex.m_DependOnSlotGroup, false);
+        }
+        target.append(pdo);
+    }
+}
+
+void append_shifted_commands(QVector<str_moduleInitCmd> &target, const QVector<str_moduleInitCmd> &commands,
+                             const IndexShift &shift, std::int32_t instances)
+{
+    for (str_moduleInitCmd cmd : commands) {
+        cmd.Instances = instances;
+        auto &index = cmd.indexAttributes;
+        index.index = shift.shifted(index.index, index.DependOnSlot, index.DependOnSlotGroup, false);
+        target.append(cmd);
+    }
+}
+
+void count_axis(str_EtherCatDevice &device, const str_module &module)
+{
+    if (module.m_profileNO == kDriveProfile) {
+        device.m_iDeviceType = kMultiDriver;
+        ++device.m_iDriveAxies;
+    } else if (device.m_iDeviceType == kMultiDriver) {
+        ++device.m_iDriveAxies;
+    }
+}
+
+// A default module sits at the first row of its slot: the placement the user would make in that slot's first
+// row, so the table shows it there and its indexes shift as for that row. When every slot has one instance, as
+// in real drives and couplers, the first row is the slot's position.
+void place_default_modules(str_FilenameDevice &file, str_EtherCatDevice &device)
+{
+    if (device.m_iDeviceType == kMultiDriver || device.m_iDeviceType == kPnpIOBlock)
+        device.m_iDriveAxies = 0;
+    for (int p = 0; p < device.Slots.vslot.size(); ++p) {
+        // A slot without instances (or one claiming more than the table's rows) has no row: it gets no module.
+        const int row = slot_first_row(device.Slots.vslot, p);
+        if (row < 0)
+            continue;
+        const QVector<str_ModuleIdent> idents = device.Slots.vslot.at(p).ModuleIdent;
+        for (const str_ModuleIdent &ident : idents) {
+            if (ident.Attributes.Default == 0)
+                continue;
+            struct_slotmodule placed;
+            placed.Instances = row;
+            // An ident the catalogue does not know places nothing; the following slots keep their rows.
+            if (!device_getmodule_byModuleIdent(&file, ident.ModuleIdent, &placed.module))
+                continue;
+            device.Slots.vslot[p].slotmodule.append(placed);
+            device_module_expand(device, device.Slots.vslot.at(p), placed);
+            count_axis(device, placed.module);
+        }
+    }
+}
+
+} // namespace
+
+void device_slotmodule_defalutset(struct_FilenameDevice *xmlfile)
+{
+    if (!xmlfile)
+        return;
+    for (str_EtherCatDevice &device : xmlfile->device)
+        if (device.m_iDeviceType >= kMultiDriver)
+            place_default_modules(*xmlfile, device);
+}
+
+bool device_getmodule_byModuleIdent(struct_FilenameDevice *xmlfile, unsigned int ident, struct_module *getmodule)
+{
+    if (!xmlfile || !getmodule)
+        return false;
+    for (const str_commentmodule &group : qAsConst(xmlfile->vcommentmodule)) {
+        for (const str_module &found : group.vmodule) {
+            if (found.TypeAttributes.ModuleIdent != ident)
+                continue;
+            getmodule->Name = found.Name;
+            if (!found.TypeAttributes.Name.isEmpty())
+                getmodule->TypeAttributes.Name = found.TypeAttributes.Name;
+            if (!found.TypeAttributes.ModuleClass.isEmpty())
+                getmodule->TypeAttributes.ModuleClass = found.TypeAttributes.ModuleClass;
+            getmodule->TypeAttributes.ModuleIdent = found.TypeAttributes.ModuleIdent;
+            getmodule->TypeAttributes.ModulePdoGroup = found.TypeAttributes.ModulePdoGroup;
+            getmodule->TypeAttributes.SRA_ParamterSupported = found.TypeAttributes.SRA_ParamterSupported;
+            getmodule->RxPdo = found.RxPdo;
+            getmodule->TxPdo = found.TxPdo;
+            getmodule->Dictionary = found.Dictionary;
+            getmodule->Mailbox = found.Mailbox;
+            getmodule->m_profileNO = found.m_profileNO;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool SortByInstances(const struct_slotmodule &a, const struct_slotmodule &b)
+{
+    return a.Instances < b.Instances;
+}
+
+void device_module_expand(str_EtherCatDevice &device, const str_Slot &slot, const struct_slotmodule &placed)
+{
+    const std::int32_t n = placed.Instances;
+    const str_module &module = placed.module;
+    const IndexShift shift = index_shift(device, slot, n);
+    append_shifted_pdos(device.mRxPdo.mpdo, module.RxPdo.vpdo, shift, n);
+    append_shifted_pdos(device.mTxPdo.mpdo, module.TxPdo.vpdo, shift, n);
+    append_shifted_commands(device.mMailbox.COE.vinitcmd, module.Mailbox.COE.vinitcmd, shift, n);
+    device.mDictionary.mobject += module.Dictionary.vobject;
+    device.mDictionary.mdatatype += module.Dictionary.vdatatype;
+}
+
+bool device_slotmodule_rebuild(str_EtherCatDevice &device)
+{
+    if (device.Slots.vslot.isEmpty())
+        return false;
+    device.mRxPdo.mpdo.clear();
+    device.mTxPdo.mpdo.clear();
+    device.mMailbox.COE.vinitcmd.clear();
+    device.mDictionary.mobject.clear();
+    device.mDictionary.mdatatype.clear();
+    // I/O blocks, single drives and couplers that identify their modules themselves carry no module data.
+    if (device.m_iDeviceType <= 1 || device.m_iDeviceType == kPnpIOBlock)
+        return true;
+    for (const str_Slot &slot : qAsConst(device.Slots.vslot))
+        for (const struct_slotmodule &placed : slot.slotmodule)
+            device_module_expand(device, slot, placed);
+    return true;
+}

@@ -1,0 +1,155 @@
+#include "derive/startupgen.h"
+
+#include "derive/commandforms.h"
+
+namespace {
+
+constexpr std::uint8_t kOutputs = 3;
+constexpr std::uint8_t kInputs = 4;
+
+bool is_process_data(const str_SM &sm)
+{
+    return sm.Smtype == kOutputs || sm.Smtype == kInputs;
+}
+
+// A PDO whose Sm names no sync manager of the device (beyond vSM) is taken as one on no sync manager, like Sm -1:
+// it is mapped, it is on no virtual sync manager, and no assignment picks it up.
+bool on_virtual_sm(const str_EtherCatDevice &device, std::int32_t sm)
+{
+    return sm >= 0 && sm < device.vSM.size() && device.vSM.at(sm).Attributes.m_Virtual != 0;
+}
+
+std::uint16_t pdo_index(const str_PDOList &pdo)
+{
+    return pdo.IndexAttributes.Index;
+}
+std::uint16_t pdo_index(const modulePdo &pdo)
+{
+    return pdo.indexAttributes.index;
+}
+
+struct MappingRule
+{
+    PdoOwner owner;
+    bool skipVirtualSm;
+    bool completeAccess;
+};
+
+template <typename Pdo>
+void append_mappings(QVector<StartupCommandForm> &forms, const str_EtherCatDevice &device, const QVector<Pdo> &pdos,
+                     const MappingRule &rule)
+{
+    for (const Pdo &pdo : pdos) {
+        if (rule.skipVirtualSm && on_virtual_sm(device, pdo.Attributes.SM))
+            continue;
+        if (pdo.Attributes.Fixed)
+            continue;
+        forms += cmdform_pdo_mapping(pdo_index(pdo), pdo_mapping_values(pdo), rule.owner, rule.completeAccess);
+    }
+}
+
+template <typename Pdo>
+void collect_assigned(QVector<std::uint16_t> &indexes, const QVector<Pdo> &pdos, std::uint8_t smNumber, bool withFixed)
+{
+    for (const Pdo &pdo : pdos)
+        if (pdo.Attributes.SM == smNumber && (withFixed || !pdo.Attributes.Fixed))
+            indexes.append(pdo_index(pdo));
+}
+
+// The PDOs assigned to a sync manager, k counting across device receive, module receive, device transmit and
+// module transmit PDOs, in that order.
+QVector<std::uint16_t> assigned_pdos(const str_EtherCatDevice &device, std::uint8_t smNumber, bool withFixed)
+{
+    QVector<std::uint16_t> indexes;
+    collect_assigned(indexes, device.RxPdo.vpdo, smNumber, withFixed);
+    collect_assigned(indexes, device.mRxPdo.mpdo, smNumber, withFixed);
+    collect_assigned(indexes, device.TxPdo.vpdo, smNumber, withFixed);
+    collect_assigned(indexes, device.mTxPdo.mpdo, smNumber, withFixed);
+    return indexes;
+}
+
+// Complete access leaves fixed PDOs out of the assignment; single writes assign them too.
+QVector<StartupCommandForm> assignments(const str_EtherCatDevice &device, bool skipVirtualSm, bool completeAccess)
+{
+    QVector<StartupCommandForm> forms;
+    for (const str_SM &sm : device.vSM) {
+        if (!is_process_data(sm) || (skipVirtualSm && sm.Attributes.m_Virtual != 0))
+            continue;
+        forms += cmdform_pdo_assignment(sm.SM, assigned_pdos(device, sm.SM, !completeAccess), completeAccess);
+    }
+    return forms;
+}
+
+QVector<StartupCommandForm> assignment_clears(const str_EtherCatDevice &device)
+{
+    QVector<StartupCommandForm> forms;
+    for (const str_SM &sm : device.vSM)
+        if (is_process_data(sm) && sm.Attributes.m_Virtual == 0)
+            forms.append(cmdform_assignment_clear(sm.SM));
+    return forms;
+}
+
+void append_to_device_list(QVector<str_InitCmd> &list, const QVector<StartupCommandForm> &forms)
+{
+    for (const StartupCommandForm &form : forms)
+        list.append(cmdform_to_device_command(form));
+}
+
+void append_to_module_list(QVector<str_moduleInitCmd> &list, const QVector<StartupCommandForm> &forms)
+{
+    for (const StartupCommandForm &form : forms)
+        list.append(cmdform_to_module_command(form));
+}
+
+void generate_at_load(str_EtherCatDevice &device)
+{
+    const auto &coe = device.Mailbox.COE.Attributes;
+    const auto &eoe = device.Mailbox.EOE.Attributes;
+    QVector<StartupCommandForm> deviceForms;
+    QVector<StartupCommandForm> moduleForms;
+    if (coe.PdoAssign)
+        deviceForms += assignment_clears(device);
+    if (coe.PdoConfig) {
+        const MappingRule rule{PdoOwner::Device, true, false};
+        append_mappings(deviceForms, device, device.RxPdo.vpdo, rule);
+        append_mappings(deviceForms, device, device.TxPdo.vpdo, rule);
+    }
+    if (eoe.IP || eoe.MAC)
+        append_to_device_list(device.Mailbox.EOE.InitCmd.vinitcmd, {cmdform_eoe_init()});
+    if (coe.PdoConfig) {
+        const MappingRule rule{PdoOwner::Module, true, false};
+        append_mappings(moduleForms, device, device.mRxPdo.mpdo, rule);
+        append_mappings(moduleForms, device, device.mTxPdo.mpdo, rule);
+    }
+    if (coe.PdoAssign)
+        moduleForms += assignments(device, true, false);
+    append_to_device_list(device.Mailbox.COE.InitCmd.vinitcmd, deviceForms);
+    append_to_module_list(device.mMailbox.COE.vinitcmd, moduleForms);
+}
+
+} // namespace
+
+void device_startup_defalutset(struct_FilenameDevice *xmlfile)
+{
+    if (!xmlfile)
+        return;
+    for (str_EtherCatDevice &device : xmlfile->device)
+        generate_at_load(device);
+}
+
+// Unlike the load-time generator, this one neither skips PDOs on virtual sync managers nor virtual sync managers.
+void device_modulestartup_generate(str_EtherCatDevice &device)
+{
+    if (device.Slots.vslot.isEmpty())
+        return;
+    const auto &coe = device.Mailbox.COE.Attributes;
+    QVector<StartupCommandForm> forms;
+    if (coe.PdoConfig) {
+        const MappingRule rule{PdoOwner::Module, false, coe.CompleteAccess};
+        append_mappings(forms, device, device.mRxPdo.mpdo, rule);
+        append_mappings(forms, device, device.mTxPdo.mpdo, rule);
+    }
+    if (coe.PdoAssign)
+        forms += assignments(device, false, coe.CompleteAccess);
+    append_to_module_list(device.mMailbox.COE.vinitcmd, forms);
+}

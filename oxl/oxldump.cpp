@@ -1,0 +1,130 @@
+#include "oxl/oxldump.h"
+
+#include "oxl/oxlformat.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const char *kindText(std::int32_t type)
+{
+    switch (type) {
+    case OXL_ITEM_General:
+        return " General \r\n  0x";
+    case OXL_ITEM_SM:
+        return " SM \r\n  0x";
+    case OXL_ITEM_DC:
+        return " DC \r\n  0x";
+    case OXL_ITEM_RxPdo:
+        return " RxPdo \r\n  0x";
+    case OXL_ITEM_TxPdo:
+        return " TxPdo \r\n  0x";
+    case OXL_ITEM_EoE:
+        return " EoE \r\n  0x";
+    case OXL_ITEM_CoE:
+        return " CoE \r\n  0x";
+    case OXL_ITEM_Slot:
+        return " Slot \r\n  0x";
+    case OXL_ITEM_EEPROM:
+        return " EEPROM \r\n  0x";
+    case OXL_ITEM_ObjectDetectType:
+        return " ObjectDetectType \r\n  0x";
+    case OXL_ITEM_ObjectConfigType:
+        return " ObjectConfigType \r\n  0x";
+    case OXL_ITEM_ObjectModule:
+        return " ObjectModule \r\n  0x";
+    case OXL_ITEM_SubObjectType:
+        return " SubObjectType \r\n  0x";
+    case OXL_ITEM_ModuleType:
+        return " ModuleType \r\n  0x";
+    case OXL_ITEM_FMMU:
+        return " FMMU \r\n  0x";
+    case OXL_ITEM_SlotPreConfig:
+        return " SlotPreConfig \r\n  0x";
+    case OXL_ITEM_DeviceMoreInfo:
+        return " DeviceMoreInfo \r\n  0x";
+    case OXL_ITEM_ModuleRxPDOType:
+        return " ModuleRxPDO \r\n  0x";
+    case OXL_ITEM_ModuleTxPDOType:
+        return " ModuleTxPDO \r\n  0x";
+    case OXL_ITEM_ModuleTPDOEntryType:
+        return " ModuleTPDOEntry \r\n  0x";
+    case OXL_ITEM_ModuleRPDOEntryType:
+        return " ModuleRPDOEntry \r\n  0x";
+    case OXL_ITEM_ModuleCoEInitCmdType:
+        return " ModuleCoEInitCmd \r\n  0x";
+    case OXL_ITEM_ModuleDictDT:
+        return " ModuleDictDT \r\n  0x";
+    case OXL_ITEM_ModuleDictObject:
+        return " ModuleDictObject \r\n  0x";
+    default:
+        return "  \r\n  0x";
+    }
+}
+
+// "%x \t": lower-case hexadecimal without leading zeros, a blank and a tab.
+void appendWord(std::string &text, std::uint32_t word)
+{
+    char digits[8];
+    int count = 0;
+    do {
+        digits[count++] = "0123456789abcdef"[word & 0xFu];
+        word >>= 4;
+    } while (word != 0);
+    while (count > 0)
+        text.push_back(digits[--count]);
+    text.append(" \t");
+}
+
+std::uint32_t wordAt(const std::vector<unsigned char> &bytes, std::size_t offset)
+{
+    std::uint32_t word = 0;
+    OxlByteReader reader(bytes.data() + offset, 4);
+    reader(word);
+    return word;
+}
+
+} // namespace
+
+bool OXL_write_log_devices(FILE *out, FILE *fileIn, int *piErrorCode)
+{
+    if (piErrorCode)
+        *piErrorCode = 0;
+    if (!out || !fileIn)
+        return false;
+    std::rewind(fileIn);
+    std::fprintf(out, "OXL Version %s \n", OXL_VERSION_TEXT);
+
+    std::vector<unsigned char> body;
+    std::string text;
+    char line[96];
+    for (;;) {
+        unsigned char headBytes[8];
+        // No complete record head left: the file ends here as a clean file does.
+        if (std::fread(headBytes, 1, sizeof headBytes, fileIn) != sizeof headBytes)
+            return true;
+        std::int32_t type = 0;
+        std::int32_t length = 0;
+        OxlByteReader(headBytes, sizeof headBytes)(type, length);
+        if (length < 8 || type < 0 || std::uint32_t(length) > OXL_RECORD_SIZE_MAX) {
+            std::fprintf(out, "Err para: Id value-dec: %d,Len: %d\r\n  \r\n", type, length);
+            return false;
+        }
+        std::snprintf(line, sizeof line, "ItemHead-dec: %d,Len: %d   ", type, length);
+        text.assign(line);
+        text.append(kindText(type));
+
+        // The whole record is read, so the next head is found at m_iSize even when the length is no multiple of 4.
+        body.resize(std::size_t(length) - 8);
+        const std::size_t got = std::fread(body.data(), 1, body.size(), fileIn);
+        if (length > 11) {
+            for (std::size_t offset = 0; offset + 4 <= body.size(); offset += 4)
+                appendWord(text, offset + 4 <= got ? wordAt(body, offset) : 0); // a word past the file's end prints 0
+        }
+        text.append("\r\n");
+        std::fwrite(text.data(), 1, text.size(), out);
+        if (got < body.size())
+            return true;
+    }
+}

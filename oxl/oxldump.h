@@ -1,0 +1,11 @@
+#pragma once
+// The readable dump of an OXL file: every record with its type, length, kind and its words after the head in
+// hexadecimal, two lines per record.
+
+#include <cstdio>
+
+// Dumps every record of `fileIn` (rewound first, read in binary mode) into `out`, up to the end of the file, across
+// END records. *piErrorCode is set to 0 (when given). Returns false when a stream is missing or a malformed record
+// head (length below 8 or beyond the readers' record-size limit, negative type) is met; that head is reported with
+// an "Err para" line, and the lines before it stay.
+bool OXL_write_log_devices(FILE *out, FILE *fileIn, int *piErrorCode);

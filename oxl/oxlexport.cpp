@@ -1,0 +1,575 @@
+#include "oxl/oxlexport.h"
+
+#include "oxl/oxlformat.h"
+#include "oxl/oxlrules.h"
+
+#include <QtGlobal>
+
+#include <algorithm>
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+// Starts a record's bytes with its head; the caller knows the whole size up front, so the head is final.
+template <typename Head> Bytes startRecord(const Head &head)
+{
+    Bytes bytes;
+    bytes.reserve(head.m_iSize);
+    OxlByteWriter(bytes).put(head);
+    return bytes;
+}
+
+std::size_t recordSizeField(const Bytes &bytes)
+{
+    struct_OXL_ItemHead head;
+    OxlByteReader(bytes.data(), bytes.size()).get(head);
+    return head.m_iSize;
+}
+
+// Appends a finished record; returns the number of records the stream took (0 or 1). A stream in error takes none:
+// fwrite can claim a whole record that an unbuffered stream failed to pass on.
+int appendRecord(FILE *stream, const Bytes &bytes)
+{
+    Q_ASSERT(recordSizeField(bytes) == bytes.size()); // m_iSize counts exactly what is written
+    const std::size_t written = std::fwrite(bytes.data(), bytes.size(), 1, stream);
+    return written == 1 && !std::ferror(stream) ? 1 : 0;
+}
+
+template <typename Head> void fillCounted(Head &head, std::uint32_t type, std::size_t count, std::size_t elementSize)
+{
+    head.m_iItemType = type;
+    head.m_iSize = std::uint32_t(oxlWireSize<Head>() + count * elementSize);
+    head.m_iCount = std::uint32_t(count);
+}
+
+bool isModularIoBlock(const str_EtherCatDevice &device)
+{
+    return device.m_iDeviceType == OXL_DEVICE_TYPE_PnpIOBlock || device.m_iDeviceType == OXL_DEVICE_TYPE_ManualIOBlock;
+}
+
+int catalogueModuleCount(const str_FilenameDevice &file)
+{
+    int count = 0;
+    for (const auto &group : file.vcommentmodule)
+        count += group.vmodule.size();
+    return count;
+}
+
+std::uint32_t slotInstanceCount(const str_EtherCatDevice &device)
+{
+    std::uint32_t count = 0;
+    for (const auto &slot : device.Slots.vslot)
+        count += slot.Attributes.MaxInstances;
+    return count;
+}
+
+// --- PDO records -------------------------------------------------------------------------------------------------
+
+bool pdoIsWritten(const str_EtherCatDevice &device, const struct_PDOList &pdo)
+{
+    return !pdo.Entry.vPdo_c.isEmpty() && !oxlPdoOnVirtualSm(device, pdo.Attributes.SM);
+}
+
+bool pdoIsWritten(const str_EtherCatDevice &device, const modulePdo &pdo)
+{
+    return !pdo.vEntry.isEmpty() && !oxlPdoOnVirtualSm(device, pdo.Attributes.SM);
+}
+
+struct_OXL_PDOListType pdoHead(std::uint32_t type, const modulePdo::AttributesRecord &attributes, std::uint16_t index,
+                               std::size_t entries, std::size_t entrySize)
+{
+    struct_OXL_PDOListType head;
+    fillCounted(head, type, entries, entrySize);
+    head.Fixed = attributes.Fixed;
+    head.Mandatory = attributes.Mandatory;
+    head.SM = attributes.SM;
+    head.SU = attributes.SU;
+    head.IndexAttributes = index;
+    return head;
+}
+
+modulePdo::AttributesRecord attributesOf(const struct_PDOList &pdo)
+{
+    return {pdo.Attributes.Fixed, pdo.Attributes.Mandatory, pdo.Attributes.SM, pdo.Attributes.SU};
+}
+
+void writePdo(FILE *stream, std::uint32_t type, const struct_PDOList &pdo)
+{
+    const auto &entries = pdo.Entry.vPdo_c;
+    const auto head = pdoHead(type, attributesOf(pdo), pdo.IndexAttributes.Index, entries.size(),
+                              oxlWireSize<struct_OXL_EntryPDOContent>());
+    Bytes bytes = startRecord(head);
+    OxlByteWriter writer(bytes);
+    for (const auto &entry : entries) {
+        struct_OXL_EntryPDOContent element;
+        element.m_bFixed = entry.Attributes.Fixed;
+        element.Index = entry.Index;
+        element.SubIndex = entry.SubIndex;
+        element.Bitlen = entry.Bitlen;
+        element.LinkToData = entry.Linkto;
+        writer.put(element);
+    }
+    appendRecord(stream, bytes);
+}
+
+void writeModulePdo(FILE *stream, std::uint32_t type, const modulePdo &pdo)
+{
+    const auto head = pdoHead(type, pdo.Attributes, pdo.indexAttributes.index, pdo.vEntry.size(),
+                              oxlWireSize<struct_OXL_EntryPDOContent>());
+    Bytes bytes = startRecord(head);
+    OxlByteWriter writer(bytes);
+    for (const auto &entry : pdo.vEntry) {
+        struct_OXL_EntryPDOContent element;
+        element.Index = entry.indexAttributes.index;
+        element.SubIndex = entry.SubIndex;
+        element.Bitlen = entry.BitLen;
+        element.LinkToData = entry.Linkto;
+        writer.put(element);
+    }
+    appendRecord(stream, bytes);
+}
+
+template <typename Pdo, typename WriteOne>
+void writePdoList(FILE *stream, const str_EtherCatDevice &device, std::uint32_t type, const QVector<Pdo> &pdos,
+                  WriteOne writeOne)
+{
+    for (const auto &pdo : pdos) {
+        if (pdoIsWritten(device, pdo))
+            writeOne(stream, type, pdo);
+    }
+}
+
+// --- CoE record ----------------------------------------------------------------------------------------------------
+
+struct CoeCommand
+{
+    struct_OXL_InitCmd wire;
+    const QVector<std::uint32_t> *caValues;
+};
+
+// The device CoE list followed by the module CoE list, as the controller receives them.
+std::vector<CoeCommand> coeCommands(const str_EtherCatDevice &device)
+{
+    std::vector<CoeCommand> commands;
+    commands.reserve(std::size_t(device.Mailbox.COE.InitCmd.vinitcmd.size() + device.mMailbox.COE.vinitcmd.size()));
+    for (const auto &cmd : device.Mailbox.COE.InitCmd.vinitcmd)
+        commands.push_back(
+            {{std::uint16_t(cmd.Transition), cmd.Index, cmd.SubIndex, cmd.bIfCA, cmd.DataBytes, cmd.Data},
+             &cmd.m_CADataList});
+    for (const auto &cmd : device.mMailbox.COE.vinitcmd)
+        commands.push_back({{std::uint16_t(cmd.Transition), cmd.indexAttributes.index, std::uint8_t(cmd.SubIndex),
+                             cmd.bIfCA, cmd.DataBytes, cmd.Data},
+                            &cmd.m_CADataList});
+    return commands;
+}
+
+// Decides in command order which complete-access commands get their values into the block; one that would take
+// the block beyond its limit is sent as a plain write (bIfCA 0). Returns the block length in bytes.
+std::size_t placeCompleteAccessValues(std::vector<CoeCommand> &commands)
+{
+    std::size_t block = 0;
+    for (auto &command : commands) {
+        if (command.wire.bIfCA != 1)
+            continue;
+        const std::size_t need = 4 * std::size_t(command.caValues->size());
+        if (block + need <= OXL_CA_BLOCK_MAX)
+            block += need;
+        else
+            command.wire.bIfCA = 0;
+    }
+    return block;
+}
+
+// --- Module catalogue records ------------------------------------------------------------------------------------
+
+bool hasPdoOnSm(const QVector<modulePdo> &pdos)
+{
+    return std::any_of(pdos.begin(), pdos.end(), [](const modulePdo &pdo) { return pdo.Attributes.SM >= 0; });
+}
+
+// All entries of a module's PDOs that sit on a sync manager go into one record, headed by the list's first PDO.
+void writeModuleEntries(FILE *stream, std::uint32_t type, const QVector<modulePdo> &pdos)
+{
+    if (!hasPdoOnSm(pdos))
+        return;
+    std::size_t entries = 0;
+    for (const auto &pdo : pdos) {
+        if (pdo.Attributes.SM >= 0)
+            entries += std::size_t(pdo.vEntry.size());
+    }
+    const modulePdo &first = pdos.first();
+    const auto head =
+        pdoHead(type, first.Attributes, first.indexAttributes.index, entries, oxlWireSize<struct_OXL_modulePdoOne>());
+    Bytes bytes = startRecord(head);
+    OxlByteWriter writer(bytes);
+    for (const auto &pdo : pdos) {
+        if (pdo.Attributes.SM < 0)
+            continue;
+        for (const auto &entry : pdo.vEntry) {
+            struct_OXL_modulePdoOne element;
+            element.DependOnSlot = entry.indexAttributes.DependOnSlot;
+            element.index = entry.indexAttributes.index;
+            element.SubIndex = entry.SubIndex;
+            element.BitLen = std::uint16_t(entry.BitLen);
+            element.LinkToData = entry.Linkto;
+            writer.put(element);
+        }
+    }
+    appendRecord(stream, bytes);
+}
+
+void writeModuleType(FILE *stream, const str_module &module)
+{
+    struct_OXL_moduleType record;
+    record.m_iSize = oxlWireSize<struct_OXL_moduleType>();
+    record.ModuleIdent = module.TypeAttributes.ModuleIdent;
+    record.ModulePdoGroup = module.TypeAttributes.ModulePdoGroup;
+    record.SRA_ParamterSupported = module.TypeAttributes.SRA_ParamterSupported;
+    appendRecord(stream, startRecord(record));
+}
+
+void writeModuleStartup(FILE *stream, const str_EtherCatDevice &device, const str_module &module)
+{
+    const std::vector<struct_OXL_moduleStartupOne> elements = oxlModuleStartupElements(device, module);
+    if (elements.empty())
+        return;
+    struct_OXL_moduleInitCmdType head;
+    fillCounted(head, OXL_ITEM_ModuleCoEInitCmdType, elements.size(), oxlWireSize<struct_OXL_moduleStartupOne>());
+    Bytes bytes = startRecord(head);
+    OxlByteWriter writer(bytes);
+    for (const auto &element : elements)
+        writer.put(element);
+    appendRecord(stream, bytes);
+}
+
+// --- Device description text ---------------------------------------------------------------------------------------
+
+// The device name, then a line feed and the name of every catalogue module. A piece goes in only while the text
+// including it stays within 999 bytes; the first piece that does not fit ends the text.
+QByteArray deviceDescription(const str_EtherCatDevice &device, const str_FilenameDevice &file)
+{
+    constexpr int limit = int(OXL_DEVICE_TEXT_MAX) - 1;
+    QByteArray text;
+    bool full = false;
+    const auto add = [&](const QByteArray &piece) {
+        if (full || text.size() + piece.size() > limit)
+            full = true;
+        else
+            text += piece;
+    };
+    add(device.Name);
+    for (const auto &group : file.vcommentmodule) {
+        for (const auto &module : group.vmodule) {
+            add(QByteArrayLiteral("\n"));
+            add(module.Name);
+        }
+    }
+    return text;
+}
+
+// Everything after General, in the order the controller reads a device.
+void writeDeviceBody(FILE *stream, const str_EtherCatDevice &device, const str_FilenameDevice &file,
+                     const QDateTime &exportTime)
+{
+    OXL_write_device_FmmuInfo(stream, device);
+    OXL_write_device_SmInfo(stream, device);
+    OXL_write_device_DcInfo(stream, device);
+    OXL_write_device_RxPdoinfo(stream, device);
+    OXL_write_device_TxPdoinfo(stream, device);
+    if (device.m_iDeviceType == OXL_DEVICE_TYPE_MultiDriver || device.m_iDeviceType == OXL_DEVICE_TYPE_Special) {
+        OXL_write_device_AddModuleRPdo(stream, device);
+        OXL_write_device_AddModuleTPdo(stream, device);
+    }
+    OXL_write_device_EoEInitCmd(stream, device);
+    OXL_write_device_CoEInitCmd(stream, device);
+    OXL_write_device_Slots(stream, device);
+    if (device.m_iDeviceType == OXL_DEVICE_TYPE_ManualIOBlock)
+        OXL_write_device_SlotPreConfig(stream, device);
+    OXL_write_device_DeviceMoreInfo(stream, device, file, exportTime);
+    if (isModularIoBlock(device))
+        OXL_write_device_Module(stream, device, file);
+}
+
+} // namespace
+
+int OXL_write_device_General(FILE *stream, const str_EtherCatDevice &device, const str_FilenameDevice &file)
+{
+    struct_OXL_EtherCatDeviceType record;
+    record.m_iSize = oxlWireSize<struct_OXL_EtherCatDeviceType>();
+    record.m_iVendor_Id = file.Vendor_Id; // the vendor of the ESI file, as the controller matches it
+    record.m_iProduct_Code = device.TypeAttributes.Product_Code;
+    record.m_iRevision_No = device.TypeAttributes.Revision_No;
+    record.m_iSerial_No = device.TypeAttributes.Serial_No;
+    record.m_iDeviceType = device.m_iDeviceType;
+    record.m_bSdoSupport = device.Mailbox.COE.Attributes.SdoInfo;
+    record.m_iDriveAxies = device.m_iDriveAxies;
+    if (isModularIoBlock(device)) {
+        record.m_iSlotCount =
+            std::uint16_t(std::max<std::uint32_t>(std::uint32_t(device.Slots.vslot.size()), slotInstanceCount(device)));
+        record.m_iModuleTypeMax = std::uint16_t(catalogueModuleCount(file));
+    }
+    return appendRecord(stream, startRecord(record));
+}
+
+void OXL_write_device_FmmuInfo(FILE *stream, const str_EtherCatDevice &device)
+{
+    if (device.vFmmu.isEmpty())
+        return;
+    struct_OXL_FmmuType head;
+    fillCounted(head, OXL_ITEM_FMMU, device.vFmmu.size(), oxlWireSize<struct_OXL_FmmuAttributes>());
+    Bytes bytes = startRecord(head);
+    OxlByteWriter writer(bytes);
+    for (const auto &fmmu : device.vFmmu) {
+        struct_OXL_FmmuAttributes element;
+        element.m_iOpOnly = fmmu.m_OpOnly;
+        element.m_iSm = std::uint8_t(fmmu.m_Sm);
+        element.m_iSu = std::uint8_t(fmmu.m_Su);
+        element.m_iFmmuType = std::uint8_t(fmmu.m_FmmuType);
+        writer.put(element);
+    }
+    appendRecord(stream, bytes);
+}
+
+void OXL_write_device_SmInfo(FILE *stream, const str_EtherCatDevice &device)
+{
+    const auto real = [](const str_SM &sm) { return sm.Attributes.m_Virtual == 0; };
+    const auto count = std::size_t(std::count_if(device.vSM.begin(), device.vSM.end(), real));
+    if (count == 0)
+        return;
+    struct_OXL_SmType head;
+    fillCounted(head, OXL_ITEM_SM, count, oxlWireSize<struct_OXL_SmAttributes>());
+    Bytes bytes = startRecord(head);
+    OxlByteWriter writer(bytes);
+    for (const auto &sm : device.vSM) {
+        if (!real(sm))
+            continue;
+        struct_OXL_SmAttributes element;
+        element.m_iStartAddress = sm.Attributes.StartAddress;
+        element.m_iMinSize = sm.Attributes.MinSize;
+        element.m_iMaxSize = sm.Attributes.MaxSize;
+        element.m_iDefaultSize = oxlSmDefaultSize(sm);
+        element.ControlByte = sm.Attributes.ControlByte;
+        element.Enable = sm.Attributes.Enable;
+        writer.put(element);
+    }
+    appendRecord(stream, bytes);
+}
+
+void OXL_write_device_DcInfo(FILE *stream, const str_EtherCatDevice &device)
+{
+    if (device.vopmode.isEmpty())
+        return;
+    struct_OXL_DcType head;
+    fillCounted(head, OXL_ITEM_DC, device.vopmode.size(), oxlWireSize<struct_OXL_DcAttributes>());
+    Bytes bytes = startRecord(head);
+    OxlByteWriter writer(bytes);
+    for (const auto &mode : device.vopmode) {
+        struct_OXL_DcAttributes element;
+        element.AssignActivate = mode.AssignActivate;
+        writer.put(element);
+    }
+    appendRecord(stream, bytes);
+}
+
+void OXL_write_device_RxPdoinfo(FILE *stream, const str_EtherCatDevice &device)
+{
+    writePdoList(stream, device, OXL_ITEM_RxPdo, device.RxPdo.vpdo, writePdo);
+}
+
+void OXL_write_device_TxPdoinfo(FILE *stream, const str_EtherCatDevice &device)
+{
+    writePdoList(stream, device, OXL_ITEM_TxPdo, device.TxPdo.vpdo, writePdo);
+}
+
+void OXL_write_device_AddModuleRPdo(FILE *stream, const str_EtherCatDevice &device)
+{
+    writePdoList(stream, device, OXL_ITEM_RxPdo, device.mRxPdo.mpdo, writeModulePdo);
+}
+
+void OXL_write_device_AddModuleTPdo(FILE *stream, const str_EtherCatDevice &device)
+{
+    writePdoList(stream, device, OXL_ITEM_TxPdo, device.mTxPdo.mpdo, writeModulePdo);
+}
+
+void OXL_write_device_EoEInitCmd(FILE *stream, const str_EtherCatDevice &device)
+{
+    const auto &commands = device.Mailbox.EOE.InitCmd.vinitcmd;
+    struct_OXL_EOE head;
+    head.m_bIP = device.Mailbox.EOE.Attributes.IP;
+    head.m_bMAC = device.Mailbox.EOE.Attributes.MAC;
+    head.m_iInitCmdCount = std::uint8_t(commands.size()); // the count byte holds at most 255 commands
+    head.m_iSize =
+        std::uint32_t(oxlWireSize<struct_OXL_EOE>() + head.m_iInitCmdCount * oxlWireSize<struct_OXL_InitCmd>());
+    Bytes bytes = startRecord(head);
+    OxlByteWriter writer(bytes);
+    for (int i = 0; i < head.m_iInitCmdCount; ++i) {
+        const auto &cmd = commands[i];
+        writer.put(struct_OXL_InitCmd{std::uint16_t(cmd.Transition), cmd.Index, cmd.SubIndex, cmd.bIfCA, cmd.DataBytes,
+                                      cmd.Data});
+    }
+    appendRecord(stream, bytes);
+}
+
+void OXL_write_device_CoEInitCmd(FILE *stream, const str_EtherCatDevice &device)
+{
+    std::vector<CoeCommand> commands = coeCommands(device);
+    const std::size_t block = placeCompleteAccessValues(commands);
+    const auto &attributes = device.Mailbox.COE.Attributes;
+    struct_OXL_COE head;
+    head.m_iSize =
+        std::uint32_t(oxlWireSize<struct_OXL_COE>() + commands.size() * oxlWireSize<struct_OXL_InitCmd>() + block);
+    head.m_bSdoInfo = attributes.SdoInfo;
+    head.m_bPdoAssign = attributes.PdoAssign;
+    head.m_bPdoUpload = attributes.PdoUpload;
+    head.m_bPdoConfig = attributes.PdoConfig;
+    head.m_bSegmentedSdo = attributes.SegmentedSdo;
+    head.m_bCompleteAccess = attributes.CompleteAccess;
+    head.m_bDiagHistory = attributes.DiagHistory;
+    head.m_iInitCmdCount = std::uint8_t(std::min<std::size_t>(commands.size(), 255)); // all are written regardless
+    Bytes bytes = startRecord(head);
+    OxlByteWriter writer(bytes);
+    for (const auto &command : commands)
+        writer.put(command.wire);
+    for (const auto &command : commands) {
+        if (command.wire.bIfCA != 1)
+            continue;
+        for (const std::uint32_t value : *command.caValues)
+            writer.u32(value);
+    }
+    appendRecord(stream, bytes);
+}
+
+void OXL_write_device_Slots(FILE *stream, const str_EtherCatDevice &device)
+{
+    const auto &slots = device.Slots.vslot;
+    if (slots.isEmpty())
+        return;
+    const auto &attributes = device.Slots.Attributes;
+    struct_OXL_Slots head;
+    head.m_iSize =
+        std::uint32_t(oxlWireSize<struct_OXL_Slots>() + slots.size() * oxlWireSize<struct_OXL_SlotContent>());
+    head.m_iMaxSlotCount = std::uint8_t(slots.size()); // the controller takes the slot count modulo 256
+    head.m_iCurSlotCount = head.m_iMaxSlotCount;
+    head.m_bDownloadModuleIdentList = attributes.DownloadModuleIdentList;
+    head.m_bDownloadModuleIdentAddressList = attributes.DownloadModuleAddressList;
+    head.m_iSlotPdoIncrement = std::uint16_t(attributes.SlotPdoIncrement);
+    head.m_iSlotIndexIncrement = std::uint16_t(attributes.SlotIndexIncrement);
+    Bytes bytes = startRecord(head);
+    OxlByteWriter writer(bytes);
+    for (const auto &slot : slots) {
+        struct_OXL_SlotContent element;
+        element.m_iMinInstances = slot.Attributes.MinInstances;
+        element.m_iMaxInstances = slot.Attributes.MaxInstances;
+        element.SlotIndexIncrement = slot.Attributes.SlotIndexIncrement;
+        element.SlotPdoIncrement = slot.Attributes.SlotPdoIncrement;
+        writer.put(element);
+    }
+    appendRecord(stream, bytes);
+}
+
+void OXL_write_device_SlotPreConfig(FILE *stream, const str_EtherCatDevice &device)
+{
+    if (device.Slots.vslot.isEmpty())
+        return;
+    const std::uint8_t instances = std::uint8_t(slotInstanceCount(device)); // at most 255 instances
+    std::vector<std::uint32_t> idents(instances, 0);
+    std::uint8_t occupied = 0;
+    for (const auto &slot : device.Slots.vslot) {
+        for (const auto &placed : slot.slotmodule) {
+            if (placed.Instances < 0 || placed.Instances >= instances)
+                continue;
+            ++occupied;
+            idents[std::size_t(placed.Instances)] = placed.module.TypeAttributes.ModuleIdent; // the last one wins
+        }
+    }
+    struct_OXL_Slots_Preconfig head;
+    head.m_iSize = std::uint32_t(oxlWireSize<struct_OXL_Slots_Preconfig>() +
+                                 idents.size() * oxlWireSize<struct_OXL_Slot_PreModuleIdent>());
+    head.m_iCount = instances;
+    head.m_iCountReal = occupied;
+    Bytes bytes = startRecord(head);
+    OxlByteWriter writer(bytes);
+    for (const std::uint32_t ident : idents)
+        writer.put(struct_OXL_Slot_PreModuleIdent{ident, 0});
+    appendRecord(stream, bytes);
+}
+
+void OXL_write_device_DeviceMoreInfo(FILE *stream, const str_EtherCatDevice &device, const str_FilenameDevice &file,
+                                     const QDateTime &exportTime)
+{
+    if (file.vcommentmodule.isEmpty())
+        return;
+    const QByteArray text = deviceDescription(device, file);
+    const std::size_t padded = (std::size_t(text.size()) + 3) / 4 * 4;
+    const QDate date = exportTime.date();
+    const QTime time = exportTime.time();
+    struct_OXL_DeviceMoreInfo head;
+    head.m_iSize = std::uint32_t(oxlWireSize<struct_OXL_DeviceMoreInfo>() + padded);
+    head.m_iDate = std::uint32_t(date.year() * 10000 + date.month() * 100 + date.day());
+    head.m_iTime = std::uint32_t(time.hour() * 10000 + time.minute() * 100 + time.second());
+    Bytes bytes = startRecord(head);
+    OxlByteWriter writer(bytes);
+    writer.bytes(text.constData(), std::size_t(text.size()));
+    writer.zeros(padded - std::size_t(text.size()));
+    appendRecord(stream, bytes);
+}
+
+int OXL_write_device_end(FILE *stream)
+{
+    return appendRecord(stream, startRecord(struct_OXL_ItemEnd{}));
+}
+
+void OXL_write_device_Module(FILE *stream, const str_EtherCatDevice &device, const str_FilenameDevice &file)
+{
+    for (const auto &group : file.vcommentmodule) {
+        for (const auto &module : group.vmodule) {
+            writeModuleType(stream, module);
+            writeModuleEntries(stream, OXL_ITEM_ModuleRPDOEntryType, module.RxPdo.vpdo);
+            writeModuleEntries(stream, OXL_ITEM_ModuleTPDOEntryType, module.TxPdo.vpdo);
+            writeModuleStartup(stream, device, module);
+        }
+    }
+}
+
+QVector<QPair<int, int>> OXL_every_device(const QVector<str_FilenameDevice> &files)
+{
+    QVector<QPair<int, int>> positions;
+    for (int f = 0; f < files.size(); ++f) {
+        for (int d = 0; d < files[f].device.size(); ++d)
+            positions.append({f, d});
+    }
+    return positions;
+}
+
+bool OXL_write_devices(FILE *file, const QVector<str_FilenameDevice> &files, const QVector<QPair<int, int>> &positions,
+                       const QDateTime &exportTime, int *errorCode)
+{
+    if (!errorCode)
+        return false;
+    if (!file) {
+        *errorCode = -1;
+        return false;
+    }
+    int lastGeneral = 0;
+    for (const auto &position : positions) {
+        // The caller builds the positions from the loaded files; one that names nothing is passed over.
+        if (position.first < 0 || position.first >= files.size())
+            continue;
+        const str_FilenameDevice &owner = files[position.first];
+        if (position.second < 0 || position.second >= owner.device.size())
+            continue;
+        const str_EtherCatDevice &device = owner.device[position.second];
+        lastGeneral = OXL_write_device_General(file, device, owner);
+        if (lastGeneral == 0) {
+            *errorCode = 0;
+            return false;
+        }
+        writeDeviceBody(file, device, owner, exportTime);
+    }
+    const bool endWritten = OXL_write_device_end(file) == 1;
+    *errorCode = lastGeneral;
+    // The writers do not check the stream one by one; a full disk or a failing device shows here.
+    const bool flushed = std::fflush(file) == 0;
+    return endWritten && flushed && !std::ferror(file);
+}

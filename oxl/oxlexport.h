@@ -1,0 +1,43 @@
+#pragma once
+// The OXL writers: one function per record kind, the module catalogue records and the per-device driver. Each writer
+// builds its record once, completely, and appends it to the stream at the current position; nothing seeks back.
+
+#include "model/xmlparsing.h"
+
+#include <QDateTime>
+#include <QPair>
+#include <QVector>
+
+#include <cstdio>
+
+// Device records. General and END return the number of records the stream accepted (1 on success, 0 on failure).
+int OXL_write_device_General(FILE *stream, const str_EtherCatDevice &device, const str_FilenameDevice &file);
+void OXL_write_device_FmmuInfo(FILE *stream, const str_EtherCatDevice &device);
+void OXL_write_device_SmInfo(FILE *stream, const str_EtherCatDevice &device);
+void OXL_write_device_DcInfo(FILE *stream, const str_EtherCatDevice &device);
+void OXL_write_device_RxPdoinfo(FILE *stream, const str_EtherCatDevice &device);
+void OXL_write_device_TxPdoinfo(FILE *stream, const str_EtherCatDevice &device);
+void OXL_write_device_AddModuleRPdo(FILE *stream, const str_EtherCatDevice &device);
+void OXL_write_device_AddModuleTPdo(FILE *stream, const str_EtherCatDevice &device);
+void OXL_write_device_EoEInitCmd(FILE *stream, const str_EtherCatDevice &device);
+void OXL_write_device_CoEInitCmd(FILE *stream, const str_EtherCatDevice &device);
+void OXL_write_device_Slots(FILE *stream, const str_EtherCatDevice &device);
+void OXL_write_device_SlotPreConfig(FILE *stream, const str_EtherCatDevice &device);
+// exportTime gives the record's date and time fields (the export passes one moment for all devices).
+void OXL_write_device_DeviceMoreInfo(FILE *stream, const str_EtherCatDevice &device, const str_FilenameDevice &file,
+                                     const QDateTime &exportTime);
+int OXL_write_device_end(FILE *stream);
+
+// The module catalogue of `file` as the modular IO-block `device` configures it: per catalogue module ModuleType,
+// its receive and transmit entry records and its startup commands.
+void OXL_write_device_Module(FILE *stream, const str_EtherCatDevice &device, const str_FilenameDevice &file);
+
+// Every device of every file, in list order: the positions of an export of everything.
+QVector<QPair<int, int>> OXL_every_device(const QVector<str_FilenameDevice> &files);
+
+// Writes one export: for every (file index, device index) of `positions`, in that order, the device's records, then
+// one END record. A position outside `files` is passed over. `exportTime` goes into DeviceMoreInfo.
+// Returns false when `stream` is missing (*errorCode -1) or when any write failed, which is checked after the last
+// record with fflush and ferror. Otherwise true, with *errorCode 1 when at least one device was written, 0 when none.
+bool OXL_write_devices(FILE *file, const QVector<str_FilenameDevice> &files, const QVector<QPair<int, int>> &positions,
+                       const QDateTime &exportTime, int *errorCode);

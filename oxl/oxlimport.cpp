@@ -1,0 +1,458 @@
+#include "oxl/oxlimport.h"
+
+#include "derive/bytebit.h"
+#include "esi/xmlcharconversion.h"
+#include "oxl/oxlformat.h"
+
+#include <QByteArray>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// The hexadecimal text every view shows ("0x1a00", "0x00" for 0), as 8-bit text for the model.
+QByteArray hexText(std::uint32_t value)
+{
+    return xmlGetStringuint(value).toLatin1();
+}
+
+// How many elements of `elementSize` bytes follow, as claimed by the record but never more than it holds.
+std::size_t boundedCount(std::size_t claimed, const OxlByteReader &reader, std::size_t elementSize)
+{
+    return std::min(claimed, reader.remaining() / elementSize);
+}
+
+template <typename Element> std::vector<Element> readElements(OxlByteReader &reader, std::size_t claimed)
+{
+    std::vector<Element> elements(boundedCount(claimed, reader, oxlWireSize<Element>()));
+    for (auto &element : elements)
+        reader.get(element);
+    return elements;
+}
+
+bool applyGeneral(OxlByteReader &reader, str_EtherCatDevice &device)
+{
+    struct_OXL_EtherCatDeviceType record;
+    if (!reader.get(record))
+        return false;
+    device.TypeAttributes.m_iVendor_Id = record.m_iVendor_Id;
+    device.TypeAttributes.Product_Code = record.m_iProduct_Code;
+    device.TypeAttributes.Revision_No = record.m_iRevision_No;
+    device.TypeAttributes.Serial_No = record.m_iSerial_No;
+    device.m_iDeviceType = record.m_iDeviceType;
+    device.m_iDriveAxies = record.m_iDriveAxies;
+    device.Name = hexText(record.m_iProduct_Code);
+    device.TypeAttributes.type = hexText(record.m_iDeviceType);
+    device.Mailbox.COE.Attributes.SdoInfo = record.m_bSdoSupport != 0;
+    return true;
+}
+
+// The sync-manager kind follows the controller's fixed order: mailbox out, mailbox in, outputs, inputs.
+std::uint8_t smTypeAt(int position)
+{
+    static const std::uint8_t types[] = {OXL_MBoxOut, OXL_MBoxIn, OXL_Outputs, OXL_Inputs};
+    return position < 4 ? types[position] : std::uint8_t(OXL_UnknownType);
+}
+
+bool applySm(OxlByteReader &reader, str_EtherCatDevice &device)
+{
+    struct_OXL_SmType head;
+    if (!reader.get(head))
+        return false;
+    for (const auto &element : readElements<struct_OXL_SmAttributes>(reader, head.m_iCount)) {
+        const int position = device.vSM.size();
+        struct_SM sm;
+        sm.SM = std::uint8_t(position);
+        sm.Attributes.StartAddress = element.m_iStartAddress;
+        sm.Attributes.MinSize = element.m_iMinSize;
+        sm.Attributes.MaxSize = element.m_iMaxSize;
+        sm.Attributes.DefaultSize = element.m_iDefaultSize;
+        sm.Attributes.ControlByte = element.ControlByte;
+        sm.Attributes.Enable = element.Enable;
+        sm.Name = QByteArray::number(position);
+        sm.Smtype = smTypeAt(position);
+        sm.Length = element.m_iDefaultSize;
+        device.vSM.append(sm);
+    }
+    return true;
+}
+
+bool applyDc(OxlByteReader &reader, str_EtherCatDevice &device)
+{
+    struct_OXL_DcType head;
+    if (!reader.get(head))
+        return false;
+    int position = 0;
+    for (const auto &element : readElements<struct_OXL_DcAttributes>(reader, head.m_iCount)) {
+        Struct_DCOpMode mode;
+        mode.AssignActivate = element.AssignActivate;
+        mode.Name = QByteArray::number(position++);
+        mode.Desc = mode.Name;
+        device.vopmode.append(mode);
+    }
+    return true;
+}
+
+// Device and module PDOs share the head layout and these four attributes.
+template <typename Attributes> void takeAttributes(Attributes &attributes, const struct_OXL_PDOListType &head)
+{
+    attributes.Fixed = head.Fixed != 0;
+    attributes.Mandatory = head.Mandatory != 0;
+    attributes.SM = head.SM;
+    attributes.SU = head.SU;
+}
+
+bool applyPdo(OxlByteReader &reader, std::uint32_t type, str_EtherCatDevice &device)
+{
+    struct_OXL_PDOListType head;
+    if (!reader.get(head))
+        return false;
+    struct_PDOList pdo;
+    takeAttributes(pdo.Attributes, head);
+    pdo.IndexAttributes.Index = head.IndexAttributes;
+    pdo.Name = type == OXL_ITEM_RxPdo ? QByteArrayLiteral("RPDO") : QByteArrayLiteral("TPDO");
+    std::int64_t bits = 0;
+    for (const auto &element : readElements<struct_OXL_EntryPDOContent>(reader, head.m_iCount)) {
+        struct_EntryPDOContent entry;
+        entry.Attributes.Fixed = element.m_bFixed != 0;
+        entry.Index = element.Index;
+        entry.SubIndex = element.SubIndex;
+        entry.Bitlen = element.Bitlen;
+        entry.Linkto = element.LinkToData;
+        entry.Name = QByteArrayLiteral("TEMP");
+        entry.DataType = entry.Name;
+        bits += element.Bitlen;
+        pdo.Entry.vPdo_c.append(entry);
+    }
+    pdo.Size = bytebit_from_bits(bits);
+    (type == OXL_ITEM_RxPdo ? device.RxPdo.vpdo : device.TxPdo.vpdo).append(pdo);
+    return true;
+}
+
+// How many commands a CoE record holds. A count byte below 255 is the true number. 255 stands for "255 or more":
+// then the commands fill the record up to its complete-access block, whose length is the data length of the
+// complete-access commands read so far.
+std::size_t coeCommandCount(const struct_OXL_COE &head, const OxlByteReader &reader)
+{
+    const std::size_t elementSize = oxlWireSize<struct_OXL_InitCmd>();
+    if (head.m_iInitCmdCount < 255)
+        return boundedCount(head.m_iInitCmdCount, reader, elementSize);
+    OxlByteReader probe = reader;
+    std::size_t count = 0;
+    std::size_t block = 0;
+    struct_OXL_InitCmd cmd;
+    while (probe.remaining() >= elementSize + block && probe.get(cmd)) {
+        ++count;
+        if (cmd.bIfCA == 1)
+            block += cmd.DataBytes;
+    }
+    if (block > reader.remaining() - count * elementSize)
+        --count; // the last command's own block would reach past the record: it was a block word
+    return count;
+}
+
+// The block after the commands holds the values of the complete-access commands in order, DataBytes each. They are
+// given back to their commands only when the block has exactly that length; otherwise the lists stay empty.
+void applyCompleteAccessBlock(OxlByteReader &reader, QVector<struct_InitCmd> &commands, int first)
+{
+    std::size_t expected = 0;
+    for (int i = first; i < commands.size(); ++i) {
+        if (commands[i].bIfCA == 1) {
+            if (commands[i].DataBytes % 4 != 0)
+                return;
+            expected += commands[i].DataBytes;
+        }
+    }
+    if (expected != reader.remaining())
+        return;
+    for (int i = first; i < commands.size(); ++i) {
+        if (commands[i].bIfCA != 1)
+            continue;
+        for (int v = 0; v < commands[i].DataBytes / 4; ++v) {
+            std::uint32_t value = 0;
+            reader(value);
+            commands[i].m_CADataList.append(value);
+        }
+    }
+}
+
+bool applyCoe(OxlByteReader &reader, str_EtherCatDevice &device)
+{
+    struct_OXL_COE head;
+    if (!reader.get(head))
+        return false;
+    auto &attributes = device.Mailbox.COE.Attributes;
+    attributes.SdoInfo = head.m_bSdoInfo != 0;
+    attributes.PdoAssign = head.m_bPdoAssign != 0;
+    attributes.PdoUpload = head.m_bPdoUpload != 0;
+    attributes.PdoConfig = head.m_bPdoConfig != 0;
+    attributes.SegmentedSdo = head.m_bSegmentedSdo != 0;
+    attributes.CompleteAccess = head.m_bCompleteAccess != 0;
+    attributes.DiagHistory = head.m_bDiagHistory != 0;
+    auto &commands = device.Mailbox.COE.InitCmd.vinitcmd;
+    const int first = commands.size();
+    for (const auto &element : readElements<struct_OXL_InitCmd>(reader, coeCommandCount(head, reader))) {
+        struct_InitCmd cmd;
+        cmd.Transition = NMTOKEN(element.Transition);
+        cmd.Index = element.Index;
+        cmd.SubIndex = element.SubIndex;
+        cmd.bIfCA = element.bIfCA;
+        cmd.DataBytes = element.DataBytes;
+        cmd.Data = element.Data;
+        cmd.Comment = QByteArrayLiteral("TEMP");
+        cmd.strData = hexText(element.Data);
+        commands.append(cmd);
+    }
+    applyCompleteAccessBlock(reader, commands, first);
+    return true;
+}
+
+bool applySlots(OxlByteReader &reader, str_EtherCatDevice &device)
+{
+    struct_OXL_Slots head;
+    if (!reader.get(head))
+        return false;
+    auto &attributes = device.Slots.Attributes;
+    attributes.DownloadModuleIdentList = head.m_bDownloadModuleIdentList != 0;
+    attributes.DownloadModuleAddressList = head.m_bDownloadModuleIdentAddressList != 0;
+    attributes.SlotPdoIncrement = head.m_iSlotPdoIncrement;
+    attributes.SlotIndexIncrement = head.m_iSlotIndexIncrement;
+    attributes.IdentifyModuleBy = QByteArrayLiteral("0");
+    for (const auto &element : readElements<struct_OXL_SlotContent>(reader, head.m_iCurSlotCount)) {
+        struct_Slot slot;
+        slot.Attributes.MinInstances = element.m_iMinInstances;
+        slot.Attributes.MaxInstances = element.m_iMaxInstances;
+        slot.Attributes.SlotIndexIncrement = element.SlotIndexIncrement;
+        slot.Attributes.SlotPdoIncrement = element.SlotPdoIncrement;
+        slot.Name = QByteArrayLiteral("slot");
+        device.Slots.vslot.append(slot);
+    }
+    return true;
+}
+
+bool applyFmmu(OxlByteReader &reader, str_EtherCatDevice &device)
+{
+    struct_OXL_FmmuType head;
+    if (!reader.get(head))
+        return false;
+    for (const auto &element : readElements<struct_OXL_FmmuAttributes>(reader, head.m_iCount)) {
+        Struct_Fmmu fmmu;
+        fmmu.m_OpOnly = element.m_iOpOnly != 0;
+        fmmu.m_Sm = element.m_iSm;
+        fmmu.m_Su = element.m_iSu;
+        fmmu.m_FmmuType = element.m_iFmmuType;
+        device.vFmmu.append(fmmu);
+    }
+    return true;
+}
+
+// A catalogue is written once per modular device; a module whose ident already starts a group is not taken twice.
+bool catalogueHasModule(const str_FilenameDevice &file, std::uint32_t ident)
+{
+    return std::any_of(file.vcommentmodule.begin(), file.vcommentmodule.end(), [ident](const str_commentmodule &g) {
+        return !g.vmodule.isEmpty() && g.vmodule.first().TypeAttributes.ModuleIdent == ident;
+    });
+}
+
+bool applyModuleType(OxlByteReader &reader, const str_FilenameDevice &file, str_commentmodule &group)
+{
+    struct_OXL_moduleType record;
+    if (!reader.get(record))
+        return false;
+    str_module module;
+    module.TypeAttributes.ModuleIdent = record.ModuleIdent;
+    module.TypeAttributes.ModulePdoGroup = record.ModulePdoGroup;
+    module.TypeAttributes.SRA_ParamterSupported = record.SRA_ParamterSupported != 0;
+    module.TypeAttributes.Name = QByteArrayLiteral("Module");
+    module.TypeAttributes.ModuleClass = module.TypeAttributes.Name;
+    module.Name = QByteArrayLiteral("TEMP");
+    group.comment = QByteArrayLiteral("Module");
+    if (!catalogueHasModule(file, record.ModuleIdent))
+        group.vmodule.append(module);
+    return true;
+}
+
+bool applyModuleEntries(OxlByteReader &reader, std::uint32_t type, str_commentmodule &group)
+{
+    struct_OXL_moduleEntryType head;
+    if (group.vmodule.isEmpty() || !reader.get(head))
+        return false;
+    modulePdo pdo;
+    takeAttributes(pdo.Attributes, head);
+    pdo.indexAttributes.index = head.IndexAttributes;
+    pdo.Name = type == OXL_ITEM_ModuleRPDOEntryType ? QByteArrayLiteral("RPDO") : QByteArrayLiteral("TPDO");
+    std::int64_t bits = 0;
+    for (const auto &element : readElements<struct_OXL_modulePdoOne>(reader, head.m_iCount)) {
+        struct_moduleEntry entry;
+        entry.indexAttributes.DependOnSlot = element.DependOnSlot != 0;
+        entry.indexAttributes.index = element.index;
+        entry.SubIndex = element.SubIndex;
+        entry.BitLen = element.BitLen;
+        entry.Linkto = element.LinkToData;
+        entry.Name = QByteArrayLiteral("TEMP");
+        entry.DataType = entry.Name;
+        entry.Comment = entry.Name;
+        bits += element.BitLen;
+        pdo.vEntry.append(entry);
+    }
+    pdo.size = bytebit_from_bits(bits);
+    str_module &module = group.vmodule.last();
+    (type == OXL_ITEM_ModuleRPDOEntryType ? module.RxPdo.vpdo : module.TxPdo.vpdo).append(pdo);
+    return true;
+}
+
+bool applyModuleStartup(OxlByteReader &reader, str_commentmodule &group)
+{
+    struct_OXL_moduleInitCmdType head;
+    if (group.vmodule.isEmpty() || !reader.get(head))
+        return false;
+    auto &commands = group.vmodule.last().Mailbox.COE.vinitcmd;
+    for (const auto &element : readElements<struct_OXL_moduleStartupOne>(reader, head.m_iCount)) {
+        struct_moduleInitCmd cmd;
+        cmd.indexAttributes.DependOnSlot = element.DependOnSlot != 0;
+        cmd.indexAttributes.index = element.index;
+        cmd.SubIndex = element.SubIndex;
+        cmd.DataBytes = element.m_DataBytes;
+        cmd.Data = element.Data;
+        cmd.Comment = QByteArrayLiteral("IniCmd");
+        cmd.strData = cmd.Comment;
+        commands.append(cmd);
+    }
+    return true;
+}
+
+// The state of one export being rebuilt: the file entry, the device and the module group under construction.
+struct ImportState
+{
+    str_FilenameDevice file;
+    str_EtherCatDevice device;
+    str_commentmodule group;
+
+    bool finishDevice()
+    {
+        if (device.Name.isEmpty())
+            return false;
+        file.Vendor_Id = device.TypeAttributes.m_iVendor_Id;
+        file.device.append(device);
+        device = {};
+        return true;
+    }
+    bool finishGroup()
+    {
+        const bool held = !group.vmodule.isEmpty();
+        if (held)
+            file.vcommentmodule.append(group);
+        group = {};
+        return held;
+    }
+    // An END record closes the export: what it rebuilt becomes one new file entry.
+    void finishExport(const QByteArray &path, QVector<str_FilenameDevice> &files)
+    {
+        const bool deviceAdded = finishDevice();
+        const bool groupAdded = finishGroup();
+        if (deviceAdded || groupAdded) {
+            file.xmlfilepath = path;
+            files.append(file);
+        }
+        file = {};
+    }
+};
+
+bool readHead(FILE *fileIn, unsigned char (&bytes)[8], std::int32_t &type, std::int32_t &length)
+{
+    if (std::fread(bytes, 1, sizeof bytes, fileIn) != sizeof bytes)
+        return false;
+    OxlByteReader(bytes, sizeof bytes)(type, length);
+    return true;
+}
+
+} // namespace
+
+bool device_oxlupdatexmldata(str_FilenameDevice *pxmlfile, const unsigned char *aOxlBuf, std::size_t size,
+                             str_EtherCatDevice *device, str_commentmodule *module)
+{
+    if (!pxmlfile || !aOxlBuf || !device || !module)
+        return false;
+    struct_OXL_ItemHead head;
+    if (!OxlByteReader(aOxlBuf, size).get(head))
+        return false;
+    // Elements are read up to the record's own length at most.
+    OxlByteReader reader(aOxlBuf, std::min<std::size_t>(size, head.m_iSize));
+    switch (head.m_iItemType) {
+    case OXL_ITEM_General:
+        return applyGeneral(reader, *device);
+    case OXL_ITEM_SM:
+        return applySm(reader, *device);
+    case OXL_ITEM_DC:
+        return applyDc(reader, *device);
+    case OXL_ITEM_RxPdo:
+    case OXL_ITEM_TxPdo:
+        return applyPdo(reader, head.m_iItemType, *device);
+    case OXL_ITEM_CoE:
+        return applyCoe(reader, *device);
+    case OXL_ITEM_Slot:
+        return applySlots(reader, *device);
+    case OXL_ITEM_ModuleType:
+        return applyModuleType(reader, *pxmlfile, *module);
+    case OXL_ITEM_FMMU:
+        return applyFmmu(reader, *device);
+    case OXL_ITEM_ModuleRPDOEntryType:
+    case OXL_ITEM_ModuleTPDOEntryType:
+        return applyModuleEntries(reader, head.m_iItemType, *module);
+    case OXL_ITEM_ModuleCoEInitCmdType:
+        return applyModuleStartup(reader, *module);
+    default:
+        return false; // END, EoE (its commands are rebuilt by nothing), SlotPreConfig, DeviceMoreInfo, reserved
+    }
+}
+
+bool device_writeoxltodevices(FILE *fileIn, const QString &xmlfilepath, QVector<str_FilenameDevice> &files,
+                              int *piErrorCode)
+{
+    int ignored = 0;
+    int &error = piErrorCode ? *piErrorCode : ignored;
+    if (!fileIn) {
+        error = -1;
+        return false;
+    }
+    std::rewind(fileIn);
+    const QByteArray path = xmlfilepath.toUtf8();
+    ImportState state;
+    std::vector<unsigned char> record; // grows to the longest record met, up to the size limit
+    unsigned char headBytes[8];
+    std::int32_t type = 0;
+    std::int32_t length = 0;
+    // Every record advances at least 8 bytes, so the walk ends with the file.
+    while (readHead(fileIn, headBytes, type, length)) {
+        if (length < 8 || type < 0 || std::uint32_t(length) > OXL_RECORD_SIZE_MAX) {
+            error = -2;
+            return false;
+        }
+        record.assign(headBytes, headBytes + sizeof headBytes);
+        record.resize(std::size_t(length));
+        if (std::fread(record.data() + 8, 1, record.size() - 8, fileIn) != record.size() - 8)
+            break; // the file ends inside this record: an interrupted export, dropped
+        switch (type) {
+        case OXL_ITEM_General:
+            state.finishDevice();
+            break;
+        case OXL_ITEM_ModuleType:
+            state.finishGroup();
+            break;
+        case OXL_ITEM_END:
+            state.finishExport(path, files);
+            break;
+        default:
+            break;
+        }
+        device_oxlupdatexmldata(&state.file, record.data(), record.size(), &state.device, &state.group);
+    }
+    error = 0;
+    return true;
+}
+
+bool device_writeoxltodevices(FILE *fileIn, QString xmlfilepath, int *piErrorCode)
+{
+    return device_writeoxltodevices(fileIn, xmlfilepath, g_xmlfiledevices, piErrorCode);
+}

@@ -1,0 +1,25 @@
+#pragma once
+// Reading OXL files back into the device model: every export in a file (closed by its END record) becomes a new file
+// entry whose devices and module catalogue are rebuilt from the records, as far as the records carry them.
+
+#include "model/xmlparsing.h"
+
+#include <QString>
+#include <QVector>
+
+#include <cstddef>
+#include <cstdio>
+
+// Reads `fileIn` (binary, rewound first) to its end and appends one entry to `files` per END record, its path
+// `xmlfilepath`; an export without END adds nothing. *piErrorCode: 0 success, -1 no stream, -2 malformed record
+// head (length below 8 or above 16 MiB, negative type), which stops the file and drops the export under construction.
+bool device_writeoxltodevices(FILE *fileIn, const QString &xmlfilepath, QVector<str_FilenameDevice> &files,
+                              int *piErrorCode);
+// The same over the global list of loaded files.
+bool device_writeoxltodevices(FILE *fileIn, QString xmlfilepath, int *piErrorCode);
+
+// Applies one whole record (head included, `size` bytes) to the file record, device and module group under
+// construction. Counts are bounded by the record: nothing past `size` is read. Returns false when the record is of a
+// kind the import passes over or too short for its head.
+bool device_oxlupdatexmldata(str_FilenameDevice *pxmlfile, const unsigned char *aOxlBuf, std::size_t size,
+                             str_EtherCatDevice *device, str_commentmodule *module);

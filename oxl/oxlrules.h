@@ -1,0 +1,20 @@
+#pragma once
+// How model values become OXL values where that takes more than a copy: used by the writers only.
+
+#include "model/xmlparsing.h"
+#include "oxl/oxlformat.h"
+
+#include <vector>
+
+// True when the PDO names a sync manager (`sm` 0 or more) that is virtual. A number past the device's sync managers
+// names no virtual one, so such a PDO is written like any other.
+bool oxlPdoOnVirtualSm(const str_EtherCatDevice &device, std::int32_t sm);
+
+// The default size the controller gets for a sync manager: the ESI default for mailboxes, the whole bytes of the
+// derived length for process data (2.7 gives 2).
+std::uint16_t oxlSmDefaultSize(const str_SM &sm);
+
+// The startup elements of a catalogue module's 40104 record, for the device that takes it: the mapping of its
+// configurable PDOs, its own commands, then its PDO assignment. Mapping and assignment elements depend on the slot.
+std::vector<struct_OXL_moduleStartupOne> oxlModuleStartupElements(const str_EtherCatDevice &device,
+                                                                  const str_module &module);

@@ -1,0 +1,176 @@
+#include "tests/gui/guisupport.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <QDateTime>
+
+#include <cstdio>
+
+#include "model/xmlparsing.h"
+#include "oxl/oxlexport.h"
+#include "oxl/oxlfile.h"
+
+FakeDialogs::FakeDialogs()
+{
+    DialogSeam::install(this);
+}
+
+FakeDialogs::~FakeDialogs()
+{
+    DialogSeam::install(nullptr);
+}
+
+QStringList FakeDialogs::messages() const
+{
+    QStringList texts;
+    for (const Shown &box : shown) {
+        if (box.kind != QLatin1String("open") && box.kind != QLatin1String("save"))
+            texts << box.text;
+    }
+    return texts;
+}
+
+void FakeDialogs::warning(QWidget *, const QString &title, const QString &text)
+{
+    shown.append({QStringLiteral("warning"), title, text});
+}
+
+void FakeDialogs::information(QWidget *, const QString &title, const QString &text)
+{
+    shown.append({QStringLiteral("information"), title, text});
+}
+
+void FakeDialogs::about(QWidget *, const QString &title, const QString &text)
+{
+    shown.append({QStringLiteral("about"), title, text});
+}
+
+QMessageBox::StandardButton FakeDialogs::question(QWidget *, const QString &title, const QString &text,
+                                                  QMessageBox::StandardButtons,
+                                                  QMessageBox::StandardButton defaultButton)
+{
+    shown.append({QStringLiteral("question"), title, text});
+    return questionAnswers.isEmpty() ? defaultButton : questionAnswers.takeFirst();
+}
+
+QStringList FakeDialogs::openFiles(QWidget *, const QString &caption, const QString &, const QString &filter)
+{
+    shown.append({QStringLiteral("open"), caption, caption + QLatin1Char('\n') + filter});
+    return openAnswers.isEmpty() ? QStringList() : openAnswers.takeFirst();
+}
+
+QString FakeDialogs::saveFile(QWidget *, const QString &caption, const QString &, const QString &filter)
+{
+    shown.append({QStringLiteral("save"), caption, caption + QLatin1Char('\n') + filter});
+    return saveAnswers.isEmpty() ? QString() : saveAnswers.takeFirst();
+}
+
+namespace gui {
+
+QString testData(const QString &relative)
+{
+    return QStringLiteral(OXL_TEST_DATA_DIR "/") + relative;
+}
+
+void resetModel()
+{
+    g_xmlfiledevices.clear();
+    domDocument.clear();
+    currentfileindex = -1;
+    currentdeviceindex = -1;
+}
+
+QRect checkBoxRect(QTreeWidget *tree, QTreeWidgetItem *item)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(tree->viewport());
+    option.rect = tree->visualItemRect(item);
+    option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    option.text = item->text(0);
+    option.checkState = item->checkState(0);
+    option.font = tree->font();
+    option.fontMetrics = tree->fontMetrics();
+    return tree->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, tree);
+}
+
+void clickCheckBox(QTreeWidget *tree, QTreeWidgetItem *item)
+{
+    tree->scrollToItem(item);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, checkBoxRect(tree, item).center());
+}
+
+void clickItem(QTreeWidget *tree, QTreeWidgetItem *item)
+{
+    tree->scrollToItem(item);
+    const QRect box = checkBoxRect(tree, item);
+    const QRect row = tree->visualItemRect(item).intersected(tree->viewport()->rect());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(box.right() + (row.right() - box.right()) / 2, row.center().y()));
+}
+
+namespace {
+void dropOnly(QWidget *target, const QMimeData &data)
+{
+    const QPoint position = target->rect().center();
+    QDropEvent dropEvent(position, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    // Straight to the widget: the application routes a drop only to the target of an accepted drag enter.
+    static_cast<QObject *>(target)->event(&dropEvent);
+}
+
+void drop(QWidget *target, const QMimeData &data)
+{
+    const QPoint position = target->rect().center();
+    QDragEnterEvent enter(position, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (enter.isAccepted())
+        dropOnly(target, data);
+}
+} // namespace
+
+void dropUrls(QWidget *target, const QList<QUrl> &urls)
+{
+    QMimeData data;
+    data.setUrls(urls);
+    drop(target, data);
+}
+
+void dropText(QWidget *target, const QString &text)
+{
+    QMimeData data;
+    data.setText(text);
+    // The window refuses such a drag at its enter; its drop handler still answers a drop that comes anyway.
+    dropOnly(target, data);
+}
+
+bool writeOxl(const QString &path, const QVector<struct_EtherCatDevice> &devices)
+{
+    QVector<str_FilenameDevice> files(1);
+    files[0].xmlfilepath = path.toUtf8();
+    files[0].device = devices;
+    QVector<QPair<int, int>> positions;
+    for (int index = 0; index < devices.size(); ++index)
+        positions.append(qMakePair(0, index));
+    FILE *stream = OXL_open_file(path, "wb");
+    if (!stream)
+        return false;
+    int errorCode = 0;
+    const bool written = OXL_write_devices(stream, files, positions, QDateTime::currentDateTime(), &errorCode);
+    return std::fclose(stream) == 0 && written;
+}
+
+void dropFiles(QWidget *target, const QStringList &paths)
+{
+    QList<QUrl> urls;
+    for (const QString &path : paths)
+        urls << QUrl::fromLocalFile(path);
+    dropUrls(target, urls);
+}
+
+} // namespace gui

@@ -1,0 +1,173 @@
+#pragma once
+// Builders and printers shared by the derivation tests: small hand-made records, and command lists turned into
+// one line per command so that a failing comparison names the first command that differs.
+
+#include "model/xmlparsing.h"
+
+#include <QStringList>
+#include <QtTest>
+
+#include <initializer_list>
+
+struct EntrySpec
+{
+    std::uint16_t index;
+    std::uint32_t subIndex;
+    std::int32_t bits;
+};
+
+inline str_SM makeSm(std::uint8_t number, std::uint8_t smtype, std::uint16_t defaultSize = 0, bool virtualSm = false)
+{
+    str_SM sm;
+    sm.SM = number;
+    sm.Smtype = smtype;
+    sm.Attributes.DefaultSize = defaultSize;
+    sm.Attributes.m_Virtual = virtualSm ? 1 : 0;
+    return sm;
+}
+
+// The four sync managers of a usual slave: MBoxOut, MBoxIn, Outputs, Inputs.
+inline QVector<str_SM> usualSms()
+{
+    return {makeSm(0, 1, 128), makeSm(1, 2, 128), makeSm(2, 3), makeSm(3, 4)};
+}
+
+inline float sizeOf(std::initializer_list<EntrySpec> entries)
+{
+    int bits = 0;
+    for (const EntrySpec &e : entries)
+        bits += e.bits;
+    return float(bits / 8 + (bits % 8) * 0.1);
+}
+
+inline str_PDOList makePdo(std::uint16_t index, std::int32_t sm, std::initializer_list<EntrySpec> entries,
+                           bool fixed = false)
+{
+    str_PDOList pdo;
+    pdo.IndexAttributes.Index = index;
+    pdo.Attributes.SM = sm;
+    pdo.Attributes.Fixed = fixed;
+    for (const EntrySpec &e : entries) {
+        str_EntryPDOContent entry;
+        entry.Index = e.index;
+        entry.SubIndex = e.subIndex;
+        entry.Bitlen = e.bits;
+        pdo.Entry.vPdo_c.append(entry);
+    }
+    pdo.Size = sizeOf(entries);
+    return pdo;
+}
+
+inline str_moduleEntry makeModuleEntry(const EntrySpec &e, bool dependOnSlot = false, bool dependOnGroup = false)
+{
+    str_moduleEntry entry;
+    entry.indexAttributes.index = e.index;
+    entry.indexAttributes.DependOnSlot = dependOnSlot;
+    entry.indexAttributes.m_DependOnSlotGroup = dependOnGroup;
+    entry.SubIndex = std::uint16_t(e.subIndex);
+    entry.BitLen = e.bits;
+    return entry;
+}
+
+inline modulePdo makeModulePdo(std::uint16_t index, std::int32_t sm, std::initializer_list<EntrySpec> entries,
+                               bool fixed = false)
+{
+    modulePdo pdo;
+    pdo.indexAttributes.index = index;
+    pdo.Attributes.SM = sm;
+    pdo.Attributes.Fixed = fixed;
+    for (const EntrySpec &e : entries)
+        pdo.vEntry.append(makeModuleEntry(e));
+    pdo.size = sizeOf(entries);
+    return pdo;
+}
+
+inline str_InitCmd deviceCmd(std::uint16_t index, std::uint8_t subIndex, std::uint16_t dataBytes, std::uint32_t data,
+                             const char *comment, const char *strData, NMTOKEN transition = PS)
+{
+    str_InitCmd cmd;
+    cmd.Transition = transition;
+    cmd.Index = index;
+    cmd.SubIndex = subIndex;
+    cmd.DataBytes = dataBytes;
+    cmd.Data = data;
+    cmd.Comment = comment;
+    cmd.strData = strData;
+    return cmd;
+}
+
+inline str_moduleInitCmd moduleCmd(std::uint16_t index, std::uint16_t subIndex, std::uint16_t dataBytes,
+                                   std::uint32_t data, const char *comment, const char *strData)
+{
+    str_moduleInitCmd cmd;
+    cmd.Transition = PS;
+    cmd.indexAttributes.index = index;
+    cmd.SubIndex = subIndex;
+    cmd.DataBytes = dataBytes;
+    cmd.Data = data;
+    cmd.Comment = comment;
+    cmd.strData = strData;
+    return cmd;
+}
+
+inline str_moduleInitCmd moduleCaCmd(std::uint16_t index, std::uint16_t dataBytes, const char *comment,
+                                     const char *strData, QVector<std::uint32_t> caData)
+{
+    str_moduleInitCmd cmd = moduleCmd(index, 0, dataBytes, 0, comment, strData);
+    cmd.bIfCA = 1;
+    cmd.m_CADataList = caData;
+    return cmd;
+}
+
+inline QString caText(const QVector<std::uint32_t> &values)
+{
+    QStringList parts;
+    for (std::uint32_t v : values)
+        parts << QString::number(v, 16);
+    return parts.join(QLatin1Char(','));
+}
+
+// Every field of a command on one line.
+inline QString describe(const str_InitCmd &c)
+{
+    return QStringLiteral("T%1 %2:%3 bytes=%4 data=%5 ca=%6 [%7] '%8' '%9'")
+        .arg(int(c.Transition))
+        .arg(c.Index, 0, 16)
+        .arg(int(c.SubIndex))
+        .arg(c.DataBytes)
+        .arg(c.Data, 0, 16)
+        .arg(int(c.bIfCA))
+        .arg(caText(c.m_CADataList), QString::fromUtf8(c.Comment), QString::fromUtf8(c.strData));
+}
+
+inline QString describe(const str_moduleInitCmd &c)
+{
+    return QStringLiteral("T%1 %2:%3 bytes=%4 data=%5 ca=%6 [%7] '%8' '%9' inst=%10 slot=%11%12%13")
+        .arg(int(c.Transition))
+        .arg(c.indexAttributes.index, 0, 16)
+        .arg(int(c.SubIndex))
+        .arg(c.DataBytes)
+        .arg(c.Data, 0, 16)
+        .arg(int(c.bIfCA))
+        .arg(caText(c.m_CADataList), QString::fromUtf8(c.Comment), QString::fromUtf8(c.strData))
+        .arg(c.Instances)
+        .arg(int(c.indexAttributes.DependOnSlot))
+        .arg(int(c.indexAttributes.DependOnSlotGroup))
+        .arg(int(c.indexAttributes.AdaptAutomatically));
+}
+
+template <typename Cmd> QStringList describeAll(const QVector<Cmd> &list)
+{
+    QStringList lines;
+    for (const Cmd &c : list)
+        lines << describe(c);
+    return lines;
+}
+
+// Compares two command lists line by line (the failure message shows the first differing command), then as
+// records, so no field escapes.
+#define COMPARE_COMMANDS(actual, expected)                                                                             \
+    do {                                                                                                               \
+        QCOMPARE(describeAll(actual), describeAll(expected));                                                          \
+        QVERIFY((actual) == (expected));                                                                               \
+    } while (false)

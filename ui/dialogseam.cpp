@@ -1,0 +1,50 @@
+#include "ui/dialogseam.h"
+
+#include <QFileDialog>
+
+namespace {
+DialogSeam *installedSeam = nullptr;
+}
+
+DialogSeam &DialogSeam::current()
+{
+    static QtDialogs realDialogs;
+    return installedSeam ? *installedSeam : realDialogs;
+}
+
+void DialogSeam::install(DialogSeam *seam)
+{
+    installedSeam = seam;
+}
+
+void QtDialogs::warning(QWidget *parent, const QString &title, const QString &text)
+{
+    QMessageBox::warning(parent, title, text, QMessageBox::Ok);
+}
+
+void QtDialogs::information(QWidget *parent, const QString &title, const QString &text)
+{
+    QMessageBox::information(parent, title, text, QMessageBox::Ok);
+}
+
+void QtDialogs::about(QWidget *parent, const QString &title, const QString &text)
+{
+    QMessageBox::about(parent, title, text);
+}
+
+QMessageBox::StandardButton QtDialogs::question(QWidget *parent, const QString &title, const QString &text,
+                                                QMessageBox::StandardButtons buttons,
+                                                QMessageBox::StandardButton defaultButton)
+{
+    return QMessageBox::question(parent, title, text, buttons, defaultButton);
+}
+
+QStringList QtDialogs::openFiles(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
+{
+    return QFileDialog::getOpenFileNames(parent, caption, dir, filter);
+}
+
+QString QtDialogs::saveFile(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
+{
+    return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The one place through which the windows show message boxes, file dialogs and questions. The default shows the
+// real Qt dialogs; tests install a scripted fake, so no test ever blocks on a modal dialog.
+
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+class DialogSeam
+{
+public:
+    virtual ~DialogSeam() = default;
+
+    virtual void warning(QWidget *parent, const QString &title, const QString &text) = 0;
+    virtual void information(QWidget *parent, const QString &title, const QString &text) = 0;
+    virtual void about(QWidget *parent, const QString &title, const QString &text) = 0;
+    virtual QMessageBox::StandardButton question(QWidget *parent, const QString &title, const QString &text,
+                                                 QMessageBox::StandardButtons buttons,
+                                                 QMessageBox::StandardButton defaultButton) = 0;
+    // Empty list or empty text when the user cancels.
+    virtual QStringList openFiles(QWidget *parent, const QString &caption, const QString &dir,
+                                  const QString &filter) = 0;
+    virtual QString saveFile(QWidget *parent, const QString &caption, const QString &dir, const QString &filter) = 0;
+
+    // The seam in use: the installed one, else the real dialogs.
+    static DialogSeam &current();
+    // Installs a seam (not owned); nullptr brings the real dialogs back.
+    static void install(DialogSeam *seam);
+};
+
+// The real Qt dialogs, every message box with the single button OK.
+class QtDialogs : public DialogSeam
+{
+public:
+    void warning(QWidget *parent, const QString &title, const QString &text) override;
+    void information(QWidget *parent, const QString &title, const QString &text) override;
+    void about(QWidget *parent, const QString &title, const QString &text) override;
+    QMessageBox::StandardButton question(QWidget *parent, const QString &title, const QString &text,
+                                         QMessageBox::StandardButtons buttons,
+                                         QMessageBox::StandardButton defaultButton) override;
+    QStringList openFiles(QWidget *parent, const QString &caption, const QString &dir, const QString &filter) override;
+    QString saveFile(QWidget *parent, const QString &caption, const QString &dir, const QString &filter) override;
+};

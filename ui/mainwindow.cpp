@@ -1,0 +1,677 @@
+#include "ui/mainwindow.h"
+
+#include <QAction>
+#include <QDebug>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMimeData>
+#include <QSignalBlocker>
+#include <QUrl>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "esi/xmlcharconversion.h"
+#include "esi/xmlparsing.h"
+#include "oxl/oxlfile.h"
+#include "oxl/oxlformat.h"
+#include "oxl/oxlimport.h"
+#include "ui/dialogseam.h"
+#include "ui_mainwindow.h"
+
+namespace {
+
+const QString xmlTitle = QStringLiteral("xml parser");
+const QString oxlTitle = QStringLiteral("oxl parser");
+
+QString hexText(std::uint32_t value)
+{
+    return xmlGetStringuint(value);
+}
+
+std::uint32_t numberFromText(const QString &text)
+{
+    return xmlGetuintString(text);
+}
+
+// How the frame styles one table view: what the view does with its columns and rows besides the widths.
+enum TableOption : unsigned
+{
+    StretchSections = 1u << 0,
+    FitColumns = 1u << 1,
+    FitRows = 1u << 2,
+    MinimumHeight = 1u << 3,
+    ContextMenu = 1u << 4,
+};
+
+struct TableSetup
+{
+    QTableView *view;
+    QStandardItemModel *model;
+    QStringList labels;
+    QVector<int> widths;
+    unsigned options;
+};
+
+void setupTableView(const TableSetup &setup)
+{
+    QTableView *view = setup.view;
+    setup.model->setColumnCount(setup.labels.size());
+    setup.model->setHorizontalHeaderLabels(setup.labels);
+    view->setModel(setup.model);
+
+    QHeaderView *header = view->horizontalHeader();
+    header->setStyleSheet(QStringLiteral("QHeaderView::section { background:grey; color:black;min-height:2.5em;}"));
+    header->setStretchLastSection(true);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    if (setup.options & StretchSections)
+        header->setSectionResizeMode(QHeaderView::Stretch);
+    if (setup.options & FitColumns)
+        view->resizeColumnsToContents();
+    if (setup.options & FitRows)
+        view->resizeRowsToContents();
+    for (int column = 0; column < setup.widths.size(); ++column)
+        view->setColumnWidth(column, setup.widths.at(column));
+    if (setup.options & MinimumHeight)
+        view->setMinimumHeight(30);
+    if (setup.options & ContextMenu)
+        view->setContextMenuPolicy(Qt::CustomContextMenu);
+}
+
+QStringList labels(std::initializer_list<const char *> texts)
+{
+    QStringList list;
+    for (const char *text : texts)
+        list << QString::fromLatin1(text);
+    return list;
+}
+
+} // namespace
+
+QSize mainwindow_start_size(const QRect &screen)
+{
+    // Truncated toward zero, as the products are computed in floating point.
+    return QSize(static_cast<int>(screen.width() * 0.55), static_cast<int>(screen.height() * 0.6));
+}
+
+int mainwindow_font_point_size(const QRect &screen)
+{
+    return screen.width() > 4089 ? 14 : 12;
+}
+
+MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWindow)
+{
+    QFont treeFont = font();
+    treeFont.setWeight(12); // extra light, for the module and dictionary trees
+    ui->setupUi(this);
+
+    connectDeviceTree();
+    setAcceptDrops(true);
+    setupTableViews();
+    setupTrees(treeFont);
+    setupDeviceTypes();
+    connectDeleteKeys();
+
+    // --- Process data tab connections ---
+    connect(ui->SmView, &QWidget::customContextMenuRequested, this, &MainWindow::SmViewCustomMenu);
+    connect(ui->PdoContentView, &QWidget::customContextMenuRequested, this, &MainWindow::PdoContentViewCustomMenu);
+
+    // --- Startup tab connections ---
+    connect(ui->StartupView, &QWidget::customContextMenuRequested, this, &MainWindow::StartupViewCustomMenu);
+
+    // --- Module tab connections ---
+    connect(ui->ModuleView, &QAbstractItemView::clicked, this, &MainWindow::device_slot_clicked);
+    connect(ui->ModuleTree, &QTreeWidget::itemClicked, this, &MainWindow::on_Module_TreeClick);
+    connect(ui->ModuleTree, &QWidget::customContextMenuRequested, this, &MainWindow::ModuleTreeCustomMenu);
+    connect(ui->mPdoContentView, &QWidget::customContextMenuRequested, this, &MainWindow::mPdoContentViewCustomMenu);
+
+    // --- CoE tab connections ---
+
+    // --- Export connections ---
+    connect(ui->actionexport, &QAction::triggered, this, &MainWindow::device_export_triggered);
+}
+
+MainWindow::~MainWindow()
+{
+    delete ui;
+}
+
+void MainWindow::connectDeviceTree()
+{
+    connect(ui->actionimport, &QAction::triggered, this, &MainWindow::device_import_triggered);
+    ui->DeviceTree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ui->DeviceTree, &QWidget::customContextMenuRequested, this, &MainWindow::slotCustomContextMenu);
+    // The selection runs before the check marks are propagated.
+    connect(ui->DeviceTree, &QTreeWidget::itemClicked, this, &MainWindow::device_information_display);
+    connect(ui->DeviceTree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
+        device_checked_updata(item);
+        device_checkedparent_updata(item);
+    });
+}
+
+void MainWindow::connectDeleteKeys()
+{
+    // Parentless actions added to the window, so the keys work wherever the focus is.
+    for (const QKeySequence &key : {QKeySequence(QStringLiteral("Del")), QKeySequence(QStringLiteral("Backspace"))}) {
+        auto *action = new QAction(this);
+        action->setShortcut(key);
+        addAction(action);
+        connect(action, &QAction::triggered, this, &MainWindow::device_delete);
+    }
+}
+
+void MainWindow::setupTableViews()
+{
+    const QVector<int> contentWidths{85, 85, 85, 185, 85, 85, 85};
+    const QStringList contentLabels = labels({"Index", "Size", "Offs", "Name", "Type", "Linkto", "Default"});
+    const TableSetup setups[] = {
+        {ui->FmmuView,
+         &device_fmmu_model,
+         labels({"Name", "Sm", "Su", "Oponly"}),
+         {180, 180, 180, 180},
+         StretchSections | FitColumns},
+        {ui->SmView,
+         &device_sm_model,
+         labels({"Sm", "StartAddress", "length", "Data", "MinSize", "MaxSize", "DefaultSize"}),
+         {30, 180, 180, 180, 180, 180},
+         StretchSections | FitColumns | MinimumHeight | ContextMenu},
+        {ui->SyncManagerView,
+         &device_sync_model,
+         labels({"SM", "Size", "Type"}),
+         {45, 45, 88},
+         FitColumns | MinimumHeight},
+        {ui->PdoListView,
+         &device_pdo_model,
+         labels({"Index", "Size", "Name", "Flags", "SM", "SU"}),
+         {85, 85, 250, 80, 80},
+         MinimumHeight},
+        {ui->StartupView,
+         &device_startup_model,
+         labels({"Transition", "Protocol", "Index", "Datalen", "Data", "Comment", "bIfCA"}),
+         {85, 85, 85, 85, 250, 250, 50},
+         FitColumns | FitRows | MinimumHeight | ContextMenu},
+        {ui->ModuleView,
+         &device_slots_model,
+         labels({"Slot", "Module", "ModuleIdent"}),
+         {150, 150, 150},
+         FitColumns | FitRows | MinimumHeight},
+        {ui->PdoAssignView,
+         &device_pdoassignment_model,
+         labels({"Index", "Enable"}),
+         {85, 50},
+         FitColumns | FitRows | MinimumHeight},
+        {ui->PdoContentView, &device_pdocontent_model, contentLabels, contentWidths,
+         FitColumns | FitRows | MinimumHeight | ContextMenu},
+        {ui->mPdoListView,
+         &device_mpdo_model,
+         labels({"Index", "Size", "Name", "Flags", "SM", "SU"}),
+         {60, 50, 180, 50, 50, 50},
+         MinimumHeight},
+        {ui->mPdoContentView, &device_mpdocontent_model, contentLabels, contentWidths,
+         FitColumns | FitRows | MinimumHeight | ContextMenu},
+    };
+    for (const TableSetup &setup : setups)
+        setupTableView(setup);
+}
+
+void MainWindow::setupTrees(const QFont &treeFont)
+{
+    // Long device names stay readable: the column takes its contents' width and the tree scrolls sideways.
+    ui->DeviceTree->header()->setStretchLastSection(false);
+    ui->DeviceTree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    ui->ModuleTree->setColumnWidth(0, 200);
+    ui->ModuleTree->setColumnWidth(1, 100);
+    ui->ModuleTree->setFont(treeFont);
+    ui->ModuleTree->setContextMenuPolicy(Qt::CustomContextMenu);
+    const int coeWidths[] = {120, 250, 80, 80};
+    for (int column = 0; column < 4; ++column)
+        ui->CoeTree->setColumnWidth(column, coeWidths[column]);
+    ui->CoeTree->setFont(treeFont);
+}
+
+void MainWindow::setupDeviceTypes()
+{
+    // The entry's data is the value stored in m_iDeviceType.
+    const QString texts[] = {
+        tr("1:IOBlock(单IO模块)"),
+        tr("2:SingleDriver(单电机)"),
+        tr("3:MultiDriver(多电机)"),
+        tr("4:耦合器支持上电识别模块，有F050字典，不需要预置"),
+        tr("5:特殊设备,手动插入模块，和耦合器本身成整体设备"),
+        tr("6:耦合器不能识别模块，需要预置手动插入模块，没有F050字典"),
+    };
+    for (int type = 0; type < 6; ++type)
+        ui->comboBox_DeviceType->addItem(texts[type], type);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Selection
+
+struct_FilenameDevice *MainWindow::selectedFile() const
+{
+    if (currentfileindex < 0 || currentfileindex >= g_xmlfiledevices.size())
+        return nullptr;
+    return &g_xmlfiledevices[currentfileindex];
+}
+
+struct_EtherCatDevice *MainWindow::selectedDevice() const
+{
+    struct_FilenameDevice *file = selectedFile();
+    if (!file || currentdeviceindex < 0 || currentdeviceindex >= file->device.size())
+        return nullptr;
+    return &file->device[currentdeviceindex];
+}
+
+bool MainWindow::selectFromItem(QTreeWidgetItem *item)
+{
+    QTreeWidgetItem *fileItem = item->parent() ? item->parent() : item;
+    const int fileIndex = ui->DeviceTree->indexOfTopLevelItem(fileItem);
+    if (fileIndex < 0)
+        return false;
+    currentfileindex = fileIndex;
+    currentdeviceindex = -1;
+    if (fileItem == item)
+        return true;
+    const int deviceIndex = fileItem->indexOfChild(item);
+    if (deviceIndex < 0)
+        return false;
+    currentdeviceindex = deviceIndex;
+    return true;
+}
+
+QVector<QPair<int, int>> MainWindow::tickedDevicePositions() const
+{
+    return device_tree_ticked_positions(ui->DeviceTree, g_xmlfiledevices);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Loading files
+
+bool MainWindow::loadEsiFile(const QString &path)
+{
+    const EsiLoadResult result = esi_load_file(path, g_xmlfiledevices);
+    switch (result.status) {
+    case EsiLoadResult::Loaded:
+        return true;
+    case EsiLoadResult::CannotRead:
+        DialogSeam::current().warning(
+            this, xmlTitle,
+            tr("The file cannot be read %1:\n%2.").arg(QDir::toNativeSeparators(path), result.errorText));
+        return false;
+    case EsiLoadResult::NotWellFormed:
+        DialogSeam::current().information(
+            window(), xmlTitle,
+            tr("XML Field format error， 行:%1, 列:%2:\n%3")
+                .arg(QString::number(result.line), QString::number(result.column), result.errorText));
+        return false;
+    case EsiLoadResult::NotEtherCat:
+        DialogSeam::current().warning(this, xmlTitle, tr("this xml file not is ethercat xml\n"));
+        return false;
+    }
+    return false;
+}
+
+void MainWindow::importOxlFile(const QString &path)
+{
+    FILE *file = OXL_open_file(path, "rb");
+    if (!file) {
+        DialogSeam::current().warning(
+            this, oxlTitle,
+            tr("File open failure again %1:\n Unknown ecoding error.").arg(QDir::toNativeSeparators(path)));
+        return;
+    }
+    int errorCode = 0;
+    device_writeoxltodevices(file, path, &errorCode); // what was read before a fault stays; nothing to report
+    std::fclose(file);
+}
+
+void MainWindow::device_import_triggered()
+{
+    const QStringList paths =
+        DialogSeam::current().openFiles(this, tr("文件对话框！"), QStringLiteral("."), tr("XML文件(*xml)"));
+    if (paths.isEmpty()) {
+        DialogSeam::current().warning(this, xmlTitle, tr("Please select a xml file to open"));
+        DeviceDisplayUpdate();
+        return;
+    }
+    for (const QString &path : paths) {
+        // The command stops at the first failing file without rebuilding the tree; the files read before it are
+        // listed at the next rebuild.
+        if (!path.isEmpty() && !loadEsiFile(path))
+            return;
+    }
+    DeviceDisplayUpdate();
+}
+
+void MainWindow::on_actionInPort_oxl_triggered()
+{
+    const QStringList paths =
+        DialogSeam::current().openFiles(this, tr("文件对话框！"), QStringLiteral("."), tr("OXL文件(*oxl)"));
+    if (paths.isEmpty()) {
+        DialogSeam::current().warning(this, oxlTitle, tr("Please select a oxl file to open"));
+        DeviceDisplayUpdate();
+        return;
+    }
+    for (const QString &path : paths) {
+        if (!path.isEmpty())
+            importOxlFile(path);
+    }
+    DeviceDisplayUpdate();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasUrls()) {
+        event->acceptProposedAction();
+        return;
+    }
+    event->ignore();
+    qDebug("无效文件哦");
+}
+
+void MainWindow::dropEvent(QDropEvent *event)
+{
+    const QMimeData *data = event->mimeData();
+    if (!data->hasUrls()) {
+        DialogSeam::current().warning(this, QStringLiteral("warning"), tr("file does not exist\n"));
+        return;
+    }
+    event->acceptProposedAction();
+    const QList<QUrl> urls = data->urls();
+    for (const QUrl &url : urls) {
+        const QString path = url.toLocalFile();
+        if (path.isEmpty())
+            continue;
+        // Case-sensitive on purpose: ".xmlx" is read as ESI, ".XML" and ".xml.bak" are refused.
+        const QString extension = path.section(QLatin1Char('/'), -1).section(QLatin1Char('.'), -1);
+        if (extension.contains(QLatin1String("xml")))
+            loadEsiFile(path);
+        else if (extension.contains(QLatin1String("oxl")))
+            importOxlFile(path);
+        else
+            DialogSeam::current().warning(this, xmlTitle,
+                                          tr("The file unsupport be read %1:\n").arg(QDir::toNativeSeparators(path)));
+    }
+    DeviceDisplayUpdate();
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Device tree
+
+void MainWindow::DeviceDisplayUpdate()
+{
+    ui->DeviceTree->clear();
+    for (const struct_FilenameDevice &file : qAsConst(g_xmlfiledevices)) {
+        const QString fileName = QString::fromUtf8(file.xmlfilepath).section(QLatin1Char('/'), -1);
+        auto *fileItem = new QTreeWidgetItem(QStringList(fileName));
+        fileItem->setCheckState(0, Qt::Checked);
+        ui->DeviceTree->addTopLevelItem(fileItem);
+        for (const struct_EtherCatDevice &device : file.device) {
+            auto *deviceItem = new QTreeWidgetItem(fileItem, QStringList(QString::fromUtf8(device.Name)));
+            deviceItem->setCheckState(0, Qt::Checked);
+        }
+        fileItem->setExpanded(true);
+    }
+}
+
+void MainWindow::device_checked_updata(QTreeWidgetItem *item)
+{
+    if (!item)
+        return;
+    const Qt::CheckState state = item->checkState(0);
+    if (state == Qt::PartiallyChecked)
+        return;
+    for (int index = 0; index < item->childCount(); ++index) {
+        QTreeWidgetItem *child = item->child(index);
+        child->setCheckState(0, state);
+        if (child->childCount() > 0)
+            device_checked_updata(child);
+    }
+}
+
+void MainWindow::device_checkedparent_updata(QTreeWidgetItem *item)
+{
+    for (QTreeWidgetItem *parent = item ? item->parent() : nullptr; parent; parent = parent->parent()) {
+        const int children = parent->childCount();
+        int checked = 0;
+        int partial = 0;
+        for (int index = 0; index < children; ++index) {
+            const Qt::CheckState state = parent->child(index)->checkState(0);
+            checked += state == Qt::Checked;
+            partial += state == Qt::PartiallyChecked;
+        }
+        if (children == 0 || (checked == 0 && partial == 0)) {
+            parent->setCheckState(0, Qt::Unchecked);
+        } else if (checked == children) {
+            parent->setCheckState(0, Qt::Checked);
+        } else {
+            // A mixed level makes every level above it mixed as well.
+            for (QTreeWidgetItem *above = parent; above; above = above->parent())
+                above->setCheckState(0, Qt::PartiallyChecked);
+            return;
+        }
+    }
+}
+
+void MainWindow::slotCustomContextMenu(const QPoint &)
+{
+    QTreeWidgetItem *item = ui->DeviceTree->currentItem();
+    if (!item || !selectFromItem(item))
+        return;
+    QMenu menu(ui->DeviceTree);
+    connect(menu.addAction(tr("Delete")), &QAction::triggered, this, &MainWindow::device_delete);
+    menu.exec(QCursor::pos());
+}
+
+void MainWindow::device_delete()
+{
+    if (currentfileindex < 0)
+        return;
+    if (currentfileindex < g_xmlfiledevices.size()) {
+        QVector<struct_EtherCatDevice> &devices = g_xmlfiledevices[currentfileindex].device;
+        if (currentdeviceindex < 0)
+            g_xmlfiledevices.remove(currentfileindex);
+        else if (currentdeviceindex < devices.size())
+            devices.remove(currentdeviceindex);
+    }
+    DeviceDisplayUpdate();
+    Device_Information_UIClear();
+}
+
+void MainWindow::device_switch_event()
+{
+    struct_EtherCatDevice *device = selectedDevice();
+    if (!device)
+        return;
+    device->configindex = static_cast<std::uint16_t>(numberFromText(ui->ConfigModuleEdit->text()));
+    device->detectindex = static_cast<std::uint16_t>(numberFromText(ui->DetectModuleEdit->text()));
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Device information panel
+
+void MainWindow::Device_Information_UIClear()
+{
+    for (QLineEdit *edit : {ui->TypeEdit, ui->RevisionEdit, ui->VendorEdit, ui->ProductCodeEdit, ui->RevisonNoEdit,
+                            ui->SerialNo, ui->SyncEdit, ui->ConfigModuleEdit, ui->DetectModuleEdit})
+        edit->clear();
+    ui->label_17->clear();
+    ui->label_18->clear();
+    for (QStandardItemModel *model : {&device_sm_model, &device_fmmu_model, &device_pdo_model, &device_pdocontent_model,
+                                      &device_pdoassignment_model, &device_slots_model, &device_startup_model,
+                                      &device_sync_model, &device_mpdo_model, &device_mpdocontent_model})
+        model->removeRows(0, model->rowCount());
+    ui->ModuleTree->clear();
+    ui->CoeTree->clear();
+    for (QCheckBox *box : {ui->checkBox_Dc1, ui->checkBox_Dc2, ui->checkBox_Dc3})
+        box->setChecked(false);
+    ui->comboBox_Dc->clear();
+    for (QWidget *widget : {static_cast<QWidget *>(ui->ConfigModuleEdit), static_cast<QWidget *>(ui->DetectModuleEdit),
+                            static_cast<QWidget *>(ui->InsertModule), static_cast<QWidget *>(ui->DeleteModule)})
+        widget->setEnabled(false);
+}
+
+void MainWindow::device_information_display(QTreeWidgetItem *item, int)
+{
+    sm_model_size = 0;
+    pdo_model_size = 0;
+    startup_model_size = 0;
+    coe_model_size = 0;
+    if (!item)
+        return;
+    device_switch_event();
+    Device_Information_UIClear();
+    if (!selectFromItem(item) || !item->parent() || !selectedDevice())
+        return;
+
+    showDeviceIdentity(*selectedDevice(), *selectedFile());
+    const std::uint16_t axes = selectedDevice()->m_iDriveAxies;
+    QComboBox *types = ui->comboBox_DeviceType;
+    // A changed entry runs the type handler, which shows the device again before this display goes on.
+    types->setCurrentIndex(
+        types->findData(selectedDevice()->m_iDeviceType, Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    struct_EtherCatDevice *device = selectedDevice();
+    if (!device)
+        return;
+    if (device->m_iDeviceType == 2) {
+        ui->DriveAxies->setEnabled(true);
+        device->m_iDriveAxies = axes;
+        ui->DriveAxies->setText(hexText(axes));
+    } else {
+        ui->DriveAxies->setEnabled(false);
+    }
+    showOperationModes(*device);
+    refillTabs();
+    const bool moduleIndices = device->m_iDeviceType > 2 && device->m_iDeviceType != 5;
+    ui->ConfigModuleEdit->setEnabled(moduleIndices);
+    ui->DetectModuleEdit->setEnabled(moduleIndices);
+}
+
+void MainWindow::showDeviceIdentity(const struct_EtherCatDevice &device, const struct_FilenameDevice &file)
+{
+    const auto &identity = device.TypeAttributes;
+    ui->TypeEdit->setText(QString::fromUtf8(identity.type));
+    ui->RevisionEdit->setText(hexText(identity.Product_Code));
+    ui->VendorEdit->setText(hexText(file.Vendor_Id));
+    ui->ProductCodeEdit->setText(hexText(identity.Product_Code));
+    ui->RevisonNoEdit->setText(hexText(identity.Revision_No));
+    ui->SerialNo->setText(hexText(identity.Serial_No));
+    ui->DriveAxies->setText(hexText(device.m_iDriveAxies));
+    ui->ConfigModuleEdit->setText(hexText(device.configindex));
+    ui->DetectModuleEdit->setText(hexText(device.detectindex));
+}
+
+void MainWindow::showOperationModes(const struct_EtherCatDevice &device)
+{
+    if (device.vopmode.isEmpty())
+        return;
+    const std::uint32_t assign = device.vopmode.first().AssignActivate;
+    ui->SyncEdit->setText(hexText(assign));
+    {
+        // Refilling must not reach the operation-mode handler.
+        const QSignalBlocker blocker(ui->comboBox_Dc);
+        ui->comboBox_Dc->clear();
+        for (int position = 0; position < device.vopmode.size(); ++position)
+            ui->comboBox_Dc->addItem(QString::fromUtf8(device.vopmode.at(position).Desc), position);
+    }
+    ui->checkBox_Dc1->setChecked(assign & 0x100);
+    ui->checkBox_Dc2->setChecked(assign & 0x200);
+    ui->checkBox_Dc3->setChecked(assign & 0x400);
+}
+
+void MainWindow::refillTabs()
+{
+    // Each tab empties and refills its own views, in this order: device_slotmodule_display,
+    // device_modulestartup_generate, device_pdo_display, device_slots_display, device_module_display,
+    // device_CoE_display, device_startup_display, device_fmmu_display, device_sm_display.
+    device_slotmodule_display();
+    device_modulestartup_generate();
+    device_pdo_display();
+    device_slots_display();
+    device_module_display();
+    device_CoE_display();
+    device_startup_display();
+    device_fmmu_display();
+    device_sm_display();
+}
+
+int MainWindow::axesForType(const struct_EtherCatDevice &device, int type) const
+{
+    switch (type) {
+    case 2: {
+        if (device.Slots.Attributes.m_MaxSlotGroupCount == 0)
+            return device.Slots.vslot.size();
+        int largestGroup = -1;
+        for (const struct_Slot &slot : device.Slots.vslot) {
+            if (slot.Attributes.m_SlotGroup >= 0 && slot.Name.contains("Axis"))
+                largestGroup = std::max(largestGroup, slot.Attributes.m_SlotGroup);
+        }
+        return largestGroup + 1;
+    }
+    case 1:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+void MainWindow::on_comboBox_DeviceType_currentIndexChanged(int index)
+{
+    struct_EtherCatDevice *device = selectedDevice();
+    if (!device || index < 0)
+        return;
+    const int type = ui->comboBox_DeviceType->itemData(index).toInt();
+    device->m_iDeviceType = static_cast<std::uint16_t>(type);
+    if (type == 5 && device->Slots.Attributes.DownloadModuleIdentList)
+        DialogSeam::current().warning(
+            this, xmlTitle,
+            tr("当前设备支持写F030，建议配置设备类型为类型4。请谨慎操作 %1:\n").arg(QString::fromUtf8(device->Name)));
+    ui->DriveAxies->setEnabled(type == 2);
+    device->m_iDriveAxies = static_cast<std::uint16_t>(axesForType(*device, type));
+    ui->DriveAxies->setText(hexText(device->m_iDriveAxies));
+    device_information_display(ui->DeviceTree->currentItem(), 0);
+}
+
+void MainWindow::on_DriveAxies_editingFinished()
+{
+    struct_EtherCatDevice *device = selectedDevice();
+    if (!device)
+        return;
+    device->m_iDriveAxies =
+        device->m_iDeviceType == 2 ? static_cast<std::uint16_t>(numberFromText(ui->DriveAxies->text())) : 0;
+    ui->DriveAxies->setText(hexText(device->m_iDriveAxies));
+}
+
+void MainWindow::on_comboBox_Dc_currentIndexChanged(int index)
+{
+    struct_EtherCatDevice *device = selectedDevice();
+    if (!device || index < 0 || device->vopmode.isEmpty())
+        return;
+    const int chosen = ui->comboBox_Dc->itemData(index).toInt();
+    if (chosen < 0 || chosen >= device->vopmode.size()) {
+        DialogSeam::current().warning(this, xmlTitle, tr("超出DC选择范围 %1:\n").arg(QString::fromUtf8(device->Name)));
+        return;
+    }
+    // The first mode is the active one.
+    std::swap(device->vopmode[0], device->vopmode[chosen]);
+    showOperationModes(*device);
+}
+
+void MainWindow::on_DownlaodCfg_stateChanged(int)
+{
+    if (struct_EtherCatDevice *device = selectedDevice())
+        device->Slots.Attributes.DownloadModuleIdentList = ui->DownlaodCfg->isChecked();
+}
+
+void MainWindow::on_actionAbout_triggered()
+{
+    DialogSeam::current().about(this, tr("Software information(软件信息)"),
+                                tr("Ostrel Xml Parser, copyright Ostrel Motion Control, all rights reserved. %1")
+                                    .arg(QLatin1String(OXL_VERSION_TEXT)));
+}

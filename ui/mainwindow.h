@@ -1,0 +1,214 @@
+#pragma once
+// The main window: the device tree on the left, five tabs on the right, one menu. Each tab's code lives in its own
+// file (mainwindow_<tab>.cpp); the frame, the device list and the General tab live in mainwindow.cpp.
+
+#include <QItemSelectionModel>
+#include <QMainWindow>
+#include <QPair>
+#include <QSize>
+#include <QStandardItemModel>
+#include <QVector>
+
+#include <cstdio>
+
+#include "model/xmlparsing.h"
+
+class QTableView;
+class QTreeWidget;
+class QTreeWidgetItem;
+class PdoEditWin;
+class Smeditwin;
+class Startupeditwin;
+struct PdoRow;
+
+namespace Ui {
+class MainWindow;
+}
+
+// The ticked devices of a device tree as (file index, device index), in tree order: a file or device item whose
+// check state is not unchecked, matched one to one with `files`. An item without a file record or device, and a
+// file record without an item (loaded by a command that stopped before the tree was rebuilt), are not taken.
+QVector<QPair<int, int>> device_tree_ticked_positions(const QTreeWidget *tree, const QVector<str_FilenameDevice> &files);
+// Writes the ticked devices of `tree` (the window's device tree over g_xmlfiledevices) as one export into
+// `stream`, stamped with the current time. False when an argument is missing or the writing failed;
+// *piErrorCode 1 when a device was written, 0 when none was ticked.
+bool OXL_write_devices(FILE *stream, QTreeWidget *tree, int *piErrorCode);
+
+// The window's opening size for a screen of the given geometry (the minimum size still applies on top).
+QSize mainwindow_start_size(const QRect &screen);
+// The application font's point size for a screen of the given geometry.
+int mainwindow_font_point_size(const QRect &screen);
+
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // Rebuilds the device tree from g_xmlfiledevices: top-level item i is file i, child j its device j, all
+    // checked and expanded, nothing selected.
+    void DeviceDisplayUpdate();
+    // Empties every panel of every tab.
+    void Device_Information_UIClear();
+    // The ticked devices as (file index, device index), in tree order. Only files that have a tree item count, so
+    // files loaded by a command that stopped before rebuilding the tree are never taken.
+    QVector<QPair<int, int>> tickedDevicePositions() const;
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private slots:
+    // --- Frame, device list and General tab ---
+    void device_import_triggered();
+    void device_information_display(QTreeWidgetItem *item, int column);
+    void device_checked_updata(QTreeWidgetItem *item);
+    void device_checkedparent_updata(QTreeWidgetItem *item);
+    void slotCustomContextMenu(const QPoint &pos);
+    void device_delete();
+    void device_switch_event();
+    void on_comboBox_DeviceType_currentIndexChanged(int index);
+    void on_DriveAxies_editingFinished();
+    void on_comboBox_Dc_currentIndexChanged(int index);
+    void on_DownlaodCfg_stateChanged(int state);
+    void on_actionAbout_triggered();
+    void on_actionInPort_oxl_triggered();
+
+    // --- Process data tab (sync managers, FMMUs, PDOs) ---
+    void device_fmmu_display();
+    void device_sm_display();
+    void device_pdo_display();
+    void device_sm_clicked(const QModelIndex &index);
+    void on_SyncManagerView_clicked(const QModelIndex &index);
+    void on_PdoListView_clicked(const QModelIndex &index);
+    void PdoContentViewCustomMenu(const QPoint &pos);
+    void on_pdoContect_modify();
+    void on_pdoContect_add();
+    void on_pdoContect_delete();
+    void on_PdoContentView_doubleClicked(const QModelIndex &index);
+    void SmViewCustomMenu(const QPoint &pos);
+    void on_SmView_modify();
+    void on_SmView_doubleClicked(const QModelIndex &index);
+    // The editors' close notifications.
+    void PdoEditWindowSendMsg(QString text);
+    void SmEditWindowSendMsg(QString text);
+
+    // --- Startup tab ---
+    void device_startup_display();
+    void StartupViewCustomMenu(const QPoint &pos);
+    void on_StartupView_add();
+    void on_StartupView_modify();
+    void on_StartupView_delete();
+    void on_StartupView_doubleClicked(const QModelIndex &index);
+    void StartupEditWindowSendMsg(QString text);
+
+    // --- Module tab ---
+    // The module data of the selected device rebuilt from its slot modules, the views showing it emptied.
+    void device_slotmodule_display();
+    // Appends the generated module startup commands after a rebuild.
+    void device_modulestartup_generate();
+    void device_slots_display();
+    void device_module_display();
+    void device_slot_clicked(const QModelIndex &index);
+    void on_ModuleView_clicked(const QModelIndex &index);
+    void on_ModuleTree_currentItemChanged(QTreeWidgetItem *current, QTreeWidgetItem *previous);
+    void on_Module_TreeClick(QTreeWidgetItem *item, int column);
+    void on_mPdoListView_clicked(const QModelIndex &index);
+    void on_InsertModule_clicked();
+    void on_DeleteModule_clicked();
+    void ModuleTreeCustomMenu(const QPoint &pos);
+    void on_ModuleTree_delete();
+    void mPdoContentViewCustomMenu(const QPoint &pos);
+    void on_mpdoContect_modify();
+    void on_mpdoContect_add();
+    void on_mpdoContect_delete();
+    void on_mPdoContentView_doubleClicked(const QModelIndex &index);
+
+    // --- CoE tab ---
+    void device_CoE_display();
+    // Adds below `item` the sub-index rows of the data type named `Type`; `indexstr` is the object's index text
+    // with "%1" where the sub-index goes.
+    void device_datatypeScan(const QString &indexstr, const QByteArray &Type, QTreeWidgetItem *item);
+    struct_ObjectInfo device_objectInfo(unsigned index, unsigned SubIdx);
+    int device_datatypeSize(const QByteArray &Type);
+
+    // --- Export ---
+    void device_export_triggered();
+
+private:
+    // The file record and device the selection indices name; nullptr when the indices are -1 or out of range.
+    struct_FilenameDevice *selectedFile() const;
+    struct_EtherCatDevice *selectedDevice() const;
+
+    void setupTableViews();
+    void setupTrees(const QFont &treeFont);
+    void setupDeviceTypes();
+    void connectDeviceTree();
+    void connectDeleteKeys();
+
+    // Reads one ESI file into g_xmlfiledevices; shows the failure's box and returns false when it fails.
+    bool loadEsiFile(const QString &path);
+    // Runs the OXL import's per-file step on one file; shows the box when the file does not open.
+    void importOxlFile(const QString &path);
+    // Sets the selection indices from a tree item; false when the item (or its file item) is not in the tree.
+    bool selectFromItem(QTreeWidgetItem *item);
+    void showDeviceIdentity(const struct_EtherCatDevice &device, const struct_FilenameDevice &file);
+    void showOperationModes(const struct_EtherCatDevice &device);
+    void refillTabs();
+    int axesForType(const struct_EtherCatDevice &device, int type) const;
+
+    PdoEditWin *PdoEditWindow = nullptr;
+    Smeditwin *SmEditWindow = nullptr;
+    Startupeditwin *StartupEditWindow = nullptr;
+    Ui::MainWindow *ui = nullptr;
+    QStandardItemModel device_sm_model;
+    QStandardItemModel device_fmmu_model;
+    QStandardItemModel device_sync_model;
+    QStandardItemModel device_pdo_model;
+    QStandardItemModel device_startup_model;
+    QStandardItemModel device_slots_model;
+    QStandardItemModel device_pdoassignment_model;
+    QStandardItemModel device_pdocontent_model;
+    QItemSelectionModel device_pdocontent_seleModel;
+    QStandardItemModel device_mpdo_model;
+    QStandardItemModel device_mpdocontent_model;
+    int sm_model_size = 0;
+    int pdo_model_size = 0;
+    int startup_model_size = 0;
+    int coe_model_size = 0;
+    int pdo_mmodel_size = 0;
+
+    // --- Process data tab members ---
+    // The checks of the entry commands: a current PDO and a first selected entry; warns and returns false.
+    bool checkPdoEntrySelection(int *pdoRow, int *entryRow);
+    // Add and Delete: the checks above plus the Module tab's flag; the PDO of the current row, *pdoRow -1 on failure.
+    PdoRow pdoForEntryEdit(int *pdoRow, int *entryRow);
+    void openPdoEditor(bool multipleEntries);
+
+    // --- Startup tab members ---
+    bool checkStartupSelection();
+    void openStartupEditor(const QString &title);
+
+    // --- Module tab members ---
+    // The catalogue module the current item of ModuleTree designates (a child item), or nullptr.
+    struct_module *designatedCatalogueModule() const;
+    // The refusals insert and delete share for device types without manually placed modules; false after a warning.
+    bool moduleTypeAllowsPlacement(const struct_EtherCatDevice &device);
+    // After a module was inserted or deleted: rebuild the module data and refill every view showing it.
+    void refreshAfterModuleChange();
+    void openModulePdoEditor(bool multipleEntries);
+
+    // --- CoE tab members ---
+    // The data types being expanded on the way down to the current one; a type never expands inside itself.
+    QVector<QByteArray> coe_expanding_types;
+
+    // --- Export members ---
+    // The controller's limits, checked on every ticked device before the export; each violation is warned.
+    void warnExportLimits(const struct_EtherCatDevice &device);
+    // Opens the chosen OXL file, asking whether to overwrite or append when it exists; nullptr when it did not open
+    // (after the box that says why) or the user declined.
+    FILE *openOxlForExport(const QString &path);
+    void writeOxlDump(const QString &oxlPath);
+};

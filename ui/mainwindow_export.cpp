@@ -1,0 +1,194 @@
+// "Export oxl(导出oxl)": checks the ticked devices against the controller's limits, asks for the OXL file, writes
+// the ticked devices into it and the readable dump beside it.
+#include "ui/mainwindow.h"
+#include "ui_mainwindow.h"
+
+#include "oxl/oxldump.h"
+#include "oxl/oxlexport.h"
+#include "oxl/oxlfile.h"
+#include "ui/dialogseam.h"
+#if __has_include("esi/xmlcharconversion.h")
+#include "esi/xmlcharconversion.h"
+#else
+#include "ui/pendingcore.h" // until the reader lands
+#endif
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+const QString xmlTitle = QStringLiteral("xml parser");
+
+// What the controller takes at most.
+constexpr int kMaxSyncManagers = 4;
+constexpr int kMaxStartupCommands = 254;
+
+// The name the save dialog offers: the ESI file's base name (at most 15 characters), "-" and the vendor id,
+// at most 20 characters in all. C:/esi/SomeVendor_EtherCAT_IO.xml of vendor 0x9a gives SomeVendor_Ethe-0x9a.
+QString defaultOxlName(const str_FilenameDevice &file)
+{
+    const QString baseName =
+        QString::fromUtf8(file.xmlfilepath).section(QLatin1Char('/'), -1).section(QLatin1Char('.'), 0, 0);
+    return (baseName.left(15) + QLatin1Char('-') + xmlGetStringuint(file.Vendor_Id)).left(20);
+}
+
+// The first slot whose increment differs from the device's (both non-zero) names the one mismatch warned.
+const char *slotIncrementMismatch(const struct_EtherCatDevice &device)
+{
+    const auto &deviceSlots = device.Slots.Attributes;
+    for (const str_Slot &slot : device.Slots.vslot) {
+        const auto &own = slot.Attributes;
+        if (own.SlotPdoIncrement != 0 && deviceSlots.SlotPdoIncrement != 0 &&
+            own.SlotPdoIncrement != deviceSlots.SlotPdoIncrement)
+            return "存在设备多个slot的SlotPdoIncrement不一致，控制器不支持。请谨慎操作 %1:\n";
+        if (own.SlotIndexIncrement != 0 && deviceSlots.SlotIndexIncrement != 0 &&
+            own.SlotIndexIncrement != deviceSlots.SlotIndexIncrement)
+            return "存在设备多个slot的SlotIndexIncrement不一致，控制器不支持。请谨慎操作 %1:\n";
+    }
+    return nullptr;
+}
+
+QString nativePath(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+} // namespace
+
+QVector<QPair<int, int>> device_tree_ticked_positions(const QTreeWidget *tree, const QVector<str_FilenameDevice> &files)
+{
+    QVector<QPair<int, int>> positions;
+    if (!tree)
+        return positions;
+    const int fileCount = std::min(tree->topLevelItemCount(), files.size());
+    for (int fileIndex = 0; fileIndex < fileCount; ++fileIndex) {
+        const QTreeWidgetItem *fileItem = tree->topLevelItem(fileIndex);
+        if (fileItem->checkState(0) == Qt::Unchecked)
+            continue;
+        const int devices = std::min(fileItem->childCount(), files.at(fileIndex).device.size());
+        for (int deviceIndex = 0; deviceIndex < devices; ++deviceIndex) {
+            if (fileItem->child(deviceIndex)->checkState(0) != Qt::Unchecked)
+                positions.append(qMakePair(fileIndex, deviceIndex));
+        }
+    }
+    return positions;
+}
+
+bool OXL_write_devices(FILE *stream, QTreeWidget *tree, int *piErrorCode)
+{
+    if (!stream || !tree || !piErrorCode)
+        return false;
+    return OXL_write_devices(stream, g_xmlfiledevices, device_tree_ticked_positions(tree, g_xmlfiledevices),
+                             QDateTime::currentDateTime(), piErrorCode);
+}
+
+void MainWindow::warnExportLimits(const struct_EtherCatDevice &device)
+{
+    const QString name = QString::fromUtf8(device.Name);
+    if (device.vSM.size() > kMaxSyncManagers)
+        DialogSeam::current().warning(
+            this, xmlTitle, tr("存在设备sm通道大于4个，控制器不支持sm 大于4个以上。请谨慎操作 %1:\n").arg(name));
+    if (const char *mismatch = slotIncrementMismatch(device))
+        DialogSeam::current().warning(this, xmlTitle, tr(mismatch).arg(name));
+    const int commands = device.Mailbox.COE.InitCmd.vinitcmd.size() + device.mMailbox.COE.vinitcmd.size();
+    if (commands > kMaxStartupCommands)
+        DialogSeam::current().warning(this, xmlTitle,
+                                      tr("设备的startup启动项超过254个。固件必须升级大于20240929 %1:\n").arg(name));
+}
+
+FILE *MainWindow::openOxlForExport(const QString &path)
+{
+    const QFileInfo info(path);
+    const char *mode = "wb";
+    if (info.exists()) {
+        if (!info.isWritable()) {
+            DialogSeam::current().warning(this, xmlTitle,
+                                          tr("The file does not have write permission %1:\n").arg(nativePath(path)));
+            return nullptr;
+        }
+        const QMessageBox::StandardButton answer = DialogSeam::current().question(
+            this, xmlTitle, tr("The file already exists\nYes is cover，No is Additional?"),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
+        if (answer == QMessageBox::Yes)
+            mode = "wb";
+        else if (answer == QMessageBox::No)
+            mode = "ab";
+        else
+            return nullptr;
+    }
+    FILE *stream = OXL_open_file(path, mode);
+    if (!stream)
+        DialogSeam::current().warning(this, xmlTitle,
+                                      tr("File write failure %1:\n Unknown ecoding error.").arg(nativePath(path)));
+    return stream;
+}
+
+void MainWindow::writeOxlDump(const QString &oxlPath)
+{
+    FILE *oxl = OXL_open_file(oxlPath, "rb");
+    if (!oxl) {
+        DialogSeam::current().warning(
+            this, xmlTitle, tr("File open failure again %1:\n Unknown ecoding error.").arg(nativePath(oxlPath)));
+        return;
+    }
+    const QString dumpPath = OXL_dump_path(oxlPath);
+    FILE *dump = OXL_open_file(dumpPath, "w");
+    if (!dump) {
+        std::fclose(oxl);
+        DialogSeam::current().warning(this, xmlTitle,
+                                      tr("File write failure %1:\n Unknown ecoding error.").arg(nativePath(dumpPath)));
+        return;
+    }
+    int errorCode = 0;
+    // A malformed record in older content of an appended file ends the dump there; the dump says so itself.
+    OXL_write_log_devices(dump, oxl, &errorCode);
+    std::fclose(oxl);
+    // A dump that did not reach the disk is reported like one that could not be created.
+    const bool dumpFailed = std::ferror(dump) != 0;
+    if (std::fclose(dump) != 0 || dumpFailed)
+        DialogSeam::current().warning(this, xmlTitle,
+                                      tr("File write failure %1:\n Unknown ecoding error.").arg(nativePath(dumpPath)));
+}
+
+void MainWindow::device_export_triggered()
+{
+    device_switch_event();
+    QTreeWidget *tree = ui->DeviceTree;
+    int tickedFiles = 0;
+    for (int index = 0; index < tree->topLevelItemCount(); ++index)
+        tickedFiles += tree->topLevelItem(index)->checkState(0) != Qt::Unchecked;
+    if (tickedFiles == 0) {
+        DialogSeam::current().warning(this, tr("warning"), tr("Select at least one device export\n"));
+        return;
+    }
+
+    QString defaultName;
+    for (const QPair<int, int> &position : device_tree_ticked_positions(tree, g_xmlfiledevices)) {
+        const str_FilenameDevice &file = g_xmlfiledevices.at(position.first);
+        warnExportLimits(file.device.at(position.second));
+        if (defaultName.isNull())
+            defaultName = defaultOxlName(file);
+    }
+
+    // The default name goes where the dialog starts, which pre-selects it; an empty answer is a cancel.
+    const QString path = DialogSeam::current().saveFile(this, QString(), defaultName, tr("oxl files(*.oxl )"));
+    if (path.isEmpty())
+        return;
+    FILE *stream = openOxlForExport(path);
+    if (!stream)
+        return;
+    int errorCode = 0;
+    const bool written = OXL_write_devices(stream, tree, &errorCode);
+    // Closing flushes what the stream still holds; a failure there loses records as surely as a failed write.
+    const bool closed = std::fclose(stream) == 0;
+    if (!written || !closed) {
+        DialogSeam::current().warning(this, xmlTitle,
+                                      tr("File write failure %1:\n Unknown ecoding error.").arg(nativePath(path)));
+        return;
+    }
+    writeOxlDump(path);
+}

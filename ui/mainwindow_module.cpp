@@ -1,0 +1,441 @@
+// The Module tab: the module catalogue of the device's file, the slots of the device with the modules placed in
+// them, the PDOs and entries of a catalogue module, inserting and deleting modules, and the module data rebuild
+// that follows every change of the slots.
+#include "ui/mainwindow.h"
+#include "ui_mainwindow.h"
+
+#include "derive/bytebit.h"
+#include "derive/slotmodules.h"
+#include "derive/slotrows.h"
+#include "derive/startupgen.h"
+#include "derive/viewrows.h"
+#include "ui/dialogseam.h"
+#include "ui/editorsupport.h"
+#include "ui/pdoeditwin.h"
+#if __has_include("esi/xmlcharconversion.h")
+#include "esi/xmlcharconversion.h"
+#else
+#include "ui/pendingcore.h" // until the reader lands
+#endif
+
+#include <QBrush>
+#include <QColor>
+
+#include <algorithm>
+
+namespace {
+
+const QString placementTitle = QStringLiteral("操作警告");
+
+// The device types whose modules are not placed by hand (shown to the user counted from 1, as the type box does).
+constexpr std::uint16_t kSingleDriver = 1;
+constexpr std::uint16_t kPnpIOBlock = 3;
+
+QStandardItem *textItem(const QString &text)
+{
+    return new QStandardItem(text);
+}
+
+QStandardItem *hexItem(std::uint32_t value)
+{
+    return new QStandardItem(xmlGetStringuint(value));
+}
+
+QStandardItem *byteBitItem(float value)
+{
+    return new QStandardItem(QString::number(double(value), 'f', 2));
+}
+
+QString slotRowName(const str_Slot &slot, int instance)
+{
+    const QString name = QString::fromUtf8(slot.Name);
+    return slot.Attributes.MaxInstances == 1 ? name : name + QLatin1Char('-') + QString::number(instance);
+}
+
+bool acceptsModule(const str_Slot &slot, std::uint32_t moduleIdent)
+{
+    return slot.ModuleIdent.isEmpty() ||
+           std::any_of(slot.ModuleIdent.cbegin(), slot.ModuleIdent.cend(),
+                       [moduleIdent](const str_ModuleIdent &ident) { return ident.ModuleIdent == moduleIdent; });
+}
+
+// Black and upright for a module the clicked slot accepts, red and struck out for one it refuses.
+void markModuleItem(QTreeWidgetItem *item, bool refused)
+{
+    const QBrush brush(refused ? QColor(255, 0, 0) : QColor(0, 0, 0));
+    for (int column = 0; column < item->columnCount(); ++column) {
+        QFont font = item->font(column);
+        font.setStrikeOut(refused);
+        item->setFont(column, font);
+        item->setForeground(column, brush);
+    }
+}
+
+QList<QStandardItem *> modulePdoCells(const PdoRow &pdo)
+{
+    const modulePdo &record = *pdo.mpdo;
+    // A catalogue PDO that depends on the slot shows the index of its placement (Instances, 0 in the catalogue).
+    const std::uint32_t index =
+        record.indexAttributes.index + (record.indexAttributes.DependOnSlot ? std::uint32_t(record.Instances) : 0u);
+    const QString flags = QLatin1String(pdo.fixed() ? "F" : "") + QLatin1String(pdo.mandatory() ? "M" : "");
+    return {hexItem(index),
+            byteBitItem(pdo.size()),
+            textItem(QString::fromUtf8(pdo.name())),
+            textItem(flags),
+            textItem(pdo.sm() >= 0 ? QString::number(pdo.sm()) : QString()),
+            textItem(QString::number(pdo.su()))};
+}
+
+QList<QStandardItem *> entryCells(const PdoEntryFields &entry)
+{
+    return {textItem(xmlGetStringuint(entry.index) + QLatin1Char(':') + QString::number(entry.subIndex)),
+            byteBitItem(bytebit_from_bits(entry.bitLen)),
+            byteBitItem(entry.offs),
+            textItem(QString::fromUtf8(entry.name)),
+            textItem(QString::fromUtf8(entry.dataType)),
+            textItem(QString::fromLatin1(pdo_link_text(entry.linkto))),
+            textItem(QString::number(entry.defaultData))};
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------------
+// Module data rebuild
+
+void MainWindow::device_slotmodule_display()
+{
+    struct_EtherCatDevice *device = selectedDevice();
+    if (!device || device->Slots.vslot.isEmpty())
+        return;
+    device_startup_model.removeRows(startup_model_size,
+                                    std::max(0, device_startup_model.rowCount() - startup_model_size));
+    device_pdo_model.removeRows(pdo_model_size, std::max(0, device_pdo_model.rowCount() - pdo_model_size));
+    for (QStandardItemModel *model : {&device_pdocontent_model, &device_pdoassignment_model, &device_slots_model})
+        model->removeRows(0, model->rowCount());
+    device_slotmodule_rebuild(*device);
+}
+
+void MainWindow::device_modulestartup_generate()
+{
+    if (struct_EtherCatDevice *device = selectedDevice())
+        ::device_modulestartup_generate(*device);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Catalogue and slots
+
+void MainWindow::device_module_display()
+{
+    const struct_FilenameDevice *file = selectedFile();
+    if (!file || !selectedDevice())
+        return;
+    ui->ModuleTree->clear();
+    for (const str_commentmodule &group : file->vcommentmodule) {
+        auto *groupItem = new QTreeWidgetItem(ui->ModuleTree, QStringList(QString::fromUtf8(group.comment)));
+        for (const str_module &module : group.vmodule)
+            new QTreeWidgetItem(groupItem, QStringList{QString::fromUtf8(module.Name),
+                                                       xmlGetStringuint(module.TypeAttributes.ModuleIdent),
+                                                       QString::fromUtf8(module.TypeAttributes.Name)});
+        groupItem->setExpanded(true);
+    }
+}
+
+void MainWindow::device_slots_display()
+{
+    const struct_EtherCatDevice *device = selectedDevice();
+    if (!device)
+        return;
+    device_slots_model.removeRows(0, device_slots_model.rowCount());
+    const QVector<str_Slot> &slotList = device->Slots.vslot;
+    for (const str_Slot &slot : slotList) {
+        // Such a slot takes no rows in any row calculation (slotrows.h), so the rows of the later slots still
+        // address the slots they show.
+        if (slot.Attributes.MaxInstances > kMaxSlotRows) {
+            DialogSeam::current().warning(this, tr("slot sum overflow"), tr("Please check xml file"));
+            continue;
+        }
+        for (int instance = 0; instance < slot_row_count(slot); ++instance)
+            device_slots_model.appendRow({textItem(slotRowName(slot, instance)), new QStandardItem, new QStandardItem});
+    }
+    for (const str_Slot &slot : slotList) {
+        for (const struct_slotmodule &placed : slot.slotmodule) {
+            if (placed.Instances < 0 || placed.Instances >= device_slots_model.rowCount())
+                continue;
+            device_slots_model.setItem(placed.Instances, 1, textItem(QString::fromUtf8(placed.module.Name)));
+            device_slots_model.setItem(placed.Instances, 2, hexItem(placed.module.TypeAttributes.ModuleIdent));
+        }
+    }
+    ui->DownlaodCfg->setChecked(device->Slots.Attributes.DownloadModuleIdentList);
+    ui->CfgTransition->setChecked(device->Slots.Attributes.m_DownloadModuleListTransition <= IP);
+}
+
+void MainWindow::device_slot_clicked(const QModelIndex &)
+{
+    const struct_FilenameDevice *file = selectedFile();
+    const struct_EtherCatDevice *device = selectedDevice();
+    if (!file || !device)
+        return;
+    const QModelIndex current = ui->ModuleView->currentIndex();
+    const SlotRowPlace place = current.isValid() ? slot_row_place(device->Slots.vslot, current.row()) : SlotRowPlace();
+    const str_Slot *slot = place.isValid() ? &device->Slots.vslot.at(place.slot) : nullptr;
+
+    const int groups = std::min(ui->ModuleTree->topLevelItemCount(), file->vcommentmodule.size());
+    for (int g = 0; g < groups; ++g) {
+        QTreeWidgetItem *groupItem = ui->ModuleTree->topLevelItem(g);
+        if (groupItem->childCount() == 0)
+            break;
+        const QVector<str_module> &modules = file->vcommentmodule.at(g).vmodule;
+        const int children = std::min(groupItem->childCount(), modules.size());
+        for (int m = 0; m < children; ++m)
+            markModuleItem(groupItem->child(m),
+                           slot && !acceptsModule(*slot, modules.at(m).TypeAttributes.ModuleIdent));
+        groupItem->setExpanded(true);
+    }
+}
+
+void MainWindow::on_ModuleView_clicked(const QModelIndex &index)
+{
+    ui->DeleteModule->setEnabled(true);
+    device_slot_clicked(index);
+}
+
+void MainWindow::on_ModuleTree_currentItemChanged(QTreeWidgetItem *, QTreeWidgetItem *)
+{
+    ui->InsertModule->setEnabled(true);
+}
+
+struct_module *MainWindow::designatedCatalogueModule() const
+{
+    struct_FilenameDevice *file = selectedFile();
+    QTreeWidgetItem *item = ui->ModuleTree->currentItem();
+    if (!file || !item || !item->parent())
+        return nullptr;
+    const int group = ui->ModuleTree->indexOfTopLevelItem(item->parent());
+    const int module = item->parent()->indexOfChild(item);
+    if (group < 0 || group >= file->vcommentmodule.size() || module < 0 ||
+        module >= file->vcommentmodule.at(group).vmodule.size())
+        return nullptr;
+    return &file->vcommentmodule[group].vmodule[module];
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The chosen catalogue module's PDOs and entries
+
+void MainWindow::on_Module_TreeClick(QTreeWidgetItem *, int)
+{
+    if (!selectedDevice())
+        return;
+    device_mpdo_model.removeRows(0, device_mpdo_model.rowCount());
+    device_mpdocontent_model.removeRows(0, device_mpdocontent_model.rowCount());
+    if (struct_module *module = designatedCatalogueModule()) {
+        for (int row = 0;; ++row) {
+            const PdoRow pdo = module_pdo_at_row(*module, row);
+            if (!pdo.isValid())
+                break;
+            device_mpdo_model.appendRow(modulePdoCells(pdo));
+        }
+    }
+    pdo_mmodel_size = device_mpdo_model.rowCount();
+}
+
+void MainWindow::on_mPdoListView_clicked(const QModelIndex &index)
+{
+    struct_module *module = designatedCatalogueModule();
+    if (!selectedDevice() || !module)
+        return;
+    device_mpdocontent_model.removeRows(0, device_mpdocontent_model.rowCount());
+    const PdoRow pdo = module_pdo_at_row(*module, index.row());
+    if (!pdo.isValid())
+        return;
+    ui->label_17->setText(QLatin1Char('(') + xmlGetStringuint(pdo.index()) + QLatin1Char(')'));
+    const int entries = pdo.entryCount();
+    if (entries == 0)
+        return;
+    for (int position = 0; position < entries; ++position)
+        device_mpdocontent_model.appendRow(entryCells(pdo.entry(position)));
+    // The end row: where the next entry would start. Summed in bits, as byte.bit values do not add as decimals.
+    const PdoEntryFields last = pdo.entry(entries - 1);
+    const float end = bytebit_from_bits(bytebit_to_bits(last.offs) + last.bitLen);
+    const int endRow = device_mpdocontent_model.rowCount();
+    device_mpdocontent_model.insertRow(endRow);
+    device_mpdocontent_model.setItem(endRow, 2, textItem(QString::asprintf("%f", double(end))));
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Inserting and deleting modules
+
+bool MainWindow::moduleTypeAllowsPlacement(const struct_EtherCatDevice &device)
+{
+    if (device.m_iDeviceType <= kSingleDriver) {
+        DialogSeam::current().warning(
+            this, placementTitle, tr("当前设备配置成类型1或类型2，此设备类型不存在模块，请检查设备类型配置是否正确"));
+        return false;
+    }
+    if (device.m_iDeviceType == kPnpIOBlock) {
+        DialogSeam::current().warning(
+            this, placementTitle,
+            tr("当前设备配置成类型4，不需要手动插入模块预配置，如果需要预配置模块信息，请配置成类型6"));
+        return false;
+    }
+    return true;
+}
+
+void MainWindow::refreshAfterModuleChange()
+{
+    // The slot row stays current, so the next insert or delete can follow without another click.
+    const int slotRow = ui->ModuleView->currentIndex().row();
+    device_slotmodule_display();
+    device_modulestartup_generate();
+    device_startup_display();
+    device_pdo_display();
+    device_sm_display();
+    device_slots_display();
+    if (slotRow >= 0 && slotRow < device_slots_model.rowCount())
+        ui->ModuleView->setCurrentIndex(device_slots_model.index(slotRow, 0));
+}
+
+void MainWindow::on_InsertModule_clicked()
+{
+    struct_EtherCatDevice *device = selectedDevice();
+    if (!device || !moduleTypeAllowsPlacement(*device))
+        return;
+    if (device->Slots.Attributes.DownloadModuleIdentList)
+        DialogSeam::current().warning(
+            this, placementTitle,
+            tr("当前设备支持写F030，建议配置设备类型为类型4。请谨慎操作 %1:\n").arg(QString::fromUtf8(device->Name)));
+    const QModelIndex current = ui->ModuleView->currentIndex();
+    if (!current.isValid()) {
+        DialogSeam::current().warning(this, tr("warning"), tr("Select valid slot\n"));
+        return;
+    }
+    const struct_module *chosen = designatedCatalogueModule();
+    if (!chosen || device->Slots.vslot.isEmpty()) {
+        DialogSeam::current().warning(this, tr("warning"), tr("Select valid module\n"));
+        return;
+    }
+    const struct_module module = *chosen;
+    const int row = current.row();
+    const SlotRowPlace place = slot_row_place(device->Slots.vslot, row);
+    if (place.isValid()) {
+        str_Slot &slot = device->Slots.vslot[place.slot];
+        if (!acceptsModule(slot, module.TypeAttributes.ModuleIdent)) {
+            DialogSeam::current().warning(this, placementTitle,
+                                          tr("当前模块不能插入模块到当前槽 %1:\n").arg(QString::fromUtf8(module.Name)));
+            return;
+        }
+        auto placed = std::find_if(slot.slotmodule.begin(), slot.slotmodule.end(),
+                                   [row](const struct_slotmodule &m) { return m.Instances == row; });
+        if (placed != slot.slotmodule.end()) {
+            placed->module = module;
+        } else {
+            slot.slotmodule.append({row, module});
+            std::stable_sort(slot.slotmodule.begin(), slot.slotmodule.end(), SortByInstances);
+        }
+    }
+    refreshAfterModuleChange();
+}
+
+void MainWindow::on_DeleteModule_clicked()
+{
+    struct_EtherCatDevice *device = selectedDevice();
+    if (!device || !moduleTypeAllowsPlacement(*device))
+        return;
+    const QModelIndex current = ui->ModuleView->currentIndex();
+    if (!current.isValid() || device->Slots.vslot.isEmpty()) {
+        DialogSeam::current().warning(this, tr("warning"), tr("Select valid slot\n"));
+        return;
+    }
+    const int row = current.row();
+    const SlotRowPlace place = slot_row_place(device->Slots.vslot, row);
+    if (place.isValid()) {
+        QVector<struct_slotmodule> &placed = device->Slots.vslot[place.slot].slotmodule;
+        const auto found = std::find_if(placed.begin(), placed.end(),
+                                        [row](const struct_slotmodule &m) { return m.Instances == row; });
+        if (found != placed.end())
+            placed.erase(found);
+    }
+    refreshAfterModuleChange();
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Menus and the PDO entry editor on a catalogue module
+
+void MainWindow::ModuleTreeCustomMenu(const QPoint &)
+{
+    if (!ui->ModuleTree->currentIndex().isValid())
+        return;
+    popupCommandMenu(this, {{tr("Delete"), [this] { on_ModuleTree_delete(); }}});
+}
+
+void MainWindow::on_ModuleTree_delete()
+{
+    // Catalogue modules cannot be removed; the command says so, as the entry commands do.
+    on_mpdoContect_delete();
+}
+
+void MainWindow::mPdoContentViewCustomMenu(const QPoint &)
+{
+    if (!ui->mPdoContentView->currentIndex().isValid())
+        return;
+    popupCommandMenu(this, {{tr("modify"), [this] { on_mpdoContect_modify(); }},
+                            {tr("Add"), [this] { on_mpdoContect_add(); }},
+                            {tr("Delete"), [this] { on_mpdoContect_delete(); }}});
+}
+
+void MainWindow::on_mpdoContect_add()
+{
+    DialogSeam::current().warning(this, tr("warning"), tr("This function is not supported temporarily\n"));
+}
+
+void MainWindow::on_mpdoContect_delete()
+{
+    DialogSeam::current().warning(this, tr("warning"), tr("This function is not supported temporarily\n"));
+}
+
+void MainWindow::openModulePdoEditor(bool multipleEntries)
+{
+    // The editor reads how it was opened from these flags when it is created.
+    g_bpdoormodulepdo = true;
+    g_bpdoMultiplechoice = multipleEntries;
+    if (PdoEditWindow)
+        PdoEditWindow->close();
+    PdoEditWindow = new PdoEditWin(this);
+    connect(PdoEditWindow, &PdoEditWin::sendTextToParent, this, &MainWindow::PdoEditWindowSendMsg);
+    PdoEditWindow->setWindowTitle(QStringLiteral("module Pdo editor"));
+    PdoEditWindow->show();
+}
+
+void MainWindow::on_mPdoContentView_doubleClicked(const QModelIndex &)
+{
+    const char *missing = nullptr;
+    if (!designatedCatalogueModule())
+        missing = "Please select a module\n";
+    else if (!ui->mPdoListView->currentIndex().isValid())
+        missing = "Please select a module pdo\n";
+    else if (!ui->mPdoContentView->currentIndex().isValid())
+        missing = "Please select a module pdo content\n";
+    if (missing) {
+        DialogSeam::current().warning(this, tr("warning"), tr(missing));
+        return;
+    }
+    openModulePdoEditor(false);
+}
+
+void MainWindow::on_mpdoContect_modify()
+{
+    const QModelIndexList selected = ui->ModuleTree->selectionModel()->selectedIndexes();
+    const char *missing = nullptr;
+    if (selected.isEmpty())
+        missing = "Please select a module pdo content\n";
+    else if (!selected.first().parent().isValid())
+        missing = "Please select a module\n";
+    else if (!ui->mPdoListView->currentIndex().isValid())
+        missing = "Please select a module pdo\n";
+    else if (!ui->mPdoContentView->currentIndex().isValid())
+        missing = "Please select a module pdo content\n";
+    if (missing) {
+        DialogSeam::current().warning(this, tr("warning"), tr(missing));
+        return;
+    }
+    openModulePdoEditor(true);
+}

@@ -1,0 +1,338 @@
+// The General tab's sync-manager and FMMU tables and the Process Data tab: sync managers, PDOs, the PDO
+// assignment of a sync manager and the entries of a PDO, with the sync-manager and PDO entry editors.
+#include "ui/mainwindow.h"
+#include "ui_mainwindow.h"
+
+#include "derive/bytebit.h"
+#include "derive/smlength.h"
+#include "derive/viewrows.h"
+#include "ui/dialogseam.h"
+#include "ui/editorsupport.h"
+#include "ui/pdoeditwin.h"
+#include "ui/pendingeditors.h" // until the reader and derivation land
+#include "ui/smeditwin.h"
+
+namespace {
+
+QStandardItem *textItem(const QString &text)
+{
+    return new QStandardItem(text);
+}
+
+QStandardItem *hexItem(std::uint32_t value)
+{
+    return new QStandardItem(xmlGetStringuint(value));
+}
+
+QStandardItem *decimalItem(qint64 value)
+{
+    return new QStandardItem(QString::number(value));
+}
+
+// Byte.bit values are shown with two decimals: 2.1 as 2.10, 6 as 6.00.
+QStandardItem *byteBitItem(float value)
+{
+    return new QStandardItem(QString::number(double(value), 'f', 2));
+}
+
+QString pdoFlags(const PdoRow &pdo)
+{
+    return QLatin1String(pdo.fixed() ? "F" : "") + QLatin1String(pdo.mandatory() ? "M" : "");
+}
+
+// "(0x1c12)": how the labels above the assignment and entry lists name their object.
+QString bracketedHex(std::uint32_t value)
+{
+    return QLatin1Char('(') + xmlGetStringuint(value) + QLatin1Char(')');
+}
+
+bool isAssignableTo(const struct_SM &sm, std::uint16_t pdoIndex)
+{
+    const std::uint8_t outputs = 3, inputs = 4;
+    if (sm.Smtype == inputs)
+        return pdoIndex >= 0x1800 && pdoIndex <= 0x1bff;
+    if (sm.Smtype == outputs)
+        return pdoIndex >= 0x1400 && pdoIndex <= 0x17ff;
+    return false;
+}
+
+void selectRow(QAbstractItemView *view, int row)
+{
+    const QModelIndex index = view->model()->index(row, 0);
+    view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+} // namespace
+
+void MainWindow::device_fmmu_display()
+{
+    struct_EtherCatDevice *device = selectedDevice();
+    if (!device)
+        return;
+    device_fmmu_model.removeRows(0, device_fmmu_model.rowCount());
+    for (const Struct_Fmmu &fmmu : qAsConst(device->vFmmu))
+        device_fmmu_model.appendRow(
+            {textItem(QString::fromUtf8(fmmu.m_Name)), hexItem(fmmu.m_Sm), hexItem(fmmu.m_Su), hexItem(fmmu.m_OpOnly)});
+}
+
+void MainWindow::device_sm_display()
+{
+    struct_EtherCatDevice *device = selectedDevice();
+    if (!device)
+        return;
+    device_sm_model.removeRows(0, device_sm_model.rowCount());
+    device_sync_model.removeRows(0, device_sync_model.rowCount());
+    device_sm_lengths(*device, SmLengthOccasion::Refresh);
+    for (const struct_SM &sm : qAsConst(device->vSM)) {
+        // The controller's SM record carries the control byte with bit 16 set; the table shows it that way.
+        device_sm_model.appendRow({decimalItem(sm.SM), hexItem(sm.Attributes.StartAddress),
+                                   hexItem(bytebit_whole_bytes(sm.Length)),
+                                   hexItem(sm.Attributes.ControlByte + 0x10000), hexItem(sm.Attributes.MinSize),
+                                   hexItem(sm.Attributes.MaxSize), hexItem(sm.Attributes.DefaultSize)});
+        device_sync_model.appendRow({decimalItem(sm.SM), byteBitItem(sm.Length), textItem(QString::fromUtf8(sm.Name))});
+    }
+    sm_model_size = device->vSM.size();
+    widenColumnsToContents(ui->SmView);
+    widenColumnsToContents(ui->SyncManagerView);
+}
+
+void MainWindow::device_pdo_display()
+{
+    struct_EtherCatDevice *device = selectedDevice();
+    if (!device)
+        return;
+    device_pdo_model.removeRows(0, device_pdo_model.rowCount());
+    const int rows = pdo_row_count(*device);
+    for (int row = 0; row < rows; ++row) {
+        const PdoRow pdo = pdo_at_row(*device, row);
+        const QList<QStandardItem *> cells{hexItem(pdo.index()),
+                                           byteBitItem(pdo.size()),
+                                           textItem(QString::fromUtf8(pdo.name())),
+                                           textItem(pdoFlags(pdo)),
+                                           textItem(pdo.sm() >= 0 ? QString::number(pdo.sm()) : QString()),
+                                           decimalItem(pdo.su())};
+        if (pdo.isModule())
+            for (QStandardItem *cell : cells)
+                cell->setForeground(QColor(255, 0, 0));
+        device_pdo_model.appendRow(cells);
+    }
+    pdo_model_size = rows;
+    widenColumnsToContents(ui->PdoListView);
+    const auto &coe = device->Mailbox.COE.Attributes;
+    ui->SdocheckBox->setChecked(coe.SdoInfo);
+    ui->PdocheckBoxA->setChecked(coe.PdoAssign);
+    ui->PdocheckBoxC->setChecked(coe.PdoConfig);
+}
+
+void MainWindow::on_SyncManagerView_clicked(const QModelIndex &index)
+{
+    device_sm_clicked(index);
+}
+
+void MainWindow::device_sm_clicked(const QModelIndex &index)
+{
+    struct_EtherCatDevice *device = selectedDevice();
+    const int n = index.row();
+    if (!device || n < 0 || n >= device->vSM.size())
+        return;
+    const struct_SM &sm = device->vSM.at(n);
+    ui->label_18->setText(bracketedHex(0x1c10 + sm.SM));
+    device_pdoassignment_model.removeRows(0, device_pdoassignment_model.rowCount());
+    const int rows = pdo_row_count(*device);
+    for (int row = 0; row < rows; ++row) {
+        const PdoRow pdo = pdo_at_row(*device, row);
+        if (isAssignableTo(sm, pdo.index()))
+            device_pdoassignment_model.appendRow(
+                {hexItem(pdo.index()), textItem(pdo.sm() == n ? QStringLiteral("1") : QString())});
+    }
+    widenColumnsToContents(ui->PdoAssignView);
+}
+
+void MainWindow::on_PdoListView_clicked(const QModelIndex &index)
+{
+    device_pdocontent_model.removeRows(0, device_pdocontent_model.rowCount());
+    struct_EtherCatDevice *device = selectedDevice();
+    if (!device)
+        return;
+    const PdoRow pdo = pdo_at_row(*device, index.row());
+    if (!pdo.isValid())
+        return;
+    ui->label_17->setText(bracketedHex(pdo.index()));
+    const int entries = pdo.entryCount();
+    if (entries == 0)
+        return;
+    for (int position = 0; position < entries; ++position) {
+        const PdoEntryFields entry = pdo.entry(position);
+        device_pdocontent_model.appendRow(
+            {textItem(xmlGetStringuint(entry.index) + QLatin1Char(':') + QString::number(entry.subIndex)),
+             byteBitItem(bytebit_from_bits(entry.bitLen)), byteBitItem(entry.offs),
+             textItem(QString::fromUtf8(entry.name)), textItem(QString::fromUtf8(entry.dataType)),
+             textItem(QString::fromLatin1(pdo_link_text(entry.linkto))), decimalItem(entry.defaultData)});
+    }
+    // The end row: where the next entry would start, the last entry's offset plus its size. Added in bits, as
+    // byte.bit values do not add as decimals (0.7 + 1 bit is 1.0, not 0.8).
+    const PdoEntryFields last = pdo.entry(entries - 1);
+    const float end = bytebit_from_bits(bytebit_to_bits(last.offs) + last.bitLen);
+    const int endRow = device_pdocontent_model.rowCount();
+    device_pdocontent_model.insertRow(endRow);
+    device_pdocontent_model.setItem(endRow, 2, textItem(QString::asprintf("%f", double(end))));
+    widenColumnsToContents(ui->PdoContentView);
+}
+
+void MainWindow::SmViewCustomMenu(const QPoint &)
+{
+    if (!ui->SmView->currentIndex().isValid())
+        return;
+    popupCommandMenu(this, {{QStringLiteral("modify"), [this] { on_SmView_modify(); }}});
+}
+
+void MainWindow::on_SmView_modify()
+{
+    if (!ui->SmView->currentIndex().isValid()) {
+        DialogSeam::current().warning(this, tr("warning"), tr("Please select a pdo\n"));
+        return;
+    }
+    if (SmEditWindow)
+        SmEditWindow->close();
+    SmEditWindow = new Smeditwin(this);
+    connect(SmEditWindow, &Smeditwin::SmsendTextToParent, this, &MainWindow::SmEditWindowSendMsg);
+    SmEditWindow->setWindowTitle(QStringLiteral("Sm editor"));
+    SmEditWindow->show();
+}
+
+void MainWindow::on_SmView_doubleClicked(const QModelIndex &)
+{
+    on_SmView_modify();
+}
+
+void MainWindow::SmEditWindowSendMsg(QString)
+{
+    SmEditWindow = nullptr;
+    if (ui->SmView->currentIndex().isValid())
+        device_sm_display();
+}
+
+void MainWindow::PdoContentViewCustomMenu(const QPoint &)
+{
+    if (!ui->PdoContentView->currentIndex().isValid())
+        return;
+    popupCommandMenu(this, {{QStringLiteral("Modify"), [this] { on_pdoContect_modify(); }},
+                            {QStringLiteral("Add"), [this] { on_pdoContect_add(); }},
+                            {QStringLiteral("Delete"), [this] { on_pdoContect_delete(); }}});
+}
+
+bool MainWindow::checkPdoEntrySelection(int *pdoRow, int *entryRow)
+{
+    const QModelIndex pdo = ui->PdoListView->currentIndex();
+    if (!pdo.isValid()) {
+        DialogSeam::current().warning(this, tr("warning"), tr("Please select a pdo\n"));
+        return false;
+    }
+    const QModelIndexList selected = ui->PdoContentView->selectionModel()->selectedIndexes();
+    if (selected.isEmpty()) {
+        DialogSeam::current().warning(this, tr("warning"), tr("Please select a  pdo content\n"));
+        return false;
+    }
+    if (!selected.first().isValid()) {
+        DialogSeam::current().warning(this, tr("warning"), tr("Please select a pdo content\n"));
+        return false;
+    }
+    *pdoRow = pdo.row();
+    *entryRow = selected.first().row();
+    return true;
+}
+
+void MainWindow::openPdoEditor(bool multipleEntries)
+{
+    // The editor reads how it was opened from these flags; they are set before any earlier editor closes.
+    g_bpdoormodulepdo = false;
+    g_bpdoMultiplechoice = multipleEntries;
+    if (PdoEditWindow)
+        PdoEditWindow->close();
+    PdoEditWindow = new PdoEditWin(this);
+    connect(PdoEditWindow, &PdoEditWin::sendTextToParent, this, &MainWindow::PdoEditWindowSendMsg);
+    PdoEditWindow->setWindowTitle(QStringLiteral("Pdo editor"));
+    PdoEditWindow->show();
+}
+
+void MainWindow::on_pdoContect_modify()
+{
+    int pdoRow = -1, entryRow = -1;
+    if (checkPdoEntrySelection(&pdoRow, &entryRow))
+        openPdoEditor(true);
+}
+
+void MainWindow::on_PdoContentView_doubleClicked(const QModelIndex &)
+{
+    if (!ui->PdoListView->currentIndex().isValid()) {
+        DialogSeam::current().warning(this, tr("warning"), tr("Please select a pdo\n"));
+        return;
+    }
+    if (!ui->PdoContentView->currentIndex().isValid()) {
+        DialogSeam::current().warning(this, tr("warning"), tr("Please select a pdo content\n"));
+        return;
+    }
+    openPdoEditor(false);
+}
+
+// The PDO of PdoListView's row `pdoRow` after the checks Add and Delete share; invalid when they fail.
+PdoRow MainWindow::pdoForEntryEdit(int *pdoRow, int *entryRow)
+{
+    // The Module tab's editor leaves the flag set; its entries are edited there, not here.
+    if (g_bpdoormodulepdo) {
+        DialogSeam::current().warning(this, tr("warning"), tr("Please select no modulepdo\n"));
+        return {};
+    }
+    if (!checkPdoEntrySelection(pdoRow, entryRow))
+        return {};
+    g_bpdoormodulepdo = false;
+    g_bpdoMultiplechoice = false;
+    struct_EtherCatDevice *device = selectedDevice();
+    if (!device) {
+        *pdoRow = -1;
+        return {};
+    }
+    return pdo_at_row(*device, *pdoRow);
+}
+
+void MainWindow::on_pdoContect_add()
+{
+    int p = -1, c = -1;
+    PdoRow pdo = pdoForEntryEdit(&p, &c);
+    if (p < 0)
+        return;
+    // On the end row (c equals the number of entries) nothing is inserted.
+    if (c < pdo.entryCount())
+        pdo.insertEmptyEntry(c + 1);
+    selectRow(ui->PdoListView, p);
+    PdoEditWindowSendMsg(QStringLiteral("hello"));
+    selectRow(ui->PdoContentView, c + 1);
+    on_PdoContentView_doubleClicked(ui->PdoContentView->currentIndex());
+}
+
+void MainWindow::on_pdoContect_delete()
+{
+    int p = -1, c = -1;
+    PdoRow pdo = pdoForEntryEdit(&p, &c);
+    if (p < 0)
+        return;
+    // Only the first selected entry goes, however many rows are selected.
+    if (c < pdo.entryCount())
+        pdo.removeEntry(c);
+    selectRow(ui->PdoListView, p);
+    PdoEditWindowSendMsg(QStringLiteral("hello"));
+}
+
+void MainWindow::PdoEditWindowSendMsg(QString)
+{
+    PdoEditWindow = nullptr;
+    if (g_bpdoormodulepdo) {
+        const QModelIndex current = ui->mPdoListView->currentIndex();
+        if (current.isValid())
+            on_mPdoListView_clicked(current);
+    } else {
+        const QModelIndex current = ui->PdoListView->currentIndex();
+        if (current.isValid())
+            on_PdoListView_clicked(current);
+    }
+}

@@ -1,0 +1,162 @@
+#include "ui/pdoeditwin.h"
+#include "ui_pdoeditwin.h"
+
+#include "derive/bytebit.h"
+#include "derive/viewrows.h"
+#include "ui/editorsupport.h"
+#include "ui/pendingeditors.h" // until the reader and derivation land
+
+#include <QCloseEvent>
+#include <QItemSelectionModel>
+#include <QTableView>
+#include <QTreeWidget>
+
+namespace {
+
+// The catalogue module a Module-mode editor was opened on, or null when the indices address none.
+struct_module *catalogueModule(int file, int group, int module)
+{
+    if (file < 0 || file >= g_xmlfiledevices.size())
+        return nullptr;
+    QVector<struct_commentmodule> &groups = g_xmlfiledevices[file].vcommentmodule;
+    if (group < 0 || group >= groups.size() || module < 0 || module >= groups[group].vmodule.size())
+        return nullptr;
+    return &groups[group].vmodule[module];
+}
+
+// The entry row the editor works on: the first selected one when opened for several entries, else the current.
+int entryRowOf(const QAbstractItemView *view)
+{
+    return g_bpdoMultiplechoice ? firstSelectedRowOf(view) : currentRowOf(view);
+}
+
+} // namespace
+
+PdoEditWin::PdoEditWin(QWidget *parent) : QWidget(parent), ui(new Ui::PdoEditWin)
+{
+    ui->setupUi(this);
+    if (parent) {
+        move(parent->mapToGlobal(QPoint(0, 0)) + QPoint(500, 150));
+        if (currentfileindex >= 0 && currentdeviceindex >= 0) {
+            mwin_currentfileindex = currentfileindex;
+            mwin_currentdeviceindex = currentdeviceindex;
+            if (g_bpdoormodulepdo)
+                captureModuleSelection();
+            else
+                captureProcessDataSelection();
+        }
+    }
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setWindowModality(Qt::WindowModal);
+    // Each opening creates a new editor; a closed one is not needed again.
+    setAttribute(Qt::WA_DeleteOnClose);
+}
+
+PdoEditWin::~PdoEditWin()
+{
+    delete ui;
+}
+
+void PdoEditWin::captureModuleSelection()
+{
+    if (auto *tree = findViewOf<QTreeWidget>(parentWidget(), "ModuleTree")) {
+        const QModelIndex current = tree->currentIndex();
+        if (current.parent().isValid())
+            mwin_moduleparent_selnum = current.parent().row();
+        if (current.isValid())
+            mwin_module_selnum = current.row();
+    }
+    mwin_mpdo_modelselrow = currentRowOf(findViewOf<QTableView>(parentWidget(), "mPdoListView"));
+    mwin_mpdocontent_modelselrow = entryRowOf(findViewOf<QTableView>(parentWidget(), "mPdoContentView"));
+    const PdoRow pdo = capturedPdo();
+    fillForm(pdo, mwin_mpdocontent_modelselrow);
+}
+
+void PdoEditWin::captureProcessDataSelection()
+{
+    mwin_pdo_modelselrow = currentRowOf(findViewOf<QTableView>(parentWidget(), "PdoListView"));
+    mwin_pdocontent_modelselrow = entryRowOf(findViewOf<QTableView>(parentWidget(), "PdoContentView"));
+    const PdoRow pdo = capturedPdo();
+    fillForm(pdo, mwin_pdocontent_modelselrow);
+}
+
+// The PDO the captured rows address now; invalid when the file, device, module or PDO is gone.
+PdoRow PdoEditWin::capturedPdo() const
+{
+    if (g_bpdoormodulepdo) {
+        if (mwin_moduleparent_selnum < 0 || mwin_module_selnum < 0 || mwin_mpdo_modelselrow < 0 ||
+            mwin_mpdocontent_modelselrow < 0)
+            return {};
+        struct_module *module = catalogueModule(mwin_currentfileindex, mwin_moduleparent_selnum, mwin_module_selnum);
+        return module ? module_pdo_at_row(*module, mwin_mpdo_modelselrow) : PdoRow();
+    }
+    if (mwin_pdo_modelselrow < 0 || mwin_pdocontent_modelselrow < 0)
+        return {};
+    struct_EtherCatDevice *device = deviceAt(mwin_currentfileindex, mwin_currentdeviceindex);
+    return device ? pdo_at_row(*device, mwin_pdo_modelselrow) : PdoRow();
+}
+
+void PdoEditWin::fillForm(const PdoRow &pdo, int entryRow)
+{
+    // The end row of the entry list addresses no entry: the form stays empty.
+    if (!pdo.isValid() || entryRow < 0 || entryRow >= pdo.entryCount())
+        return;
+    const PdoEntryFields entry = pdo.entry(entryRow);
+    ui->Index->setText(xmlGetStringuint(entry.index));
+    ui->Subindex->setText(QString::number(entry.subIndex));
+    ui->Size->setText(QString::number(double(bytebit_from_bits(entry.bitLen)), 'f', 2));
+    ui->Name->setText(QString::fromUtf8(entry.name));
+    ui->Type->setText(QString::fromUtf8(entry.dataType));
+    ui->Default->setText(QString::number(entry.defaultData));
+    for (const PdoLinkType &type : pdo_link_types(pdo.isOutput()))
+        ui->LinkTo->addItem(QString::fromLatin1(type.name), type.value);
+    // A Linkto the list lacks leaves no current item, and Save then stores 0 ("NONE Type").
+    ui->LinkTo->setCurrentIndex(ui->LinkTo->findData(entry.linkto));
+}
+
+// Rows Save writes: every selected entry row when opened for several entries, else the captured one.
+QList<int> PdoEditWin::rowsToStore(const PdoRow &pdo) const
+{
+    QList<int> rows;
+    if (g_bpdoMultiplechoice) {
+        auto *view = findViewOf<QTableView>(parentWidget(), g_bpdoormodulepdo ? "mPdoContentView" : "PdoContentView");
+        if (view && view->selectionModel())
+            for (const QModelIndex &index : view->selectionModel()->selectedIndexes())
+                if (index.isValid() && index.row() < pdo.entryCount() && !rows.contains(index.row()))
+                    rows << index.row();
+    } else {
+        const int row = g_bpdoormodulepdo ? mwin_mpdocontent_modelselrow : mwin_pdocontent_modelselrow;
+        if (row < pdo.entryCount())
+            rows << row;
+    }
+    return rows;
+}
+
+void PdoEditWin::on_PdoSavebutton_clicked()
+{
+    if (parentWidget() && deviceAt(mwin_currentfileindex, mwin_currentdeviceindex)) {
+        PdoRow pdo = capturedPdo();
+        if (pdo.isValid())
+            for (int row : rowsToStore(pdo))
+                pdo.setEntryLinkto(row, LinkToindex);
+    }
+    close();
+}
+
+void PdoEditWin::on_CancelButton_clicked()
+{
+    close();
+}
+
+void PdoEditWin::on_LinkTo_currentIndexChanged(int index)
+{
+    bool isNumber = false;
+    const int value = index < 0 ? 0 : ui->LinkTo->itemData(index).toInt(&isNumber);
+    LinkToindex = isNumber ? value : 0;
+}
+
+void PdoEditWin::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    emit sendTextToParent(QStringLiteral("Hello parent"));
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The sync-manager editor: shows the sync manager current in the main window's SmView and stores its minimum
+// size. It reports with SmsendTextToParent when it closes.
+
+#include <QWidget>
+
+class QCloseEvent;
+
+namespace Ui {
+class Smeditwin;
+}
+
+class Smeditwin : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit Smeditwin(QWidget *parent = nullptr);
+    ~Smeditwin() override;
+
+signals:
+    void SmsendTextToParent(QString text);
+
+private slots:
+    void on_SmSavebutton_clicked();
+    void on_SmCancelButton_clicked();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    Ui::Smeditwin *ui;
+    // The selection as it was at creation; -1 for none.
+    int mwin_currentfileindex = -1;
+    int mwin_currentdeviceindex = -1;
+    int mwin_sm_modelselrow = -1; // also the sync manager's position in vSM
+};
