@@ -6,10 +6,10 @@
 #include "derive/bytebit.h"
 #include "derive/smlength.h"
 #include "derive/viewrows.h"
+#include "esi/xmlcharconversion.h"
 #include "ui/dialogseam.h"
 #include "ui/editorsupport.h"
 #include "ui/pdoeditwin.h"
-#include "ui/pendingeditors.h" // until the reader and derivation land
 #include "ui/smeditwin.h"
 
 namespace {
