@@ -92,7 +92,6 @@ void MainWindow::device_sm_display()
         device_sync_model.appendRow({decimalItem(sm.SM), byteBitItem(sm.Length), textItem(QString::fromUtf8(sm.Name))});
     }
     sm_model_size = device->vSM.size();
-    widenColumnsToContents(ui->SmView);
     widenColumnsToContents(ui->SyncManagerView);
 }
 
