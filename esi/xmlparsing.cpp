@@ -1,5 +1,6 @@
 #include "esi/xmlparsing.h"
 
+#include "derive/derivation.h"
 #include "esi/xmlcharconversion.h"
 
 #include <QDomDocument>
@@ -1054,6 +1055,7 @@ bool read_xmldevice(const QDomDocument &document, const QString &projectName, QV
         appendModuleGroups(modules, file.vcommentmodule);
 
     // Load-time derivation steps run here, once per file, before the record joins the list.
+    derive_loaded_file(file);
 
     files.append(std::move(file));
     return true;
