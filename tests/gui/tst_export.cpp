@@ -1,0 +1,422 @@
+// "Export oxl(导出oxl)" on the real window: the checks and their warnings, the default file name, the overwrite
+// question, failing writes, a list holding more files than the tree, and one run from an ESI file through the
+// window to an exported and re-imported OXL file.
+#include "oxl/oxlfile.h"
+#include "oxl/oxlimport.h"
+#include "tests/gui/guisupport.h"
+#include "tests/gui/guisupport_tabs.h"
+#include "ui/mainwindow.h"
+#include "ui/pdoeditwin.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <algorithm>
+
+namespace {
+
+// The save dialog's start directory carries the default name; the fake records it.
+class ExportDialogs : public FakeDialogs
+{
+public:
+    QStringList saveStarts;
+    QString saveFile(QWidget *parent, const QString &caption, const QString &dir, const QString &filter) override
+    {
+        saveStarts << dir;
+        return FakeDialogs::saveFile(parent, caption, dir, filter);
+    }
+};
+
+struct_SM syncManager(std::uint8_t number, std::uint8_t type)
+{
+    struct_SM sm;
+    sm.SM = number;
+    sm.Smtype = type;
+    sm.Attributes.DefaultSize = type <= 2 ? 128 : 0;
+    return sm;
+}
+
+struct_EtherCatDevice plainDevice(const char *name, std::uint32_t productCode)
+{
+    struct_EtherCatDevice device;
+    device.Name = name;
+    device.TypeAttributes.Product_Code = productCode;
+    device.vSM = {syncManager(0, 1), syncManager(1, 2), syncManager(2, 3), syncManager(3, 4)};
+    struct_PDOList pdo;
+    pdo.IndexAttributes.Index = 0x1600;
+    pdo.Attributes.SM = 2;
+    pdo.Size = 1.0f;
+    struct_EntryPDOContent entry;
+    entry.Index = 0x7000;
+    entry.SubIndex = 1;
+    entry.Bitlen = 8;
+    pdo.Entry.vPdo_c = {entry};
+    device.RxPdo.vpdo = {pdo};
+    return device;
+}
+
+struct_FilenameDevice exportFile()
+{
+    struct_FilenameDevice file;
+    file.xmlfilepath = "C:/esi/SomeVendor_EtherCAT_IO.xml";
+    file.Vendor_Id = 0x9a;
+    file.device = {plainDevice("Device A", 0x11), plainDevice("Device B", 0x22), plainDevice("Device C", 0x33)};
+    return file;
+}
+
+QVector<str_FilenameDevice> importOxl(const QString &path)
+{
+    QVector<str_FilenameDevice> files;
+    FILE *stream = OXL_open_file(path, "rb");
+    if (!stream)
+        return files;
+    int errorCode = 0;
+    device_writeoxltodevices(stream, path, files, &errorCode);
+    std::fclose(stream);
+    return files;
+}
+
+QVector<std::uint32_t> productCodes(const str_FilenameDevice &file)
+{
+    QVector<std::uint32_t> codes;
+    for (const struct_EtherCatDevice &device : file.device)
+        codes << device.TypeAttributes.Product_Code;
+    return codes;
+}
+
+QStringList lines(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    return QString::fromLatin1(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+struct_InitCmd someCommand()
+{
+    struct_InitCmd command;
+    command.Transition = PS;
+    command.Index = 0x8000;
+    command.DataBytes = 1;
+    return command;
+}
+
+} // namespace
+
+class TestExport : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void nothingTickedOnlyWarns();
+    void defaultName_data();
+    void defaultName();
+    void writesTickedDevicesAndDump();
+    void limitWarningsLetTheExportGoOn_data();
+    void limitWarningsLetTheExportGoOn();
+    void overwriteQuestion_data();
+    void overwriteQuestion();
+    void failingWritesAreReported();
+    void moreFilesThanTheTreeShows();
+    void esiToOxlAndBack();
+
+private:
+    void exportTo(const QString &path);
+    QString out(const char *name) const { return dir->filePath(QLatin1String(name)); }
+    QTreeWidget *deviceTree() { return window->findChild<QTreeWidget *>(QStringLiteral("DeviceTree")); }
+
+    ExportDialogs *dialogs = nullptr;
+    MainWindow *window = nullptr;
+    QTemporaryDir *dir = nullptr;
+};
+
+void TestExport::init()
+{
+    dir = new QTemporaryDir;
+    dialogs = new ExportDialogs;
+    window = new MainWindow;
+    window->show();
+    loadAndSelect(*window, exportFile());
+    dialogs->clear();
+}
+
+void TestExport::cleanup()
+{
+    delete window;
+    delete dialogs;
+    delete dir;
+    gui::resetModel();
+}
+
+void TestExport::exportTo(const QString &path)
+{
+    dialogs->saveAnswers << path;
+    window->findChild<QAction *>(QStringLiteral("actionexport"))->trigger();
+}
+
+void TestExport::nothingTickedOnlyWarns()
+{
+    gui::clickCheckBox(deviceTree(), deviceTree()->topLevelItem(0));
+    QCOMPARE(deviceTree()->topLevelItem(0)->child(2)->checkState(0), Qt::Unchecked);
+    dialogs->clear();
+    exportTo(out("none.oxl"));
+    QCOMPARE(boxes(*dialogs), strings({"warning|Select at least one device export\n"}));
+    QVERIFY(dialogs->saveStarts.isEmpty());
+    QVERIFY(!QFile::exists(out("none.oxl")));
+}
+
+void TestExport::defaultName_data()
+{
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<std::uint32_t>("vendor");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("cut base name") << QByteArray("C:/esi/SomeVendor_EtherCAT_IO.xml") << 0x9au
+                                   << QStringLiteral("SomeVendor_Ethe-0x9a");
+    QTest::newRow("cut at 20") << QByteArray("C:/esi/SomeVendor_EtherCAT_IO.xml") << 0xabcdeu
+                               << QStringLiteral("SomeVendor_Ethe-0xab");
+    QTest::newRow("short, two dots") << QByteArray("/data/io.v2.xml") << 0u << QStringLiteral("io-0x00");
+}
+
+void TestExport::defaultName()
+{
+    QFETCH(QByteArray, path);
+    QFETCH(std::uint32_t, vendor);
+    QFETCH(QString, name);
+    struct_FilenameDevice file = exportFile();
+    file.xmlfilepath = path;
+    file.Vendor_Id = vendor;
+    loadAndSelect(*window, file);
+    dialogs->clear();
+    // Cancelling leaves no file behind.
+    window->findChild<QAction *>(QStringLiteral("actionexport"))->trigger();
+    QCOMPARE(dialogs->saveStarts, QStringList{name});
+    QCOMPARE(boxes(*dialogs), strings({"|\noxl files(*.oxl )"}));
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList());
+}
+
+void TestExport::writesTickedDevicesAndDump()
+{
+    gui::clickCheckBox(deviceTree(), deviceTree()->topLevelItem(0)->child(1));
+    exportTo(out("ticked.oxl"));
+    QCOMPARE(boxes(*dialogs), strings({"|\noxl files(*.oxl )"}));
+    const QVector<str_FilenameDevice> imported = importOxl(out("ticked.oxl"));
+    QCOMPARE(imported.size(), 1);
+    QCOMPARE(productCodes(imported[0]), (QVector<std::uint32_t>{0x11, 0x33}));
+    const QStringList dump = lines(out("ticked.oxl.txt"));
+    QVERIFY(!dump.isEmpty());
+    QCOMPARE(dump.first(), QStringLiteral("OXL Version V1.0.28 "));
+}
+
+void TestExport::limitWarningsLetTheExportGoOn_data()
+{
+    QTest::addColumn<int>("syncManagers");
+    QTest::addColumn<int>("deviceCommands");
+    QTest::addColumn<int>("moduleCommands");
+    QTest::addColumn<QVector<int>>("slotIndexSteps"); // device step first, then one per slot
+    QTest::addColumn<QStringList>("warnings");
+    const QVector<int> none;
+    QTest::newRow("four sync managers") << 4 << 0 << 0 << none << QStringList();
+    QTest::newRow("five sync managers")
+        << 5 << 0 << 0 << none
+        << strings({"xml parser|存在设备sm通道大于4个，控制器不支持sm 大于4个以上。请谨慎操作 Device A:\n"});
+    QTest::newRow("255 commands")
+        << 4 << 250 << 5 << none
+        << strings({"xml parser|设备的startup启动项超过254个。固件必须升级大于20240929 Device A:\n"});
+    QTest::newRow("254 commands") << 4 << 249 << 5 << none << QStringList();
+    QTest::newRow("second slot differs")
+        << 4 << 0 << 0 << QVector<int>{0x10, 0x10, 0x20, 0x30}
+        << strings({"xml parser|存在设备多个slot的SlotIndexIncrement不一致，控制器不支持。请谨慎操作 Device A:\n"});
+    QTest::newRow("slot step 0 is no mismatch") << 4 << 0 << 0 << QVector<int>{0x10, 0} << QStringList();
+}
+
+void TestExport::limitWarningsLetTheExportGoOn()
+{
+    QFETCH(int, syncManagers);
+    QFETCH(int, deviceCommands);
+    QFETCH(int, moduleCommands);
+    QFETCH(QVector<int>, slotIndexSteps);
+    QFETCH(QStringList, warnings);
+    struct_FilenameDevice file = exportFile();
+    struct_EtherCatDevice &device = file.device[0];
+    while (device.vSM.size() < syncManagers)
+        device.vSM.append(syncManager(std::uint8_t(device.vSM.size()), 0));
+    device.Mailbox.COE.InitCmd.vinitcmd = QVector<struct_InitCmd>(deviceCommands, someCommand());
+    device.mMailbox.COE.vinitcmd = QVector<str_moduleInitCmd>(moduleCommands);
+    if (!slotIndexSteps.isEmpty()) {
+        device.Slots.Attributes.SlotIndexIncrement = std::uint32_t(slotIndexSteps.takeFirst());
+        for (int step : slotIndexSteps) {
+            str_Slot slot;
+            slot.Attributes.MaxInstances = 1;
+            slot.Attributes.SlotIndexIncrement = std::uint32_t(step);
+            device.Slots.vslot.append(slot);
+        }
+    }
+    // Shown without selecting it, so the module list stays as built here.
+    g_xmlfiledevices = {file};
+    window->DeviceDisplayUpdate();
+    exportTo(out("limits.oxl"));
+    QStringList expected = warnings;
+    expected << QStringLiteral("|\noxl files(*.oxl )");
+    QCOMPARE(boxes(*dialogs), expected);
+    QCOMPARE(importOxl(out("limits.oxl")).value(0).device.size(), 3);
+}
+
+void TestExport::overwriteQuestion_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("exports");
+    QTest::newRow("Yes overwrites") << int(QMessageBox::Yes) << 1;
+    QTest::newRow("No appends") << int(QMessageBox::No) << 2;
+    QTest::newRow("closing the question writes nothing") << int(QMessageBox::Cancel) << 1;
+}
+
+void TestExport::overwriteQuestion()
+{
+    QFETCH(int, answer);
+    QFETCH(int, exports);
+    const QString path = out("again.oxl");
+    exportTo(path);
+    const QStringList firstDump = lines(path + QLatin1String(".txt"));
+    dialogs->clear();
+    dialogs->questionAnswers << QMessageBox::StandardButton(answer);
+    exportTo(path);
+    QCOMPARE(boxes(*dialogs).mid(1), strings({"xml parser|The file already exists\nYes is cover，No is Additional?"}));
+
+    // Every export closes with its own END record; the import makes one file entry per END record.
+    const QVector<str_FilenameDevice> imported = importOxl(path);
+    QCOMPARE(imported.size(), exports);
+    for (const str_FilenameDevice &file : imported)
+        QCOMPARE(productCodes(file), (QVector<std::uint32_t>{0x11, 0x22, 0x33}));
+    // The dump covers the whole file: a version line, then two lines per record.
+    const QStringList dump = lines(path + QLatin1String(".txt"));
+    QCOMPARE(dump.size() - 1, exports * (firstDump.size() - 1));
+}
+
+void TestExport::failingWritesAreReported()
+{
+    const QString missingFolder = out("missing/out.oxl");
+    exportTo(missingFolder);
+    QCOMPARE(boxes(*dialogs).last(), QStringLiteral("xml parser|File write failure %1:\n Unknown ecoding error.")
+                                         .arg(QDir::toNativeSeparators(missingFolder)));
+
+    if (!QFileInfo(QStringLiteral("/dev/full")).isWritable())
+        QSKIP("needs /dev/full, a device every write to fails");
+    dialogs->clear();
+    dialogs->questionAnswers << QMessageBox::Yes;
+    exportTo(QStringLiteral("/dev/full"));
+    QCOMPARE(boxes(*dialogs).mid(1), strings({"xml parser|The file already exists\nYes is cover，No is Additional?",
+                                              "xml parser|File write failure /dev/full:\n Unknown ecoding error."}));
+}
+
+void TestExport::moreFilesThanTheTreeShows()
+{
+    // A file read by an open command that stopped before the tree was rebuilt: in the list, not in the tree.
+    struct_FilenameDevice unlisted = exportFile();
+    unlisted.device = {plainDevice("Unlisted", 0x99)};
+    while (unlisted.device[0].vSM.size() < 5)
+        unlisted.device[0].vSM.append(syncManager(std::uint8_t(unlisted.device[0].vSM.size()), 0));
+    g_xmlfiledevices.append(unlisted);
+    exportTo(out("listed.oxl"));
+    QCOMPARE(boxes(*dialogs), strings({"|\noxl files(*.oxl )"}));
+    const QVector<str_FilenameDevice> imported = importOxl(out("listed.oxl"));
+    QCOMPARE(imported.size(), 1);
+    QCOMPARE(productCodes(imported[0]), (QVector<std::uint32_t>{0x11, 0x22, 0x33}));
+
+    // The tree-reading driver itself: the same devices, and false without a tree or error variable.
+    QCOMPARE(device_tree_ticked_positions(deviceTree(), g_xmlfiledevices),
+             (QVector<QPair<int, int>>{{0, 0}, {0, 1}, {0, 2}}));
+    FILE *stream = OXL_open_file(out("direct.oxl"), "wb");
+    QVERIFY(stream);
+    int errorCode = -5;
+    QVERIFY(!OXL_write_devices(stream, nullptr, &errorCode));
+    QVERIFY(!OXL_write_devices(stream, deviceTree(), nullptr));
+    QVERIFY(OXL_write_devices(stream, deviceTree(), &errorCode));
+    QCOMPARE(errorCode, 1);
+    std::fclose(stream);
+    QCOMPARE(productCodes(importOxl(out("direct.oxl")).value(0)), (QVector<std::uint32_t>{0x11, 0x22, 0x33}));
+}
+
+void TestExport::esiToOxlAndBack()
+{
+#if !__has_include("esi/xmlparsing.h")
+    QSKIP("needs the ESI reader");
+#endif
+    gui::resetModel();
+    window->DeviceDisplayUpdate();
+    const QString esi = gui::testData(QStringLiteral("module/modular.xml"));
+    dialogs->openAnswers << QStringList{esi};
+    window->findChild<QAction *>(QStringLiteral("actionimport"))->trigger();
+    QCOMPARE(g_xmlfiledevices.size(), 1);
+    QTreeWidgetItem *deviceItem = deviceTree()->topLevelItem(0)->child(0);
+    gui::clickItem(deviceTree(), deviceItem);
+    QCOMPARE(currentdeviceindex, 0);
+    struct_EtherCatDevice &device = g_xmlfiledevices[0].device[0];
+
+    // Type "6:..." (data 5): a coupler whose modules are placed by hand.
+    auto *types = window->findChild<QComboBox *>(QStringLiteral("comboBox_DeviceType"));
+    types->setCurrentIndex(types->findData(5));
+    QCOMPARE(device.m_iDeviceType, std::uint16_t(5));
+
+    // Link the coupler's output entry 0x7000:1 to a digital output.
+    auto *pdos = window->findChild<QTableView *>(QStringLiteral("PdoListView"));
+    pdos->setCurrentIndex(pdos->model()->index(0, 0));
+    emit pdos->clicked(pdos->currentIndex());
+    auto *entries = window->findChild<QTableView *>(QStringLiteral("PdoContentView"));
+    entries->setCurrentIndex(entries->model()->index(0, 0));
+    emit entries->doubleClicked(entries->currentIndex());
+    PdoEditWin *editor = openEditor<PdoEditWin>(window);
+    QVERIFY(editor);
+    auto *linkTo = editor->findChild<QComboBox *>(QStringLiteral("LinkTo"));
+    linkTo->setCurrentIndex(linkTo->findText(QStringLiteral("DOUT Type")));
+    QTest::mouseClick(editor->findChild<QPushButton *>(QStringLiteral("PdoSavebutton")), Qt::LeftButton);
+    QCOMPARE(device.RxPdo.vpdo[0].Entry.vPdo_c[0].Linkto, -2);
+
+    // Put DO8 into the second row of Term (slot-table row 2).
+    auto *moduleTree = window->findChild<QTreeWidget *>(QStringLiteral("ModuleTree"));
+    QTreeWidgetItem *do8 = moduleTree->topLevelItem(0)->child(1);
+    QCOMPARE(do8->text(0), QStringLiteral("DO8"));
+    moduleTree->setCurrentItem(do8);
+    auto *slotView = window->findChild<QTableView *>(QStringLiteral("ModuleView"));
+    slotView->setCurrentIndex(slotView->model()->index(2, 0));
+    window->findChild<QPushButton *>(QStringLiteral("InsertModule"))->click();
+    QCOMPARE(device.Slots.vslot[1].slotmodule.size(), 1);
+    QCOMPARE(device.mRxPdo.mpdo.value(0).indexAttributes.index, std::uint16_t(0x1603));
+
+    const int coeCommands = device.Mailbox.COE.InitCmd.vinitcmd.size() + device.mMailbox.COE.vinitcmd.size();
+    const QString oxl = out("modular.oxl");
+    exportTo(oxl);
+    QVERIFY(QFile::exists(oxl + QLatin1String(".txt")));
+
+    dialogs->openAnswers << QStringList{oxl};
+    window->findChild<QAction *>(QStringLiteral("actionInPort_oxl"))->trigger();
+    QCOMPARE(g_xmlfiledevices.size(), 2);
+    const str_FilenameDevice &imported = g_xmlfiledevices[1];
+    QCOMPARE(QString::fromUtf8(imported.xmlfilepath), oxl);
+    QCOMPARE(imported.device.size(), 1);
+    const struct_EtherCatDevice &back = imported.device[0];
+    QCOMPARE(back.m_iDeviceType, std::uint16_t(5));
+    QCOMPARE(back.TypeAttributes.Product_Code, std::uint32_t(0x1234));
+    QCOMPARE(back.RxPdo.vpdo.value(0).Entry.vPdo_c.value(0).Linkto, -2);
+    QCOMPARE(back.Slots.vslot.size(), 2);
+    // The CoE record carries the device's commands followed by the module commands, the moved DO8 mapping among
+    // them; the catalogue of a type-6 coupler travels with it.
+    QCOMPARE(back.Mailbox.COE.InitCmd.vinitcmd.size(), coeCommands);
+    QVERIFY(std::any_of(back.Mailbox.COE.InitCmd.vinitcmd.cbegin(), back.Mailbox.COE.InitCmd.vinitcmd.cend(),
+                        [](const str_InitCmd &command) { return command.Index == 0x1603; }));
+    int catalogueModules = 0;
+    for (const str_commentmodule &group : imported.vcommentmodule)
+        catalogueModules += group.vmodule.size();
+    QCOMPARE(catalogueModules, 2);
+    QCOMPARE(dialogs->messages(), QStringList());
+}
+
+QTEST_MAIN(TestExport)
+#include "tst_export.moc"
