@@ -1,6 +1,7 @@
 // OXL speed: exporting every device of the largest sample file and importing the result, and exporting the
 // 40 MB file of make-large-esi.py against that file's XML parse (export must stay well under a tenth of it).
 //   OXL_LARGE_ESI=/tmp/large.xml bench_oxl    (default /tmp/large.xml; its benchmarks skip when it is missing)
+#include "esi/xmlparsing.h"
 #include "oxl/oxlexport.h"
 #include "oxl/oxlimport.h"
 
@@ -13,11 +14,6 @@
 
 #include <cstdio>
 
-#if __has_include("esi/xmlparsing.h")
-#include "esi/xmlparsing.h"
-#define OXL_HAVE_ESI_READER 1
-#endif
-
 namespace {
 
 QString largeEsi()
@@ -26,22 +22,11 @@ QString largeEsi()
     return path.isEmpty() ? QStringLiteral("/tmp/large.xml") : QString::fromLocal8Bit(path);
 }
 
-#ifdef OXL_HAVE_ESI_READER
 QString largestSample()
 {
     const QFileInfoList files =
         QDir(QStringLiteral(OXL_ESI_SAMPLES_DIR)).entryInfoList({QStringLiteral("*.xml")}, QDir::Files, QDir::Size);
     return files.isEmpty() ? QString() : files.first().filePath();
-}
-
-QVector<QPair<int, int>> everyDevice(const QVector<str_FilenameDevice> &files)
-{
-    QVector<QPair<int, int>> positions;
-    for (int f = 0; f < files.size(); ++f) {
-        for (int d = 0; d < files[f].device.size(); ++d)
-            positions.append({f, d});
-    }
-    return positions;
 }
 
 // Loaded once per path: the benchmarks measure the OXL code, not the reader.
@@ -60,7 +45,7 @@ const QVector<str_FilenameDevice> &loaded(const QString &path)
 // Exports every device into a temporary file, rewritten from its start each round; returns the bytes per export.
 void exportEvery(benchmark::State &state, const QVector<str_FilenameDevice> &files)
 {
-    const auto positions = everyDevice(files);
+    const auto positions = OXL_every_device(files);
     FILE *stream = std::tmpfile();
     long bytes = 0;
     for (auto _ : state) {
@@ -93,7 +78,7 @@ void BM_ImportLargestSampleExport(benchmark::State &state)
     const auto &files = loaded(path);
     FILE *stream = std::tmpfile();
     int error = 0;
-    OXL_write_devices(stream, files, everyDevice(files), QDateTime::currentDateTime(), &error);
+    OXL_write_devices(stream, files, OXL_every_device(files), QDateTime::currentDateTime(), &error);
     for (auto _ : state) {
         QVector<str_FilenameDevice> imported;
         device_writeoxltodevices(stream, path, imported, &error);
@@ -111,7 +96,6 @@ void BM_ExportLargeEsi(benchmark::State &state)
     exportEvery(state, loaded(largeEsi()));
 }
 BENCHMARK(BM_ExportLargeEsi)->Unit(benchmark::kMillisecond);
-#endif
 
 // The yardstick: the DOM parse of the same 40 MB file, from bytes already in memory.
 void BM_ParseLargeEsi(benchmark::State &state)

@@ -1,11 +1,13 @@
 #include "derive/commandforms.h"
 
+#include "esi/xmlcharconversion.h"
+
 namespace {
 
-// hex(v): "0x" and lower-case hexadecimal without leading zeros, "0x00" for 0.
+// hex(v): the hex text of every view, "0x" and lower-case hexadecimal without leading zeros, "0x00" for 0.
 QByteArray hex_text(std::uint32_t value)
 {
-    return value == 0 ? QByteArrayLiteral("0x00") : QByteArrayLiteral("0x") + QByteArray::number(value, 16);
+    return xmlGetStringuint(value).toLatin1();
 }
 
 QByteArray comment_for(const char *text, std::uint16_t index)

@@ -9,24 +9,24 @@ constexpr int kLastSyncedInstance = 9;      // instances from 10 on belong to no
 
 void check_slots(str_EtherCatDevice &device)
 {
-    auto &slotList = device.Slots;
-    if (slotList.vslot.isEmpty())
+    auto &deviceSlots = device.Slots;
+    if (deviceSlots.vslot.isEmpty())
         return;
-    const auto &first = slotList.vslot.first().Attributes;
-    if (slotList.Attributes.SlotPdoIncrement == 0)
-        slotList.Attributes.SlotPdoIncrement = first.SlotPdoIncrement;
-    if (slotList.Attributes.SlotIndexIncrement == 0)
-        slotList.Attributes.SlotIndexIncrement = first.SlotIndexIncrement;
-    if (slotList.Attributes.m_SlotGroupPdoIncrement == 0)
-        slotList.Attributes.m_SlotGroupPdoIncrement = slotList.Attributes.SlotPdoIncrement;
-    if (slotList.Attributes.m_SlotGroupIndexIncrement == 0)
-        slotList.Attributes.m_SlotGroupIndexIncrement = slotList.Attributes.SlotIndexIncrement;
-    for (str_Slot &slot : slotList.vslot) {
+    const auto &first = deviceSlots.vslot.first().Attributes;
+    if (deviceSlots.Attributes.SlotPdoIncrement == 0)
+        deviceSlots.Attributes.SlotPdoIncrement = first.SlotPdoIncrement;
+    if (deviceSlots.Attributes.SlotIndexIncrement == 0)
+        deviceSlots.Attributes.SlotIndexIncrement = first.SlotIndexIncrement;
+    if (deviceSlots.Attributes.m_SlotGroupPdoIncrement == 0)
+        deviceSlots.Attributes.m_SlotGroupPdoIncrement = deviceSlots.Attributes.SlotPdoIncrement;
+    if (deviceSlots.Attributes.m_SlotGroupIndexIncrement == 0)
+        deviceSlots.Attributes.m_SlotGroupIndexIncrement = deviceSlots.Attributes.SlotIndexIncrement;
+    for (str_Slot &slot : deviceSlots.vslot) {
         const bool grouped = slot.Attributes.m_SlotGroup >= 0;
         slot.Attributes.SlotIndexIncrement =
-            grouped ? slotList.Attributes.m_SlotGroupIndexIncrement : slotList.Attributes.SlotIndexIncrement;
+            grouped ? deviceSlots.Attributes.m_SlotGroupIndexIncrement : deviceSlots.Attributes.SlotIndexIncrement;
         slot.Attributes.SlotPdoIncrement =
-            grouped ? slotList.Attributes.m_SlotGroupPdoIncrement : slotList.Attributes.SlotPdoIncrement;
+            grouped ? deviceSlots.Attributes.m_SlotGroupPdoIncrement : deviceSlots.Attributes.SlotPdoIncrement;
     }
 }
 

@@ -1,12 +1,12 @@
 #pragma once
-// Rows of a modular device's slotList table. The slotList take consecutive rows in vslot order, each slot as many rows
+// Rows of a modular device's slots table. The slots take consecutive rows in vslot order, each slot as many rows
 // as it has instances (MaxInstances); a row's number is the placement number (Instances) of a module placed there.
 // The table, inserting and deleting a module, the slot click, the default-module placement and the OXL slot
 // pre-configuration all count rows with these functions, so a row always addresses the slot it shows.
 //
-// The rule for absurd slotList: a slot claiming more than kMaxSlotRows instances takes no rows at all, here and in
+// The rule for absurd slots: a slot claiming more than kMaxSlotRows instances takes no rows at all, here and in
 // every calculation built on these functions, and so can hold no module (the window warns about it). The ESI
-// reader keeps MaxInstances at 16 or less; only slotList of an imported OXL file can claim more, up to 4294967295.
+// reader keeps MaxInstances at 16 or less; only slots of an imported OXL file can claim more, up to 4294967295.
 // Nothing counts rows one by one, so such a claim costs nothing, and rows are summed in 64 bits: a slot whose rows
 // would end beyond the int range takes no rows either.
 
@@ -25,7 +25,7 @@ struct SlotRowPlace
     bool isValid() const { return slot >= 0; }
 };
 
-// The slot and instance of a table row; invalid (slot -1) for a negative row or one beyond all slotList.
+// The slot and instance of a table row; invalid (slot -1) for a negative row or one beyond all slots.
 SlotRowPlace slot_row_place(const QVector<str_Slot> &slotList, int row);
 
 // The first row of the slot at position `slot`; -1 when the slot takes no rows or there is no such slot.

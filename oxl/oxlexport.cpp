@@ -20,12 +20,18 @@ template <typename Head> Bytes startRecord(const Head &head)
     return bytes;
 }
 
+std::size_t recordSizeField(const Bytes &bytes)
+{
+    struct_OXL_ItemHead head;
+    OxlByteReader(bytes.data(), bytes.size()).get(head);
+    return head.m_iSize;
+}
+
 // Appends a finished record; returns the number of records the stream took (0 or 1). A stream in error takes none:
 // fwrite can claim a whole record that an unbuffered stream failed to pass on.
 int appendRecord(FILE *stream, const Bytes &bytes)
 {
-    Q_ASSERT(bytes.size() >= 8 &&
-             bytes[4] + (bytes[5] << 8) + (bytes[6] << 16) + (std::size_t(bytes[7]) << 24) == bytes.size());
+    Q_ASSERT(recordSizeField(bytes) == bytes.size()); // m_iSize counts exactly what is written
     const std::size_t written = std::fwrite(bytes.data(), bytes.size(), 1, stream);
     return written == 1 && !std::ferror(stream) ? 1 : 0;
 }
@@ -70,7 +76,9 @@ bool pdoIsWritten(const str_EtherCatDevice &device, const modulePdo &pdo)
     return !pdo.vEntry.isEmpty() && !oxlPdoOnVirtualSm(device, pdo.Attributes.SM);
 }
 
-struct_OXL_PDOListType pdoHead(std::uint32_t type, const modulePdo::AttributesRecord &attributes, std::uint16_t index,
+// Device and module PDOs give the head the same four attributes.
+template <typename Attributes>
+struct_OXL_PDOListType pdoHead(std::uint32_t type, const Attributes &attributes, std::uint16_t index,
                                std::size_t entries, std::size_t entrySize)
 {
     struct_OXL_PDOListType head;
@@ -83,15 +91,10 @@ struct_OXL_PDOListType pdoHead(std::uint32_t type, const modulePdo::AttributesRe
     return head;
 }
 
-modulePdo::AttributesRecord attributesOf(const struct_PDOList &pdo)
-{
-    return {pdo.Attributes.Fixed, pdo.Attributes.Mandatory, pdo.Attributes.SM, pdo.Attributes.SU};
-}
-
 void writePdo(FILE *stream, std::uint32_t type, const struct_PDOList &pdo)
 {
     const auto &entries = pdo.Entry.vPdo_c;
-    const auto head = pdoHead(type, attributesOf(pdo), pdo.IndexAttributes.Index, entries.size(),
+    const auto head = pdoHead(type, pdo.Attributes, pdo.IndexAttributes.Index, entries.size(),
                               oxlWireSize<struct_OXL_EntryPDOContent>());
     Bytes bytes = startRecord(head);
     OxlByteWriter writer(bytes);
@@ -260,6 +263,29 @@ QByteArray deviceDescription(const str_EtherCatDevice &device, const str_Filenam
         }
     }
     return text;
+}
+
+// Everything after General, in the order the controller reads a device.
+void writeDeviceBody(FILE *stream, const str_EtherCatDevice &device, const str_FilenameDevice &file,
+                     const QDateTime &exportTime)
+{
+    OXL_write_device_FmmuInfo(stream, device);
+    OXL_write_device_SmInfo(stream, device);
+    OXL_write_device_DcInfo(stream, device);
+    OXL_write_device_RxPdoinfo(stream, device);
+    OXL_write_device_TxPdoinfo(stream, device);
+    if (device.m_iDeviceType == OXL_DEVICE_TYPE_MultiDriver || device.m_iDeviceType == OXL_DEVICE_TYPE_Special) {
+        OXL_write_device_AddModuleRPdo(stream, device);
+        OXL_write_device_AddModuleTPdo(stream, device);
+    }
+    OXL_write_device_EoEInitCmd(stream, device);
+    OXL_write_device_CoEInitCmd(stream, device);
+    OXL_write_device_Slots(stream, device);
+    if (device.m_iDeviceType == OXL_DEVICE_TYPE_ManualIOBlock)
+        OXL_write_device_SlotPreConfig(stream, device);
+    OXL_write_device_DeviceMoreInfo(stream, device, file, exportTime);
+    if (isModularIoBlock(device))
+        OXL_write_device_Module(stream, device, file);
 }
 
 } // namespace
@@ -503,32 +529,15 @@ void OXL_write_device_Module(FILE *stream, const str_EtherCatDevice &device, con
     }
 }
 
-namespace {
-
-// Everything after General, in the order the controller reads a device.
-void writeDeviceBody(FILE *stream, const str_EtherCatDevice &device, const str_FilenameDevice &file,
-                     const QDateTime &exportTime)
+QVector<QPair<int, int>> OXL_every_device(const QVector<str_FilenameDevice> &files)
 {
-    OXL_write_device_FmmuInfo(stream, device);
-    OXL_write_device_SmInfo(stream, device);
-    OXL_write_device_DcInfo(stream, device);
-    OXL_write_device_RxPdoinfo(stream, device);
-    OXL_write_device_TxPdoinfo(stream, device);
-    if (device.m_iDeviceType == OXL_DEVICE_TYPE_MultiDriver || device.m_iDeviceType == OXL_DEVICE_TYPE_Special) {
-        OXL_write_device_AddModuleRPdo(stream, device);
-        OXL_write_device_AddModuleTPdo(stream, device);
+    QVector<QPair<int, int>> positions;
+    for (int f = 0; f < files.size(); ++f) {
+        for (int d = 0; d < files[f].device.size(); ++d)
+            positions.append({f, d});
     }
-    OXL_write_device_EoEInitCmd(stream, device);
-    OXL_write_device_CoEInitCmd(stream, device);
-    OXL_write_device_Slots(stream, device);
-    if (device.m_iDeviceType == OXL_DEVICE_TYPE_ManualIOBlock)
-        OXL_write_device_SlotPreConfig(stream, device);
-    OXL_write_device_DeviceMoreInfo(stream, device, file, exportTime);
-    if (isModularIoBlock(device))
-        OXL_write_device_Module(stream, device, file);
+    return positions;
 }
-
-} // namespace
 
 bool OXL_write_devices(FILE *file, const QVector<str_FilenameDevice> &files, const QVector<QPair<int, int>> &positions,
                        const QDateTime &exportTime, int *errorCode)

@@ -32,6 +32,9 @@ int OXL_write_device_end(FILE *stream);
 // its receive and transmit entry records and its startup commands.
 void OXL_write_device_Module(FILE *stream, const str_EtherCatDevice &device, const str_FilenameDevice &file);
 
+// Every device of every file, in list order: the positions of an export of everything.
+QVector<QPair<int, int>> OXL_every_device(const QVector<str_FilenameDevice> &files);
+
 // Writes one export: for every (file index, device index) of `positions`, in that order, the device's records, then
 // one END record. A position outside `files` is passed over. `exportTime` goes into DeviceMoreInfo.
 // Returns false when `stream` is missing (*errorCode -1) or when any write failed, which is checked after the last

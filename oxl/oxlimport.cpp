@@ -1,6 +1,7 @@
 #include "oxl/oxlimport.h"
 
 #include "derive/bytebit.h"
+#include "esi/xmlcharconversion.h"
 #include "oxl/oxlformat.h"
 
 #include <QByteArray>
@@ -10,10 +11,10 @@
 
 namespace {
 
-// TODO(esi): xmlGetStringuint once the value conversions land.
+// The hexadecimal text every view shows ("0x1a00", "0x00" for 0), as 8-bit text for the model.
 QByteArray hexText(std::uint32_t value)
 {
-    return value == 0 ? QByteArrayLiteral("0x00") : QByteArrayLiteral("0x") + QByteArray::number(value, 16);
+    return xmlGetStringuint(value).toLatin1();
 }
 
 // How many elements of `elementSize` bytes follow, as claimed by the record but never more than it holds.
@@ -93,16 +94,22 @@ bool applyDc(OxlByteReader &reader, str_EtherCatDevice &device)
     return true;
 }
 
+// Device and module PDOs share the head layout and these four attributes.
+template <typename Attributes> void takeAttributes(Attributes &attributes, const struct_OXL_PDOListType &head)
+{
+    attributes.Fixed = head.Fixed != 0;
+    attributes.Mandatory = head.Mandatory != 0;
+    attributes.SM = head.SM;
+    attributes.SU = head.SU;
+}
+
 bool applyPdo(OxlByteReader &reader, std::uint32_t type, str_EtherCatDevice &device)
 {
     struct_OXL_PDOListType head;
     if (!reader.get(head))
         return false;
     struct_PDOList pdo;
-    pdo.Attributes.Fixed = head.Fixed != 0;
-    pdo.Attributes.Mandatory = head.Mandatory != 0;
-    pdo.Attributes.SM = head.SM;
-    pdo.Attributes.SU = head.SU;
+    takeAttributes(pdo.Attributes, head);
     pdo.IndexAttributes.Index = head.IndexAttributes;
     pdo.Name = type == OXL_ITEM_RxPdo ? QByteArrayLiteral("RPDO") : QByteArrayLiteral("TPDO");
     std::int64_t bits = 0;
@@ -272,10 +279,7 @@ bool applyModuleEntries(OxlByteReader &reader, std::uint32_t type, str_commentmo
     if (group.vmodule.isEmpty() || !reader.get(head))
         return false;
     modulePdo pdo;
-    pdo.Attributes.Fixed = head.Fixed != 0;
-    pdo.Attributes.Mandatory = head.Mandatory != 0;
-    pdo.Attributes.SM = head.SM;
-    pdo.Attributes.SU = head.SU;
+    takeAttributes(pdo.Attributes, head);
     pdo.indexAttributes.index = head.IndexAttributes;
     pdo.Name = type == OXL_ITEM_ModuleRPDOEntryType ? QByteArrayLiteral("RPDO") : QByteArrayLiteral("TPDO");
     std::int64_t bits = 0;

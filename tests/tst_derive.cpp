@@ -561,13 +561,13 @@ void TestDerive::slotRows_data()
     QTest::newRow("inside second slot") << usual << 3 << 1 << 2;
     QTest::newRow("third slot") << usual << 4 << 2 << 0;
     QTest::newRow("last row") << usual << 5 << 2 << 1;
-    QTest::newRow("beyond all slotList") << usual << 6 << -1 << -1;
+    QTest::newRow("beyond all slots") << usual << 6 << -1 << -1;
     QTest::newRow("negative row") << usual << -1 << -1 << -1;
     QTest::newRow("slot without instances takes no row") << QVector<uint>{0, 2} << 0 << 1 << 0;
     QTest::newRow("99 instances are shown") << QVector<uint>{99, 1} << 99 << 1 << 0;
     QTest::newRow("100 instances take no row") << QVector<uint>{100, 1} << 0 << 1 << 0;
     QTest::newRow("4294967295 instances take no row") << QVector<uint>{4294967295u, 2} << 1 << 1 << 1;
-    QTest::newRow("no slotList") << QVector<uint>{} << 0 << -1 << -1;
+    QTest::newRow("no slots") << QVector<uint>{} << 0 << -1 << -1;
 }
 
 void TestDerive::slotRows()
@@ -598,7 +598,7 @@ void TestDerive::slotRowsHugeClaims()
     QCOMPARE(slot_first_row(slotList, -1), -1);
     QCOMPARE(slot_table_row_count(slotList), 5);
     QCOMPARE(slot_row_count(slotList.at(1)), 0);
-    // Rows never pass the int range, however many slotList claim the maximum that is still shown.
+    // Rows never pass the int range, however many slots claim the maximum that is still shown.
     const QVector<str_Slot> many(100000, slotWith(99));
     QCOMPARE(slot_table_row_count(many), 9900000);
     QCOMPARE(slot_row_place(many, 9899999).slot, 99999);
@@ -884,7 +884,7 @@ void TestDerive::defaultModuleMissingOrSlotWithoutRows()
     QVERIFY(slotList.at(0).slotmodule.isEmpty() && slotList.at(1).slotmodule.isEmpty() &&
             slotList.at(2).slotmodule.isEmpty());
     QCOMPARE(slotList.at(3).slotmodule.size(), 2);
-    QCOMPARE(slotList.at(3).slotmodule.at(0).Instances, 1); // rows: slot 0 has row 0, slotList 1 and 2 none
+    QCOMPARE(slotList.at(3).slotmodule.at(0).Instances, 1); // rows: slot 0 has row 0, slots 1 and 2 none
     QCOMPARE(slotList.at(3).slotmodule.at(1).Instances, 1);
     QCOMPARE(slotList.at(3).slotmodule.at(1).module.Name, QByteArray("Axis"));
     QCOMPARE(file.device.first().m_iDeviceType, std::uint16_t(2)); // the 402 module made it a drive

@@ -36,12 +36,9 @@ const QString oxlPath = QStringLiteral("/data/配置/out.oxl");
 
 QByteArray exportBytes(const str_FilenameDevice &file)
 {
-    QVector<QPair<int, int>> positions;
-    for (int i = 0; i < file.device.size(); ++i)
-        positions.append({0, i});
     return writtenBytes([&](FILE *stream) {
         int error = 0;
-        QVERIFY(OXL_write_devices(stream, {file}, positions, exportTime, &error));
+        QVERIFY(OXL_write_devices(stream, {file}, OXL_every_device({file}), exportTime, &error));
     });
 }
 

@@ -1,18 +1,13 @@
 // Real vendor files through the whole OXL path: every sample exported, imported and exported again gives the same
 // records, apart from what the format does not carry; every export steps by m_iSize to one END; the dump covers it.
+#include "esi/xmlparsing.h"
 #include "oxl/oxldump.h"
 #include "oxl/oxlexport.h"
 #include "oxl/oxlimport.h"
 #include "tst_oxlsupport.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QtTest>
-
-#if __has_include("esi/xmlparsing.h")
-#include "esi/xmlparsing.h"
-#define OXL_HAVE_ESI_READER 1
-#endif
 
 class TestOxlRoundTrip : public QObject
 {
@@ -22,26 +17,15 @@ private slots:
     void samples();
 };
 
-#ifdef OXL_HAVE_ESI_READER
 namespace {
 
 const QDateTime exportTime(QDate(2026, 12, 18), QTime(9, 5, 7));
-
-QVector<QPair<int, int>> everyDevice(const QVector<str_FilenameDevice> &files)
-{
-    QVector<QPair<int, int>> positions;
-    for (int f = 0; f < files.size(); ++f) {
-        for (int d = 0; d < files[f].device.size(); ++d)
-            positions.append({f, d});
-    }
-    return positions;
-}
 
 QByteArray exportAll(const QVector<str_FilenameDevice> &files)
 {
     return writtenBytes([&](FILE *stream) {
         int error = 0;
-        QVERIFY(OXL_write_devices(stream, files, everyDevice(files), exportTime, &error));
+        QVERIFY(OXL_write_devices(stream, files, OXL_every_device(files), exportTime, &error));
     });
 }
 
@@ -91,22 +75,22 @@ QVector<DeviceRecords> comparable(const QByteArray &bytes)
 }
 
 } // namespace
-#endif
 
 void TestOxlRoundTrip::samples_data()
 {
     QTest::addColumn<QString>("path");
     const QDir dir(QStringLiteral(OXL_ESI_SAMPLES_DIR));
+    if (!dir.exists())
+        QTest::newRow("no samples") << QString();
     for (const QString &name : dir.entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name))
         QTest::newRow(name.toUtf8().constData()) << dir.filePath(name);
 }
 
 void TestOxlRoundTrip::samples()
 {
-#ifndef OXL_HAVE_ESI_READER
-    QSKIP("the ESI reader is not built in");
-#else
     QFETCH(QString, path);
+    if (path.isEmpty())
+        QSKIP("the sample folder is absent");
     QVector<str_FilenameDevice> loaded;
     const EsiLoadResult load = esi_load_file(path, loaded);
     if (load.status == EsiLoadResult::NotEtherCat)
@@ -143,7 +127,6 @@ void TestOxlRoundTrip::samples()
             QVERIFY2(at >= 0 && at % 16 == 0, qPrintable(QStringLiteral("device %1 module %2").arg(d).arg(m)));
         }
     }
-#endif
 }
 
 QTEST_GUILESS_MAIN(TestOxlRoundTrip)

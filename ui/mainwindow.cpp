@@ -14,11 +14,12 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "esi/xmlcharconversion.h"
+#include "esi/xmlparsing.h"
 #include "oxl/oxlfile.h"
 #include "oxl/oxlformat.h"
 #include "oxl/oxlimport.h"
 #include "ui/dialogseam.h"
-#include "ui/pendingcore.h"
 #include "ui_mainwindow.h"
 
 namespace {
@@ -31,9 +32,9 @@ QString hexText(std::uint32_t value)
     return xmlGetStringuint(value);
 }
 
-std::uint32_t numberFromText(QString text)
+std::uint32_t numberFromText(const QString &text)
 {
-    return xmlGetuintString(text.data());
+    return xmlGetuintString(text);
 }
 
 // How the frame styles one table view: what the view does with its columns and rows besides the widths.
@@ -221,6 +222,9 @@ void MainWindow::setupTableViews()
 
 void MainWindow::setupTrees(const QFont &treeFont)
 {
+    // Long device names stay readable: the column takes its contents' width and the tree scrolls sideways.
+    ui->DeviceTree->header()->setStretchLastSection(false);
+    ui->DeviceTree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     ui->ModuleTree->setColumnWidth(0, 200);
     ui->ModuleTree->setColumnWidth(1, 100);
     ui->ModuleTree->setFont(treeFont);

@@ -329,8 +329,7 @@ void MainWindow::PdoEditWindowSendMsg(QString)
     if (g_bpdoormodulepdo) {
         const QModelIndex current = ui->mPdoListView->currentIndex();
         if (current.isValid())
-            // The Module tab's handler, reached by name so this tab does not depend on that tab's code.
-            QMetaObject::invokeMethod(this, "on_mPdoListView_clicked", Q_ARG(QModelIndex, current));
+            on_mPdoListView_clicked(current);
     } else {
         const QModelIndex current = ui->PdoListView->currentIndex();
         if (current.isValid())

@@ -110,7 +110,7 @@ void clickItem(QTreeWidget *tree, QTreeWidgetItem *item)
 {
     tree->scrollToItem(item);
     const QRect box = checkBoxRect(tree, item);
-    const QRect row = tree->visualItemRect(item);
+    const QRect row = tree->visualItemRect(item).intersected(tree->viewport()->rect());
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
                       QPoint(box.right() + (row.right() - box.right()) / 2, row.center().y()));
 }

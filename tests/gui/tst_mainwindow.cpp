@@ -29,7 +29,6 @@
 #include "model/xmlparsing.h"
 #include "tests/gui/guisupport.h"
 #include "ui/mainwindow.h"
-#include "ui/pendingcore.h"
 
 namespace {
 
@@ -83,16 +82,6 @@ QString ts(const char *text)
 {
     return QString::fromUtf8(text);
 }
-
-// Until the ESI reader lands on main, the tests that read fixtures through it are skipped.
-bool readerAvailable()
-{
-    QVector<str_FilenameDevice> files;
-    return esi_load_file(gui::testData(QStringLiteral("gui/one_device.xml")), files).status == EsiLoadResult::Loaded;
-}
-#define REQUIRE_READER()                                                                                               \
-    if (!readerAvailable())                                                                                            \
-    QSKIP("needs the ESI reader")
 
 QStringList strings(std::initializer_list<const char *> texts)
 {
@@ -373,7 +362,6 @@ void TestMainWindow::deviceTypeEntries()
 
 void TestMainWindow::openCommandListsFiles()
 {
-    REQUIRE_READER();
     dialogs->openAnswers << QStringList{gui::testData(QStringLiteral("gui/three_devices.xml")),
                                         gui::testData(QStringLiteral("gui/one_device.xml"))};
     action("actionimport")->trigger();
@@ -427,7 +415,6 @@ void TestMainWindow::openCommandStopsAtFailure_data()
 
 void TestMainWindow::openCommandStopsAtFailure()
 {
-    REQUIRE_READER();
     QFETCH(QString, bad);
     QFETCH(QString, kind);
     QFETCH(QString, message);
@@ -555,7 +542,6 @@ void TestMainWindow::contextMenuDeletes()
 
 void TestMainWindow::moreFilesThanTreeIsSafe()
 {
-    REQUIRE_READER();
     // Open "first.xml", then a command that loads one more file and stops at a failing one: the list holds two
     // files while the tree shows one.
     dialogs->openAnswers << QStringList{gui::testData(QStringLiteral("gui/one_device.xml"))}
@@ -584,7 +570,6 @@ void TestMainWindow::moreFilesThanTreeIsSafe()
 
 void TestMainWindow::dropMixedFiles()
 {
-    REQUIRE_READER();
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString oxl = dir.filePath(ts("导出设备.oxl"));
@@ -607,9 +592,9 @@ void TestMainWindow::dropMixedFiles()
     QCOMPARE(messages.at(2), QStringLiteral("File open failure again %1:\n Unknown ecoding error.")
                                  .arg(QDir::toNativeSeparators(missingOxl)));
     QCOMPARE(dialogs->shown.at(2).title, QStringLiteral("oxl parser"));
-    // An OXL file holding only the END record adds nothing; both ESI files are listed.
-    QCOMPARE(treeTexts(tree()),
-             (strings({"three_devices.xml", "  Alpha", "  Beta", "  Gamma", "one_device.xml", "  Drive X"})));
+    // Every loaded file is listed in drop order; the OXL device comes back named by its product code.
+    QCOMPARE(treeTexts(tree()), (strings({"three_devices.xml", "  Alpha", "  Beta", "  Gamma", "导出设备.oxl", "  0x77",
+                                          "one_device.xml", "  Drive X"})));
 }
 
 void TestMainWindow::dropWithoutUrls()
@@ -647,7 +632,6 @@ void TestMainWindow::dropExtensions_data()
 
 void TestMainWindow::dropExtensions()
 {
-    REQUIRE_READER();
     QFETCH(QString, name);
     QFETCH(bool, readAsEsi);
     QTemporaryDir dir;

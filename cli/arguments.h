@@ -1,0 +1,25 @@
+#pragma once
+// The arguments of one subcommand: its options and the files it works on.
+
+#include <QString>
+#include <QStringList>
+
+struct CommandArguments
+{
+    enum Option
+    {
+        Output = 1, // -o FILE, -oFILE, --output FILE, --output=FILE
+        Append = 2, // --append
+        Json = 4,   // --json
+    };
+
+    QStringList files;
+    QString output;
+    bool append = false;
+    bool json = false;
+    bool help = false; // -h or --help
+};
+
+// Splits the arguments that follow the subcommand; `accepted` is the set of Option values the subcommand knows,
+// "--" ends the options. On a usage error returns false and gives the message in *error.
+bool parseCommandArguments(const QStringList &arguments, int accepted, CommandArguments *parsed, QString *error);

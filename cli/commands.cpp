@@ -1,0 +1,329 @@
+#include "cli/commands.h"
+
+#include "cli/arguments.h"
+#include "cli/devicelist.h"
+#include "cli/inputfiles.h"
+#include "cli/jsonwriter.h"
+#include "cli/modeljson.h"
+#include "cli/report.h"
+#include "oxl/oxldump.h"
+#include "oxl/oxlexport.h"
+#include "oxl/oxlfile.h"
+
+#include <QDateTime>
+#include <QFile>
+
+#include <cerrno>
+#include <cstdio>
+
+namespace {
+
+const char programHelp[] = R"(Usage: oxltool COMMAND [OPTIONS] FILE...
+
+Converts EtherCAT Slave Information files (ESI) into the OXL configuration files of the Ostrel motion
+controllers, with the same core as the Ostrel Xml Parser window, and shows what it reads.
+
+Commands:
+  export -o OUT.oxl [--append] FILE...  write every device of the files into OUT.oxl and its dump OUT.oxl.txt
+  dump FILE.oxl                         print the text dump of an OXL file
+  list [--json] FILE...                 list the files and their devices
+  show --json FILE...                   print the whole device model as JSON
+
+A FILE whose extension contains "xml" (in any case) is read as an ESI file and completed by the derivation
+steps; one whose extension contains "oxl" is imported as an OXL file and gives one entry per export it holds.
+Errors go to standard error. Exit status: 0 success, 1 a file could not be read or written, 2 usage error.
+
+Run "oxltool COMMAND --help" for the details of a command.
+)";
+
+const char exportHelp[] = R"(Usage: oxltool export -o OUT.oxl [--append] FILE...
+
+Loads every FILE, then writes every device of every file, in the order given, into OUT.oxl, closed by one END
+record, and the text dump of the whole of OUT.oxl into OUT.oxl.txt beside it. When any FILE cannot be loaded
+nothing is written.
+
+Options:
+  -o, --output OUT.oxl  the OXL file to write; an existing one is replaced
+  --append              add the export behind the content of an existing OUT.oxl instead, so that the file
+                        holds one export (one END record) more
+  -h, --help            show this help
+
+The export date and time in the DeviceMoreInfo records is the local date and time or, when the environment
+variable SOURCE_DATE_EPOCH is set, that many seconds after 1970-01-01 00:00 UTC (taken as UTC), so that two
+conversions of the same files give identical bytes.
+)";
+
+const char dumpHelp[] = R"(Usage: oxltool dump FILE.oxl
+
+Prints the text dump of FILE.oxl to standard output: the text an export writes into OUT.oxl.txt, the version
+line and then, for every record of the file, a head line with its type, length and kind and a line of its
+32-bit words in hexadecimal.
+
+Options:
+  -h, --help  show this help
+)";
+
+const char listHelp[] = R"(Usage: oxltool list [--json] FILE...
+
+Prints every loaded file with its vendor and the numbers of its devices and catalogue modules, and under it
+every device with its product code, revision, device type, drive axes and the numbers of its sync managers,
+FMMUs, PDOs (its own and those of the modules placed in its slots), startup commands (CoE, EoE and module
+commands) and slots.
+
+Options:
+  --json      the same as a JSON array of files, each with the array of its devices
+  -h, --help  show this help
+)";
+
+const char showHelp[] = R"(Usage: oxltool show --json FILE...
+
+Prints the whole device model of the files as one JSON array of file records, for scripts and diffs: every
+record and field under the model's field names, in the model's order. Numbers are JSON numbers, flags true or
+false, byte.bit quantities (PDO sizes, entry offsets, sync-manager lengths) numbers with one decimal (17 bits
+are 2.1), name tokens their ESI text ("PS", "rw"; "" for none), texts UTF-8 strings.
+
+Options:
+  --json      JSON output (the only form there is; required)
+  -h, --help  show this help
+)";
+
+void printHelp(const char *text)
+{
+    std::fputs(text, stdout);
+}
+
+// Parses a subcommand's arguments; returns -1 when the subcommand should go on, else the exit status to end with.
+int parseOrExit(const QString &command, const QStringList &arguments, int accepted, const char *help,
+                CommandArguments *parsed)
+{
+    QString error;
+    if (!parseCommandArguments(arguments, accepted, parsed, &error)) {
+        reportUsageError(command, error);
+        return ExitUsage;
+    }
+    if (parsed->help) {
+        printHelp(help);
+        return ExitSuccess;
+    }
+    if (parsed->files.isEmpty()) {
+        reportUsageError(command, QStringLiteral("no input file given"));
+        return ExitUsage;
+    }
+    return -1;
+}
+
+// The moment written into the export: SOURCE_DATE_EPOCH (seconds since 1970, UTC) when set, else now, local.
+bool exportTime(QDateTime *time)
+{
+    const QByteArray epoch = qgetenv("SOURCE_DATE_EPOCH");
+    if (epoch.isEmpty()) {
+        *time = QDateTime::currentDateTime();
+        return true;
+    }
+    bool ok = false;
+    const qint64 seconds = epoch.toLongLong(&ok);
+    if (!ok) {
+        reportUsageError(
+            QStringLiteral("export"),
+            QStringLiteral("SOURCE_DATE_EPOCH is not a number of seconds: %1").arg(QString::fromLatin1(epoch)));
+        return false;
+    }
+    *time = QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
+    return true;
+}
+
+QVector<QPair<int, int>> everyDevice(const QVector<struct_FilenameDevice> &files)
+{
+    QVector<QPair<int, int>> positions;
+    for (int file = 0; file < files.size(); ++file) {
+        for (int device = 0; device < files.at(file).device.size(); ++device)
+            positions.append(qMakePair(file, device));
+    }
+    return positions;
+}
+
+QString writeFailure()
+{
+    return QStringLiteral("File write failure: %1").arg(lastSystemError());
+}
+
+bool writeOxlFile(const QString &path, bool append, const QVector<struct_FilenameDevice> &files, const QDateTime &time)
+{
+    FILE *stream = OXL_open_file(path, append ? "ab" : "wb");
+    if (!stream) {
+        reportFileError(path, writeFailure());
+        return false;
+    }
+    errno = 0;
+    int errorCode = 0;
+    const bool written = OXL_write_devices(stream, files, everyDevice(files), time, &errorCode);
+    const bool closed = std::fclose(stream) == 0;
+    if (!written || !closed) {
+        reportFileError(path, writeFailure());
+        return false;
+    }
+    return true;
+}
+
+// Dumps the OXL file `oxlStream` into `out`, reporting a malformed record of `oxlPath`.
+bool dumpOxlStream(FILE *out, FILE *oxlStream, const QString &oxlPath)
+{
+    int errorCode = 0;
+    if (OXL_write_log_devices(out, oxlStream, &errorCode))
+        return true;
+    reportFileError(oxlPath, malformedOxlRecordText() + QStringLiteral("; the dump stops there"));
+    return false;
+}
+
+bool writeDumpFile(const QString &oxlPath)
+{
+    FILE *oxlStream = OXL_open_file(oxlPath, "rb");
+    if (!oxlStream) {
+        reportFileError(oxlPath, QStringLiteral("cannot be read again: %1").arg(lastSystemError()));
+        return false;
+    }
+    const QString dumpPath = OXL_dump_path(oxlPath);
+    // Text mode, as the window writes the dump.
+    FILE *dump = OXL_open_file(dumpPath, "w");
+    if (!dump) {
+        reportFileError(dumpPath, writeFailure());
+        std::fclose(oxlStream);
+        return false;
+    }
+    errno = 0;
+    const bool dumped = dumpOxlStream(dump, oxlStream, oxlPath);
+    const bool written = std::fflush(dump) == 0 && !std::ferror(dump);
+    std::fclose(oxlStream);
+    if (std::fclose(dump) != 0 || !written) {
+        reportFileError(dumpPath, writeFailure());
+        return false;
+    }
+    return dumped;
+}
+
+bool writeToStandardOutput(const QByteArray &text)
+{
+    return std::fwrite(text.constData(), 1, text.size(), stdout) == size_t(text.size());
+}
+
+// Runs `write` with a JSON writer on standard output; false when a write failed.
+template <typename Write> bool writeJsonToStandardOutput(Write write)
+{
+    QFile out;
+    out.open(stdout, QIODevice::WriteOnly);
+    JsonWriter json(&out);
+    write(json);
+    return json.finish() && out.flush();
+}
+
+int finishStandardOutput(bool written)
+{
+    if (!written || std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        reportFileError(QStringLiteral("standard output"), writeFailure());
+        return ExitFailure;
+    }
+    return ExitSuccess;
+}
+
+} // namespace
+
+int runOxlTool(const QStringList &arguments)
+{
+    const QString command = arguments.value(0);
+    const QStringList rest = arguments.mid(1);
+    if (command == QLatin1String("export"))
+        return runExport(rest);
+    if (command == QLatin1String("dump"))
+        return runDump(rest);
+    if (command == QLatin1String("list"))
+        return runList(rest);
+    if (command == QLatin1String("show"))
+        return runShow(rest);
+    if (command == QLatin1String("-h") || command == QLatin1String("--help") || command == QLatin1String("help")) {
+        printHelp(programHelp);
+        return ExitSuccess;
+    }
+    reportUsageError(QString(), command.isEmpty() ? QStringLiteral("no command given")
+                                                  : QStringLiteral("unknown command %1").arg(command));
+    return ExitUsage;
+}
+
+int runExport(const QStringList &arguments)
+{
+    const QString command = QStringLiteral("export");
+    CommandArguments parsed;
+    const int status =
+        parseOrExit(command, arguments, CommandArguments::Output | CommandArguments::Append, exportHelp, &parsed);
+    if (status >= 0)
+        return status;
+    if (parsed.output.isEmpty()) {
+        reportUsageError(command, QStringLiteral("no output file given (-o OUT.oxl)"));
+        return ExitUsage;
+    }
+    QDateTime time;
+    if (!exportTime(&time))
+        return ExitUsage;
+    QVector<struct_FilenameDevice> files;
+    if (!loadInputFiles(parsed.files, files))
+        return ExitFailure;
+    if (!writeOxlFile(parsed.output, parsed.append, files, time) || !writeDumpFile(parsed.output))
+        return ExitFailure;
+    return ExitSuccess;
+}
+
+int runDump(const QStringList &arguments)
+{
+    const QString command = QStringLiteral("dump");
+    CommandArguments parsed;
+    const int status = parseOrExit(command, arguments, 0, dumpHelp, &parsed);
+    if (status >= 0)
+        return status;
+    if (parsed.files.size() > 1) {
+        reportUsageError(command, QStringLiteral("one OXL file at a time"));
+        return ExitUsage;
+    }
+    const QString path = parsed.files.first();
+    FILE *oxlStream = OXL_open_file(path, "rb");
+    if (!oxlStream) {
+        reportFileError(path, QStringLiteral("cannot be read: %1").arg(lastSystemError()));
+        return ExitFailure;
+    }
+    errno = 0;
+    const bool dumped = dumpOxlStream(stdout, oxlStream, path);
+    std::fclose(oxlStream);
+    const int written = finishStandardOutput(true);
+    return dumped ? written : ExitFailure;
+}
+
+int runList(const QStringList &arguments)
+{
+    CommandArguments parsed;
+    const int status = parseOrExit(QStringLiteral("list"), arguments, CommandArguments::Json, listHelp, &parsed);
+    if (status >= 0)
+        return status;
+    QVector<struct_FilenameDevice> files;
+    const bool loaded = loadInputFiles(parsed.files, files);
+    const bool written = parsed.json
+                             ? writeJsonToStandardOutput([&](JsonWriter &json) { writeDeviceListJson(json, files); })
+                             : writeToStandardOutput(deviceListText(files));
+    const int writeStatus = finishStandardOutput(written);
+    return loaded ? writeStatus : ExitFailure;
+}
+
+int runShow(const QStringList &arguments)
+{
+    const QString command = QStringLiteral("show");
+    CommandArguments parsed;
+    const int status = parseOrExit(command, arguments, CommandArguments::Json, showHelp, &parsed);
+    if (status >= 0)
+        return status;
+    if (!parsed.json) {
+        reportUsageError(command, QStringLiteral("JSON is the only form of show: add --json"));
+        return ExitUsage;
+    }
+    QVector<struct_FilenameDevice> files;
+    const bool loaded = loadInputFiles(parsed.files, files);
+    const bool written = writeJsonToStandardOutput([&](JsonWriter &json) { writeModelJson(json, files); });
+    const int writeStatus = finishStandardOutput(written);
+    return loaded ? writeStatus : ExitFailure;
+}

@@ -1,0 +1,124 @@
+#include "cli/devicelist.h"
+
+#include "cli/jsonwriter.h"
+#include "esi/xmlcharconversion.h"
+
+#include <iterator>
+
+namespace {
+
+QByteArray hex(std::uint32_t number)
+{
+    return xmlGetStringuint(number).toUtf8();
+}
+
+QByteArray deviceTypeText(int deviceType)
+{
+    const QByteArray name = deviceTypeName(deviceType);
+    return QByteArray::number(deviceType) + (name.isEmpty() ? QByteArray() : " (" + name + ')');
+}
+
+QByteArray fileLine(const struct_FilenameDevice &file)
+{
+    return file.xmlfilepath + ": vendor " + hex(file.Vendor_Id) + ", devices " +
+           QByteArray::number(file.device.size()) + ", catalogue modules " +
+           QByteArray::number(countCatalogueModules(file)) + '\n';
+}
+
+QByteArray deviceLine(const struct_EtherCatDevice &device)
+{
+    const DeviceCounts counts = countDeviceLists(device);
+    return "  " + device.Name + ": product code " + hex(device.TypeAttributes.Product_Code) + ", revision " +
+           hex(device.TypeAttributes.Revision_No) + ", type " + deviceTypeText(device.m_iDeviceType) + ", axes " +
+           QByteArray::number(device.m_iDriveAxies) + ", sync managers " + QByteArray::number(counts.syncManagers) +
+           ", FMMUs " + QByteArray::number(counts.fmmus) + ", PDOs " + QByteArray::number(counts.pdos) +
+           ", startup commands " + QByteArray::number(counts.startupCommands) + ", slots " +
+           QByteArray::number(counts.slots) + '\n';
+}
+
+void writeMember(JsonWriter &json, const char *name, std::int64_t number)
+{
+    json.key(name);
+    json.value(number);
+}
+
+void writeDeviceJson(JsonWriter &json, const struct_EtherCatDevice &device)
+{
+    const DeviceCounts counts = countDeviceLists(device);
+    json.beginObject();
+    json.key("name");
+    json.value(device.Name);
+    writeMember(json, "productCode", static_cast<std::int64_t>(device.TypeAttributes.Product_Code));
+    writeMember(json, "revision", static_cast<std::int64_t>(device.TypeAttributes.Revision_No));
+    writeMember(json, "deviceType", device.m_iDeviceType);
+    json.key("deviceTypeName");
+    json.value(deviceTypeName(device.m_iDeviceType));
+    writeMember(json, "axes", device.m_iDriveAxies);
+    writeMember(json, "syncManagers", counts.syncManagers);
+    writeMember(json, "fmmus", counts.fmmus);
+    writeMember(json, "pdos", counts.pdos);
+    writeMember(json, "startupCommands", counts.startupCommands);
+    writeMember(json, "slots", counts.slots);
+    json.endObject();
+}
+
+} // namespace
+
+DeviceCounts countDeviceLists(const struct_EtherCatDevice &device)
+{
+    DeviceCounts counts;
+    counts.syncManagers = device.vSM.size();
+    counts.fmmus = device.vFmmu.size();
+    counts.pdos =
+        device.RxPdo.vpdo.size() + device.TxPdo.vpdo.size() + device.mRxPdo.mpdo.size() + device.mTxPdo.mpdo.size();
+    counts.startupCommands = device.Mailbox.COE.InitCmd.vinitcmd.size() + device.Mailbox.EOE.InitCmd.vinitcmd.size() +
+                             device.mMailbox.COE.vinitcmd.size();
+    counts.slots = device.Slots.vslot.size();
+    return counts;
+}
+
+int countCatalogueModules(const struct_FilenameDevice &file)
+{
+    int count = 0;
+    for (const struct_commentmodule &group : file.vcommentmodule)
+        count += group.vmodule.size();
+    return count;
+}
+
+QByteArray deviceTypeName(int deviceType)
+{
+    // The names of enum_OXL_DEVICE_TYPE without their prefix, in value order.
+    static const char *const names[] = {"IOBlock",    "SingleDriver", "MultiDriver",
+                                        "PnpIOBlock", "Special",      "ManualIOBlock"};
+    return deviceType >= 0 && deviceType < int(std::size(names)) ? QByteArray(names[deviceType]) : QByteArray();
+}
+
+QByteArray deviceListText(const QVector<struct_FilenameDevice> &files)
+{
+    QByteArray text;
+    for (const struct_FilenameDevice &file : files) {
+        text += fileLine(file);
+        for (const struct_EtherCatDevice &device : file.device)
+            text += deviceLine(device);
+    }
+    return text;
+}
+
+void writeDeviceListJson(JsonWriter &json, const QVector<struct_FilenameDevice> &files)
+{
+    json.beginArray();
+    for (const struct_FilenameDevice &file : files) {
+        json.beginObject();
+        json.key("file");
+        json.value(file.xmlfilepath);
+        writeMember(json, "vendor", static_cast<std::int64_t>(file.Vendor_Id));
+        writeMember(json, "catalogueModules", countCatalogueModules(file));
+        json.key("devices");
+        json.beginArray();
+        for (const struct_EtherCatDevice &device : file.device)
+            writeDeviceJson(json, device);
+        json.endArray();
+        json.endObject();
+    }
+    json.endArray();
+}

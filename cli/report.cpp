@@ -1,0 +1,37 @@
+#include "cli/report.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+void writeLine(const QString &line)
+{
+    std::fputs(line.toLocal8Bit().append('\n').constData(), stderr);
+}
+
+} // namespace
+
+void reportFileError(const QString &path, const QString &message)
+{
+    writeLine(QStringLiteral("oxltool: %1: %2").arg(path, message));
+}
+
+void reportUsageError(const QString &command, const QString &message)
+{
+    const QString program = command.isEmpty() ? QStringLiteral("oxltool") : QStringLiteral("oxltool ") + command;
+    writeLine(QStringLiteral("%1: %2").arg(program, message));
+    writeLine(QStringLiteral("Try '%1 --help'.").arg(program));
+}
+
+QString lastSystemError()
+{
+    return errno ? QString::fromLocal8Bit(std::strerror(errno)) : QStringLiteral("the stream reported an error");
+}
+
+QString malformedOxlRecordText()
+{
+    return QStringLiteral("malformed OXL record head (a length below 8 or above the 16 MiB record limit, or a "
+                          "negative type)");
+}

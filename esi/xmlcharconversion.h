@@ -1,0 +1,26 @@
+#pragma once
+// Value conversions for ESI texts: number, flag and name-token texts to values, and values back to the texts the
+// views show. Every conversion works on an upper-case copy of its text and gives 0, false or UnknownType when the
+// text does not convert. The QChar forms take a zero-terminated UTF-16 string (a QString's character data); a null
+// pointer reads as the empty text.
+
+#include "model/xmlparsing.h"
+
+#include <QString>
+
+#include <cstdint>
+
+bool xmlGetboolean(const QChar *c);
+NMTOKEN xmlGetEnumNmtoken(const QChar *cc);
+QString xmlGetStringEnumNmtoken(NMTOKEN e);
+std::uint32_t xmlGetuintString(const QChar *c);
+std::int32_t xmlGetIntString(const QChar *c);
+std::uint32_t xmlGetuintStringBigEnd(const QChar *c);
+QString xmlGetStringuint(std::uint32_t num);
+
+// The same conversions on a QString, for callers that hold one.
+bool xmlGetboolean(const QString &text);
+NMTOKEN xmlGetEnumNmtoken(const QString &text);
+std::uint32_t xmlGetuintString(const QString &text);
+std::int32_t xmlGetIntString(const QString &text);
+std::uint32_t xmlGetuintStringBigEnd(const QString &text);

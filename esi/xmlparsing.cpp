@@ -1,0 +1,1101 @@
+#include "esi/xmlparsing.h"
+
+#include "derive/derivation.h"
+#include "esi/xmlcharconversion.h"
+
+#include <QDomDocument>
+#include <QFile>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------------------------
+// Small DOM helpers
+
+// visit(child, tag) gets each child element with its tag name, fetched once.
+template <typename Visit> void forEachChildElement(const QDomElement &parent, Visit visit)
+{
+    for (QDomElement child = parent.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
+        visit(child, child.tagName());
+}
+
+// Visits every element below root in document order without recursion, so that no nesting depth can exhaust the
+// stack. visit(element, tag, context) gets the context its parent handed down and returns the one for its children.
+template <typename Context, typename Visit>
+void walkDescendants(const QDomElement &root, Context rootContext, Visit visit)
+{
+    QVector<Context> contexts{rootContext}; // contexts.last() belongs to the parent of element
+    QDomElement element = root.firstChildElement();
+    while (!element.isNull()) {
+        const Context childContext = visit(element, element.tagName(), contexts.last());
+        QDomElement next = element.firstChildElement();
+        if (!next.isNull()) {
+            contexts.append(childContext);
+            element = next;
+            continue;
+        }
+        for (next = element.nextSiblingElement(); next.isNull() && contexts.size() > 1;
+             next = element.nextSiblingElement()) {
+            contexts.removeLast();
+            element = element.parentNode().toElement();
+        }
+        element = next;
+    }
+}
+
+// The element's text as QDomElement::text() gives it (all text and character data below it, in order), without
+// building a new string for the usual element that holds one text node.
+QString plainText(const QDomElement &element)
+{
+    const QDomNode first = element.firstChild();
+    if (first.isNull())
+        return QString();
+    if (first.isText() && first.nextSibling().isNull())
+        return first.nodeValue();
+    return element.text();
+}
+
+QByteArray textOf(const QDomElement &element)
+{
+    return plainText(element).toUtf8();
+}
+
+// Names are literals: their length is known without counting.
+template <int N> bool is(const QString &tag, const char (&name)[N])
+{
+    return tag == QLatin1String(name, N - 1);
+}
+
+template <int N> bool isNamed(const QDomElement &element, const char (&name)[N])
+{
+    return is(element.tagName(), name);
+}
+
+std::uint32_t uintOf(const QDomElement &element)
+{
+    return xmlGetuintString(plainText(element));
+}
+
+// An absent attribute reads as the empty text, which every conversion turns into the zero value.
+QString attributeOf(const QDomElement &element, const QString &name)
+{
+    return element.attribute(name);
+}
+
+std::uint32_t uintAttribute(const QDomElement &element, const QString &name)
+{
+    return xmlGetuintString(attributeOf(element, name));
+}
+
+bool flagAttribute(const QDomElement &element, const QString &name)
+{
+    return xmlGetboolean(attributeOf(element, name));
+}
+
+// Bit count to the byte.bit notation: whole bytes, then the left-over bits as the first decimal (17 bits are 2.1).
+float byteBitOf(std::int32_t bits)
+{
+    return float(bits / 8 + (bits % 8) * 0.1);
+}
+
+// Running bit sums wrap like the 32-bit sums they are instead of overflowing into undefined behaviour.
+std::int32_t addBits(std::int32_t sum, std::int32_t bits)
+{
+    return std::int32_t(std::uint32_t(sum) + std::uint32_t(bits));
+}
+
+// Data of a startup command: a string of hexadecimal byte pairs, first byte first.
+struct CommandData
+{
+    std::uint16_t bytes = 0;
+    std::uint32_t value = 0;
+    QByteArray hexText;
+};
+
+CommandData commandDataOf(const QDomElement &element)
+{
+    const QString text = plainText(element);
+    CommandData data;
+    data.bytes = std::uint16_t(text.size() / 2);
+    data.value = xmlGetuintStringBigEnd(text);
+    data.hexText = xmlGetStringuint(data.value).toUtf8();
+    return data;
+}
+
+void readFlags(const QDomElement &flagsElement, Flags &flags)
+{
+    forEachChildElement(flagsElement, [&](const QDomElement &child, const QString &tag) {
+        if (is(tag, "Access"))
+            flags.Access = xmlGetEnumNmtoken(plainText(child));
+        else if (is(tag, "Category"))
+            flags.Category = xmlGetEnumNmtoken(plainText(child));
+        else if (is(tag, "Backup"))
+            flags.Backup = std::int32_t(uintOf(child));
+        else if (is(tag, "Setting"))
+            flags.Setting = std::int32_t(uintOf(child));
+    });
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Dictionary (shared by devices and modules)
+
+DataTypeSubItem dataTypeSubItemOf(const QDomElement &subItemElement)
+{
+    DataTypeSubItem subItem;
+    forEachChildElement(subItemElement, [&](const QDomElement &child, const QString &tag) {
+        if (is(tag, "SubIdx"))
+            subItem.SubIdx = uintOf(child);
+        else if (is(tag, "Name"))
+            subItem.Name = textOf(child);
+        else if (is(tag, "Type"))
+            subItem.Type = textOf(child);
+        else if (is(tag, "BitSize"))
+            subItem.BitSize = std::int32_t(uintOf(child));
+        else if (is(tag, "BitOffs"))
+            subItem.BitOffs = std::int32_t(uintOf(child));
+        else if (is(tag, "Flags"))
+            readFlags(child, subItem.flag);
+    });
+    return subItem;
+}
+
+ArrayInfo arrayInfoOf(const QDomElement &arrayInfoElement)
+{
+    ArrayInfo arrayInfo;
+    forEachChildElement(arrayInfoElement, [&](const QDomElement &child, const QString &tag) {
+        if (is(tag, "LBound"))
+            arrayInfo.LBound = std::int32_t(uintOf(child));
+        else if (is(tag, "Elements"))
+            arrayInfo.Elements = std::int32_t(uintOf(child));
+    });
+    return arrayInfo;
+}
+
+EnumInfo enumInfoOf(const QDomElement &enumInfoElement)
+{
+    EnumInfo enumInfo;
+    forEachChildElement(enumInfoElement, [&](const QDomElement &child, const QString &tag) {
+        if (is(tag, "Name"))
+            enumInfo.Name = textOf(child);
+        else if (is(tag, "Enum"))
+            enumInfo.Enum = std::int32_t(uintOf(child));
+        else if (is(tag, "Comment"))
+            enumInfo.Comment = textOf(child);
+    });
+    return enumInfo;
+}
+
+struct_DataTypes dataTypeOf(const QDomElement &dataTypeElement)
+{
+    struct_DataTypes dataType;
+    forEachChildElement(dataTypeElement, [&](const QDomElement &child, const QString &tag) {
+        if (is(tag, "Name"))
+            dataType.Name = textOf(child);
+        else if (is(tag, "BaseType"))
+            dataType.BaseType = textOf(child);
+        else if (is(tag, "BitSize"))
+            dataType.BitSize = std::int32_t(uintOf(child));
+        else if (is(tag, "SubItem"))
+            dataType.vsubitem.append(dataTypeSubItemOf(child));
+        else if (is(tag, "ArrayInfo"))
+            dataType.varrayinfo.append(arrayInfoOf(child));
+        else if (is(tag, "EnumInfo"))
+            dataType.venuminfo.append(enumInfoOf(child));
+    });
+    return dataType;
+}
+
+void appendDataTypes(const QDomElement *dataTypesElement, QVector<struct_DataTypes> &dataTypes)
+{
+    if (!dataTypesElement)
+        return;
+    forEachChildElement(*dataTypesElement,
+                        [&](const QDomElement &child, const QString &tag) { dataTypes.append(dataTypeOf(child)); });
+}
+
+// String objects keep their default as text; all others carry hexadecimal bytes, first byte lowest.
+void readDefaultData(const QDomElement &defaultData, const QByteArray &objectType, struct_ObjectInfo &info)
+{
+    if (objectType.contains("STRING"))
+        info.DefaultString = textOf(defaultData);
+    else
+        info.DefaultValue = xmlGetuintStringBigEnd(plainText(defaultData));
+}
+
+struct_Subitem objectSubitemOf(const QDomElement &subItemElement, const QByteArray &objectType)
+{
+    struct_Subitem subitem;
+    forEachChildElement(subItemElement, [&](const QDomElement &child, const QString &tag) {
+        if (is(tag, "Name")) {
+            subitem.Name = textOf(child);
+        } else if (is(tag, "Info")) {
+            struct_ObjectInfo &info = subitem.Info.Info;
+            forEachChildElement(child, [&](const QDomElement &infoChild, const QString &infoTag) {
+                if (is(infoTag, "DefaultData"))
+                    readDefaultData(infoChild, objectType, info);
+                else if (is(infoTag, "MinData"))
+                    info.MinData = uintOf(infoChild);
+                else if (is(infoTag, "MaxData"))
+                    info.MaxData = uintOf(infoChild);
+            });
+        }
+    });
+    return subitem;
+}
+
+// Only the Type read so far decides how defaults are read: a Type after Info is not known yet.
+struct_Object objectOf(const QDomElement &objectElement)
+{
+    struct_Object object;
+    forEachChildElement(objectElement, [&](const QDomElement &child, const QString &tag) {
+        if (is(tag, "Index")) {
+            object.index = std::uint16_t(uintOf(child));
+        } else if (is(tag, "Name")) {
+            object.Name = textOf(child);
+        } else if (is(tag, "Type")) {
+            object.Type = textOf(child);
+        } else if (is(tag, "Comment")) {
+            object.Comment = textOf(child);
+        } else if (is(tag, "BitSize")) {
+            object.BitSize = std::int32_t(uintOf(child));
+        } else if (is(tag, "Info")) {
+            forEachChildElement(child, [&](const QDomElement &infoChild, const QString &infoTag) {
+                if (is(infoTag, "SubItem"))
+                    object.Info.vsubitem.append(objectSubitemOf(infoChild, object.Type));
+                else if (is(infoTag, "DefaultData"))
+                    readDefaultData(infoChild, object.Type, object.Info);
+            });
+        } else if (is(tag, "Flags")) {
+            readFlags(child, object.flags);
+        }
+    });
+    return object;
+}
+
+void appendObjects(const QDomElement *objectsElement, QVector<struct_Object> &objects)
+{
+    if (!objectsElement)
+        return;
+    forEachChildElement(*objectsElement,
+                        [&](const QDomElement &child, const QString &tag) { objects.append(objectOf(child)); });
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Device PDOs and startup commands
+
+struct_EntryPDOContent devicePdoEntryOf(const QDomElement &entryElement, std::int32_t &bitSum)
+{
+    struct_EntryPDOContent entry;
+    entry.Offs = byteBitOf(bitSum);
+    forEachChildElement(entryElement, [&](const QDomElement &child, const QString &tag) {
+        if (is(tag, "Index")) {
+            entry.Index = std::uint16_t(uintOf(child));
+        } else if (is(tag, "SubIndex")) {
+            entry.SubIndex = uintOf(child);
+        } else if (is(tag, "BitLen")) {
+            entry.Bitlen = std::int32_t(uintOf(child));
+            bitSum = addBits(bitSum, entry.Bitlen);
+        } else if (is(tag, "Name")) {
+            const QByteArray name = textOf(child);
+            if (!name.isEmpty())
+                entry.Name = name;
+        } else if (is(tag, "DataType")) {
+            entry.DataType = textOf(child);
+        }
+    });
+    return entry;
+}
+
+struct_PDOList devicePdoOf(const QDomElement &pdoElement)
+{
+    struct_PDOList pdo;
+    pdo.Attributes.SM = std::int32_t(uintAttribute(pdoElement, QStringLiteral("Sm")));
+    pdo.Attributes.Mandatory = flagAttribute(pdoElement, QStringLiteral("Mandatory"));
+    pdo.Attributes.Fixed = flagAttribute(pdoElement, QStringLiteral("Fixed"));
+    pdo.Attributes.SU = std::int32_t(uintAttribute(pdoElement, QStringLiteral("Su")));
+    pdo.Attributes.m_OSFac = std::int32_t(uintAttribute(pdoElement, QStringLiteral("OSFac")));
+    pdo.Attributes.m_OSMin = std::int32_t(uintAttribute(pdoElement, QStringLiteral("OSMin")));
+    pdo.Attributes.m_OSMax = std::int32_t(uintAttribute(pdoElement, QStringLiteral("OSMax")));
+    pdo.Attributes.m_OSIndexInc = std::int32_t(uintAttribute(pdoElement, QStringLiteral("OSIndexInc")));
+    std::int32_t bitSum = 0;
+    forEachChildElement(pdoElement, [&](const QDomElement &child, const QString &tag) {
+        if (is(tag, "Index"))
+            pdo.IndexAttributes.Index = std::uint16_t(uintOf(child));
+        else if (is(tag, "Name"))
+            pdo.Name = textOf(child);
+        else if (is(tag, "Entry"))
+            pdo.Entry.vPdo_c.append(devicePdoEntryOf(child, bitSum));
+    });
+    pdo.Size = byteBitOf(bitSum);
+    return pdo;
+}
+
+struct_InitCmd deviceInitCmdOf(const QDomElement &initCmdElement)
+{
+    struct_InitCmd command;
+    forEachChildElement(initCmdElement, [&](const QDomElement &child, const QString &tag) {
+        if (is(tag, "Transition")) {
+            command.Transition = xmlGetEnumNmtoken(plainText(child));
+        } else if (is(tag, "Index")) {
+            command.Index = std::uint16_t(uintOf(child));
+        } else if (is(tag, "SubIndex")) {
+            command.SubIndex = std::uint8_t(uintOf(child));
+        } else if (is(tag, "Data")) {
+            const CommandData data = commandDataOf(child);
+            command.DataBytes = data.bytes;
+            command.Data = data.value;
+            command.strData = data.hexText;
+        } else if (is(tag, "Comment")) {
+            command.Comment = textOf(child);
+        }
+    });
+    return command;
+}
+
+void readCoE(const QDomElement &coe, str_EtherCatDevice &device)
+{
+    auto &attributes = device.Mailbox.COE.Attributes;
+    attributes.SdoInfo = flagAttribute(coe, QStringLiteral("SdoInfo"));
+    attributes.PdoAssign = flagAttribute(coe, QStringLiteral("PdoAssign"));
+    attributes.PdoUpload = flagAttribute(coe, QStringLiteral("PdoUpload"));
+    attributes.PdoConfig = flagAttribute(coe, QStringLiteral("PdoConfig"));
+    attributes.SegmentedSdo = flagAttribute(coe, QStringLiteral("SegmentedSdo"));
+    attributes.DiagHistory = flagAttribute(coe, QStringLiteral("DiagHistory"));
+    forEachChildElement(coe, [&](const QDomElement &child, const QString &tag) {
+        if (is(tag, "InitCmd"))
+            device.Mailbox.COE.InitCmd.vinitcmd.append(deviceInitCmdOf(child));
+    });
+}
+
+std::uint8_t syncManagerTypeOf(const QByteArray &name)
+{
+    if (name == "MBoxIn")
+        return 2;
+    if (name == "Outputs")
+        return 3;
+    if (name == "Inputs")
+        return 4;
+    return 1; // MBoxOut, and whatever else a file writes
+}
+
+std::int16_t fmmuTypeOf(const QByteArray &name)
+{
+    if (name == "MBoxOut")
+        return 1;
+    if (name == "MBoxIn")
+        return 2;
+    if (name == "Outputs")
+        return 3;
+    if (name == "Inputs")
+        return 4;
+    return 0;
+}
+
+Struct_DCSm dcSyncManagerOf(const QDomElement &smElement)
+{
+    Struct_DCSm sm;
+    sm.Attributes.m_No = uintAttribute(smElement, QStringLiteral("No"));
+    forEachChildElement(smElement, [&](const QDomElement &child, const QString &tag) {
+        if (!is(tag, "Pdo"))
+            return;
+        Struct_DCPdo pdo;
+        pdo.m_index = uintOf(child);
+        pdo.Attributes.m_OsFac = uintAttribute(child, QStringLiteral("OSFac"));
+        sm.m_Pdo.append(pdo);
+    });
+    return sm;
+}
+
+void readOversampling(const QDomElement &vendorSpecific, Struct_DCOpMode &opMode)
+{
+    auto &oversampling = opMode.vendorSpecific.twinCAT.oversampling;
+    forEachChildElement(vendorSpecific, [&](const QDomElement &twinCat, const QString &twinCatTag) {
+        if (!is(twinCatTag, "TwinCAT"))
+            return;
+        forEachChildElement(twinCat, [&](const QDomElement &child, const QString &tag) {
+            if (!is(tag, "Oversampling"))
+                return;
+            if (child.hasAttribute(QStringLiteral("MinCycleTime")))
+                oversampling.m_MinCycleTime = uintAttribute(child, QStringLiteral("MinCycleTime"));
+            if (child.hasAttribute(QStringLiteral("DefaultFactor")))
+                oversampling.m_DefaultFactor = uintAttribute(child, QStringLiteral("DefaultFactor"));
+        });
+    });
+}
+
+Struct_DCOpMode dcOpModeOf(const QDomElement &opModeElement)
+{
+    Struct_DCOpMode opMode;
+    forEachChildElement(opModeElement, [&](const QDomElement &child, const QString &tag) {
+        if (is(tag, "Name"))
+            opMode.Name = textOf(child);
+        else if (is(tag, "Desc"))
+            opMode.Desc = textOf(child);
+        else if (is(tag, "AssignActivate"))
+            opMode.AssignActivate = uintOf(child);
+        else if (is(tag, "CycleTimeSync0"))
+            opMode.m_CycleTimeSync0 = xmlGetIntString(plainText(child));
+        else if (is(tag, "ShiftTimeSync0"))
+            opMode.m_ShiftTimeSync0 = xmlGetIntString(plainText(child));
+        else if (is(tag, "CycleTimeSync1"))
+            opMode.m_CycleTimeSync1 = xmlGetIntString(plainText(child));
+        else if (is(tag, "ShiftTimeSync1"))
+            opMode.m_ShiftTimeSync1 = xmlGetIntString(plainText(child));
+        else if (is(tag, "Sm"))
+            opMode.m_Sm.append(dcSyncManagerOf(child));
+        else if (is(tag, "VendorSpecific"))
+            readOversampling(child, opMode);
+    });
+    return opMode;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Slots
+
+struct_ModuleIdent moduleIdentOf(const QDomElement &moduleIdentElement)
+{
+    struct_ModuleIdent ident;
+    ident.Attributes.Default = flagAttribute(moduleIdentElement, QStringLiteral("Default")) ? 1 : 0;
+    ident.ModuleIdent = uintOf(moduleIdentElement);
+    return ident;
+}
+
+void readSlotModuleClasses(const QDomElement &moduleClassElement, struct_Slot &slot)
+{
+    for (QDomNode node = moduleClassElement.firstChild(); !node.isNull(); node = node.nextSibling()) {
+        struct_ModuleClass moduleClass;
+        const QDomElement element = node.toElement();
+        if (!element.isNull() && isNamed(element, "Class"))
+            moduleClass.Class = textOf(element);
+        else if (!element.isNull() && isNamed(element, "Name"))
+            moduleClass.Name = textOf(element);
+        slot.ModuleClass.append(moduleClass);
+    }
+}
+
+// One identity per child node of ModuleIdent: its plain text content gives exactly one.
+void readSlotModuleIdents(const QDomElement &moduleIdentElement, struct_Slot &slot)
+{
+    const struct_ModuleIdent ident = moduleIdentOf(moduleIdentElement);
+    for (QDomNode node = moduleIdentElement.firstChild(); !node.isNull(); node = node.nextSibling())
+        slot.ModuleIdent.append(ident);
+}
+
+template <typename Field> void overrideFromAttribute(const QDomElement &element, const QString &name, Field &field)
+{
+    if (element.hasAttribute(name))
+        field = Field(uintAttribute(element, name));
+}
+
+struct_Slot slotOf(const QDomElement &slotElement, const str_EtherCatDevice &device)
+{
+    // Slots are limited to 16 instances.
+    constexpr std::uint32_t maxInstancesLimit = 16;
+    const auto &settings = device.Slots.Attributes;
+    struct_Slot slot;
+    auto &attributes = slot.Attributes;
+    attributes.m_SlotGroup = -1;
+    attributes.SlotIndexIncrement = settings.SlotIndexIncrement;
+    attributes.SlotPdoIncrement = settings.SlotPdoIncrement;
+    attributes.m_SlotGroupIndexIncrement = settings.m_SlotGroupIndexIncrement;
+    attributes.m_SlotGroupPdoIncrement = settings.m_SlotGroupPdoIncrement;
+
+    attributes.MinInstances = uintAttribute(slotElement, QStringLiteral("MinInstances"));
+    attributes.MaxInstances = std::min(uintAttribute(slotElement, QStringLiteral("MaxInstances")), maxInstancesLimit);
+    overrideFromAttribute(slotElement, QStringLiteral("SlotPdoIncrement"), attributes.SlotPdoIncrement);
+    overrideFromAttribute(slotElement, QStringLiteral("SlotIndexIncrement"), attributes.SlotIndexIncrement);
+    overrideFromAttribute(slotElement, QStringLiteral("SlotGroup"), attributes.m_SlotGroup);
+    overrideFromAttribute(slotElement, QStringLiteral("SlotGroupIndexIncrement"), attributes.m_SlotGroupIndexIncrement);
+    overrideFromAttribute(slotElement, QStringLiteral("SlotGroupPdoIncrement"), attributes.m_SlotGroupPdoIncrement);
+
+    forEachChildElement(slotElement, [&](const QDomElement &child, const QString &tag) {
+        if (is(tag, "Name"))
+            slot.Name = textOf(child);
+        else if (is(tag, "ModuleClass"))
+            readSlotModuleClasses(child, slot);
+        else if (is(tag, "ModuleIdent"))
+            readSlotModuleIdents(child, slot);
+    });
+    return slot;
+}
+
+void readSlotSettings(const QDomElement &slotsElement, str_EtherCatDevice &device)
+{
+    auto &settings = device.Slots.Attributes;
+    settings.DownloadModuleIdentList = flagAttribute(slotsElement, QStringLiteral("DownloadModuleIdentList"));
+    settings.DownloadModuleAddressList = flagAttribute(slotsElement, QStringLiteral("DownloadModuleAddressList"));
+    settings.SlotIndexIncrement = uintAttribute(slotsElement, QStringLiteral("SlotIndexIncrement"));
+    settings.SlotPdoIncrement = uintAttribute(slotsElement, QStringLiteral("SlotPdoIncrement"));
+    settings.IdentifyModuleBy = attributeOf(slotsElement, QStringLiteral("IdentifyModuleBy")).toUtf8();
+    settings.m_DownloadModuleListTransition =
+        xmlGetEnumNmtoken(attributeOf(slotsElement, QStringLiteral("DownloadModuleListTransition")));
+    settings.m_MaxSlotCount = uintAttribute(slotsElement, QStringLiteral("MaxSlotCount"));
+    settings.m_MaxSlotGroupCount = uintAttribute(slotsElement, QStringLiteral("MaxSlotGroupCount"));
+    settings.m_SlotGroupIndexIncrement = uintAttribute(slotsElement, QStringLiteral("SlotGroupIndexIncrement"));
+    settings.m_SlotGroupPdoIncrement = uintAttribute(slotsElement, QStringLiteral("SlotGroupPdoIncrement"));
+}
+
+// Every slot of the group gets "-->" and each Name of the group data appended.
+void appendSlotGroupNames(const QDomElement &slotGroupData, str_EtherCatDevice &device)
+{
+    const std::int32_t group = slotGroupData.hasAttribute(QStringLiteral("SlotGroup"))
+                                   ? xmlGetIntString(attributeOf(slotGroupData, QStringLiteral("SlotGroup")))
+                                   : -1;
+    if (group < 0)
+        return;
+    for (struct_Slot &slot : device.Slots.vslot) {
+        if (slot.Attributes.m_SlotGroup != group)
+            continue;
+        forEachChildElement(slotGroupData, [&](const QDomElement &child, const QString &tag) {
+            if (is(tag, "Name"))
+                slot.Name += "-->" + textOf(child);
+        });
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Modules
+
+struct_moduleEntry moduleEntryOf(const QDomElement &entryElement, std::int32_t &bitSum)
+{
+    struct_moduleEntry entry;
+    entry.Offs = byteBitOf(bitSum);
+    forEachChildElement(entryElement, [&](const QDomElement &child, const QString &tag) {
+        if (is(tag, "Index")) {
+            entry.indexAttributes.DependOnSlot = flagAttribute(child, QStringLiteral("DependOnSlot"));
+            entry.indexAttributes.m_DependOnSlotGroup = flagAttribute(child, QStringLiteral("DependOnSlotGroup"));
+            entry.indexAttributes.index = std::uint16_t(uintOf(child));
+        } else if (is(tag, "SubIndex")) {
+            entry.SubIndex = std::uint16_t(uintOf(child));
+        } else if (is(tag, "BitLen")) {
+            entry.BitLen = std::int32_t(uintOf(child));
+            bitSum = addBits(bitSum, entry.BitLen);
+        } else if (is(tag, "Name")) {
+            entry.Name = textOf(child);
+        } else if (is(tag, "DataType")) {
+            entry.DataType = textOf(child);
+        } else if (is(tag, "Comment")) {
+            entry.Comment = textOf(child);
+        }
+    });
+    return entry;
+}
+
+modulePdo modulePdoOf(const QDomElement &pdoElement)
+{
+    modulePdo pdo;
+    pdo.Attributes.SM = -1; // a module PDO without Sm belongs to no sync manager
+    pdo.Attributes.Fixed = flagAttribute(pdoElement, QStringLiteral("Fixed"));
+    pdo.Attributes.Mandatory = flagAttribute(pdoElement, QStringLiteral("Mandatory"));
+    overrideFromAttribute(pdoElement, QStringLiteral("Sm"), pdo.Attributes.SM);
+    pdo.Attributes.SU = std::int32_t(uintAttribute(pdoElement, QStringLiteral("Su")));
+    std::int32_t bitSum = 0;
+    forEachChildElement(pdoElement, [&](const QDomElement &child, const QString &tag) {
+        if (is(tag, "Index")) {
+            pdo.indexAttributes.DependOnSlot = flagAttribute(child, QStringLiteral("DependOnSlot"));
+            pdo.indexAttributes.DependOnSlotGroup = flagAttribute(child, QStringLiteral("DependOnSlotGroup"));
+            pdo.indexAttributes.index = std::uint16_t(uintOf(child));
+        } else if (is(tag, "Name")) {
+            const QByteArray name = textOf(child);
+            if (!name.isEmpty())
+                pdo.Name = name;
+        } else if (is(tag, "Entry")) {
+            pdo.vEntry.append(moduleEntryOf(child, bitSum));
+        }
+    });
+    pdo.size = byteBitOf(bitSum);
+    return pdo;
+}
+
+struct_moduleInitCmd moduleInitCmdOf(const QDomElement &initCmdElement)
+{
+    struct_moduleInitCmd command;
+    forEachChildElement(initCmdElement, [&](const QDomElement &child, const QString &tag) {
+        if (is(tag, "Transition")) {
+            command.Transition = xmlGetEnumNmtoken(plainText(child));
+        } else if (is(tag, "Index")) {
+            command.indexAttributes.DependOnSlot = flagAttribute(child, QStringLiteral("DependOnSlot"));
+            command.indexAttributes.DependOnSlotGroup = flagAttribute(child, QStringLiteral("DependOnSlotGroup"));
+            command.indexAttributes.index = std::uint16_t(uintOf(child));
+        } else if (is(tag, "SubIndex")) {
+            command.SubIndex = std::uint16_t(uintOf(child));
+        } else if (is(tag, "Data")) {
+            const CommandData data = commandDataOf(child);
+            command.DataBytes = data.bytes;
+            command.Data = data.value;
+            command.strData = data.hexText;
+        } else if (is(tag, "Comment")) {
+            command.Comment = textOf(child);
+        }
+    });
+    return command;
+}
+
+void readModuleType(const QDomElement &typeElement, str_module &module)
+{
+    auto &type = module.TypeAttributes;
+    type.ModuleIdent = uintAttribute(typeElement, QStringLiteral("ModuleIdent"));
+    type.ModuleClass = attributeOf(typeElement, QStringLiteral("ModuleClass")).toUtf8();
+    type.ModulePdoGroup = std::int32_t(uintAttribute(typeElement, QStringLiteral("ModulePdoGroup")));
+    type.SRA_ParamterSupported = flagAttribute(typeElement, QStringLiteral("SRA_ParamterSupported"));
+    type.Name = textOf(typeElement);
+}
+
+void readModuleMailbox(const QDomElement &mailboxElement, str_module &module)
+{
+    forEachChildElement(mailboxElement, [&](const QDomElement &coe, const QString &coeTag) {
+        if (!is(coeTag, "CoE"))
+            return;
+        forEachChildElement(coe, [&](const QDomElement &child, const QString &tag) {
+            if (is(tag, "InitCmd"))
+                module.Mailbox.COE.vinitcmd.append(moduleInitCmdOf(child));
+        });
+    });
+}
+
+void readModuleProfile(const QDomElement &profileElement, str_module &module)
+{
+    forEachChildElement(profileElement, [&](const QDomElement &child, const QString &tag) {
+        if (is(tag, "ProfileNo")) {
+            module.m_profileNO = uintOf(child);
+        } else if (is(tag, "Dictionary")) {
+            forEachChildElement(child, [&](const QDomElement &part, const QString &partTag) {
+                if (is(partTag, "DataTypes"))
+                    read_device_moduleDataTypes(&part, &module);
+                else if (is(partTag, "Objects"))
+                    read_device_moduleObjects(&part, &module);
+            });
+        }
+    });
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The document and its devices
+
+// A device's own elements, for each pass in document order: those whose parent element's tag name contains
+// "Device" (so not those of its modules or of a distributed-clock operation mode).
+struct DevicePassElements
+{
+    QVector<QDomElement> type, name, mailbox, fmmu, sm, dc, rxPdo, txPdo, slotsElements, profile;
+    bool hasSlots = false; // any Slots element below the device, whatever its parent
+
+    // The list of the pass that reads elements of this tag name; null for any other tag.
+    QVector<QDomElement> *passList(const QString &tag)
+    {
+        static const struct
+        {
+            QLatin1String tag;
+            QVector<QDomElement> DevicePassElements::*elements;
+        } passes[] = {{QLatin1String("Type"), &DevicePassElements::type},
+                      {QLatin1String("Name"), &DevicePassElements::name},
+                      {QLatin1String("Mailbox"), &DevicePassElements::mailbox},
+                      {QLatin1String("Fmmu"), &DevicePassElements::fmmu},
+                      {QLatin1String("Sm"), &DevicePassElements::sm},
+                      {QLatin1String("Dc"), &DevicePassElements::dc},
+                      {QLatin1String("RxPdo"), &DevicePassElements::rxPdo},
+                      {QLatin1String("TxPdo"), &DevicePassElements::txPdo},
+                      {QLatin1String("Slots"), &DevicePassElements::slotsElements},
+                      {QLatin1String("Profile"), &DevicePassElements::profile}};
+        for (const auto &pass : passes) {
+            if (tag == pass.tag)
+                return &(this->*pass.elements);
+        }
+        return nullptr;
+    }
+};
+
+// A name written as an escaped character-data section ("<![CDATA[name]]>" as text) becomes the bare name.
+QString withoutEscapedCdata(QString name)
+{
+    if (!name.contains(QLatin1String("![CDATA[")))
+        return name;
+    name.remove(0, 9);
+    const int close = name.indexOf(QLatin1String("]]"));
+    if (close >= 0) // without a closing sequence there is nothing more to remove
+        name.remove(close, 3);
+    return name;
+}
+
+void setTypeFromProfileNumber(const QDomElement &profileNo, str_EtherCatDevice &device, int hasSlots)
+{
+    SetXmlTypeToDevice(&device, int(uintOf(profileNo)), hasSlots);
+}
+
+void readDeviceProfile(const QDomElement &profileElement, str_EtherCatDevice &device, int hasSlots)
+{
+    forEachChildElement(profileElement, [&](const QDomElement &child, const QString &tag) {
+        if (is(tag, "ProfileNo")) {
+            setTypeFromProfileNumber(child, device, hasSlots);
+        } else if (is(tag, "ChannelInfo")) {
+            const QDomElement first = child.firstChild().toElement(); // only the very first node counts
+            if (!first.isNull() && isNamed(first, "ProfileNo"))
+                setTypeFromProfileNumber(first, device, hasSlots);
+        } else if (is(tag, "Dictionary")) {
+            forEachChildElement(child, [&](const QDomElement &part, const QString &partTag) {
+                if (is(partTag, "DataTypes"))
+                    read_device_DataTypes(&part, &device);
+                else if (is(partTag, "Objects"))
+                    read_device_Objects(&part, &device);
+            });
+        }
+    });
+}
+
+struct_EtherCatDevice deviceOf(const DevicePassElements &passes)
+{
+    struct_EtherCatDevice device;
+    for (const QDomElement &element : passes.type)
+        read_device_Productinfo(&element, &device);
+    for (const QDomElement &element : passes.name)
+        device.Name = withoutEscapedCdata(plainText(element)).toUtf8();
+    for (const QDomElement &element : passes.mailbox)
+        read_device_Mailboxinfo(&element, &device);
+    for (const QDomElement &element : passes.fmmu)
+        read_device_Fmmuinfo(&element, &device);
+    for (const QDomElement &element : passes.sm)
+        read_device_SMinfo(&element, &device);
+    for (const QDomElement &element : passes.dc)
+        read_device_Dcinfo(&element, &device);
+    for (const QDomElement &element : passes.rxPdo)
+        read_device_RxPdoinfo(&element, &device);
+    for (const QDomElement &element : passes.txPdo)
+        read_device_TxPdoinfo(&element, &device);
+    for (const QDomElement &element : passes.slotsElements)
+        read_device_Slotsinfo(&element, &device);
+    const int hasSlots = passes.hasSlots ? 1 : 0;
+    for (const QDomElement &element : passes.profile)
+        readDeviceProfile(element, device, hasSlots);
+    return device;
+}
+
+// The parts of the document the reader looks at, found in one walk over it.
+struct DocumentParts
+{
+    QDomElement vendor;                  // the first Vendor element
+    QVector<DevicePassElements> devices; // one per Device element without a Device ancestor
+    QVector<QDomElement> moduleLists;    // Modules elements whose parent's tag name contains "Descriptions"
+};
+
+// Real files of EtherCAT P devices carry power-supply data in elements named Device inside a device's own
+// description (Info/Electrical/EtherCATp/Device); those describe no device, so only outermost Device elements count.
+DocumentParts documentPartsOf(const QDomElement &root)
+{
+    struct Context
+    {
+        int device;        // the outermost Device element around, -1 outside any
+        QString parentTag; // looked into only for the few elements whose parent matters
+    };
+    DocumentParts parts;
+    walkDescendants(root, Context{-1, root.tagName()},
+                    [&](const QDomElement &element, const QString &tag, const Context &parent) {
+                        int device = parent.device;
+                        if (device >= 0) {
+                            DevicePassElements &passes = parts.devices[device];
+                            passes.hasSlots = passes.hasSlots || is(tag, "Slots");
+                            QVector<QDomElement> *passList = passes.passList(tag);
+                            if (passList && parent.parentTag.contains(QLatin1String("Device")))
+                                passList->append(element);
+                        } else if (is(tag, "Device")) {
+                            device = parts.devices.size();
+                            parts.devices.append(DevicePassElements());
+                        }
+                        if (parts.vendor.isNull() && is(tag, "Vendor"))
+                            parts.vendor = element;
+                        if (is(tag, "Modules") && parent.parentTag.contains(QLatin1String("Descriptions")))
+                            parts.moduleLists.append(element);
+                        return Context{device, tag};
+                    });
+    return parts;
+}
+
+// The last child element whose tag name contains "Id" gives the vendor identification.
+std::uint32_t vendorIdOf(const QDomElement &vendor)
+{
+    std::uint32_t vendorId = 0;
+    forEachChildElement(vendor, [&](const QDomElement &child, const QString &tag) {
+        if (child.tagName().contains(QLatin1String("Id")))
+            vendorId = uintOf(child);
+    });
+    return vendorId;
+}
+
+bool isModuleElement(const QDomNode &node)
+{
+    return node.isElement() && isNamed(node.toElement(), "Module");
+}
+
+// The modules of a Modules element, one group per run of comments: the last comment of a run names the modules up
+// to the next comment; comments after the last module form no group. A stray node where a group starts (an element
+// of another name, text, a processing instruction) is passed over and does not close the group, so the comment
+// before it still names the modules after it.
+void appendModuleGroups(const QDomElement &modules, QVector<struct_commentmodule> &groups)
+{
+    QDomNode node = modules.firstChild();
+    while (!node.isNull()) {
+        struct_commentmodule group;
+        for (; !node.isNull() && !isModuleElement(node); node = node.nextSibling()) {
+            if (node.isComment())
+                group.comment = node.nodeValue().toUtf8();
+        }
+        if (node.isNull())
+            break;
+        for (; !node.isNull() && !node.isComment(); node = node.nextSibling()) {
+            const QDomElement element = node.toElement();
+            if (element.isNull())
+                continue;
+            struct_module module;
+            read_device_Module(&element, &module);
+            group.vmodule.append(std::move(module));
+        }
+        groups.append(std::move(group));
+    }
+}
+
+void returnFreedMemoryToSystem()
+{
+#if defined(__GLIBC__)
+    // A parsed document is a great many small blocks; without this their pages stay with the process.
+    malloc_trim(0);
+#endif
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------------
+// Element readers
+
+int SetXmlTypeToDevice(str_EtherCatDevice *p_ether_device, int iType, int bHasSlots)
+{
+    if (!p_ether_device)
+        return 10;
+    switch (iType) {
+    case 0:
+        p_ether_device->m_iDeviceType = bHasSlots ? 3 : 0;
+        break;
+    case 402:
+        if (bHasSlots) {
+            p_ether_device->m_iDeviceType = 2;
+            p_ether_device->m_iDriveAxies = std::uint16_t(p_ether_device->Slots.vslot.size());
+        } else {
+            p_ether_device->m_iDeviceType = 1;
+            p_ether_device->m_iDriveAxies = 1;
+        }
+        break;
+    case 5001:
+        p_ether_device->m_iDeviceType = 3;
+        break;
+    default:
+        p_ether_device->m_iDeviceType = 4;
+        break;
+    }
+    return 0;
+}
+
+void read_device_Productinfo(const QDomElement *element, str_EtherCatDevice *ether_device)
+{
+    if (!element || !ether_device)
+        return;
+    auto &type = ether_device->TypeAttributes;
+    type.Product_Code = uintAttribute(*element, QStringLiteral("ProductCode"));
+    type.Revision_No = uintAttribute(*element, QStringLiteral("RevisionNo"));
+    type.Serial_No = uintAttribute(*element, QStringLiteral("SerialNo"));
+    type.CheckProductCode = xmlGetEnumNmtoken(attributeOf(*element, QStringLiteral("CheckProductCode")));
+    type.type = textOf(*element);
+}
+
+void read_device_Mailboxinfo(const QDomElement *element, str_EtherCatDevice *ether_device)
+{
+    if (!element || !ether_device)
+        return;
+    forEachChildElement(*element, [&](const QDomElement &child, const QString &tag) {
+        if (is(tag, "EoE")) {
+            ether_device->Mailbox.EOE.Attributes.IP = flagAttribute(child, QStringLiteral("IP"));
+            ether_device->Mailbox.EOE.Attributes.MAC = flagAttribute(child, QStringLiteral("MAC"));
+        } else if (is(tag, "CoE")) {
+            readCoE(child, *ether_device);
+        }
+    });
+}
+
+void read_device_Fmmuinfo(const QDomElement *element, str_EtherCatDevice *ether_device)
+{
+    if (!element || !ether_device)
+        return;
+    Struct_Fmmu fmmu;
+    fmmu.m_OpOnly = uintAttribute(*element, QStringLiteral("OpOnly")) != 0;
+    fmmu.m_Sm = uintAttribute(*element, QStringLiteral("Sm"));
+    fmmu.m_Su = uintAttribute(*element, QStringLiteral("Su"));
+    fmmu.m_Name = textOf(*element);
+    fmmu.m_FmmuType = fmmuTypeOf(fmmu.m_Name);
+    ether_device->vFmmu.append(fmmu);
+}
+
+void read_device_SMinfo(const QDomElement *element, str_EtherCatDevice *ether_device)
+{
+    if (!element || !ether_device)
+        return;
+    struct_SM sm;
+    sm.SM = std::uint8_t(ether_device->vSM.size());
+    auto &attributes = sm.Attributes;
+    attributes.DefaultSize = std::uint16_t(uintAttribute(*element, QStringLiteral("DefaultSize")));
+    attributes.StartAddress = std::uint16_t(uintAttribute(*element, QStringLiteral("StartAddress")));
+    attributes.MinSize = std::uint16_t(uintAttribute(*element, QStringLiteral("MinSize")));
+    attributes.MaxSize = std::uint16_t(uintAttribute(*element, QStringLiteral("MaxSize")));
+    attributes.ControlByte = uintAttribute(*element, QStringLiteral("ControlByte"));
+    attributes.Enable = uintAttribute(*element, QStringLiteral("Enable"));
+    attributes.m_Virtual = uintAttribute(*element, QStringLiteral("Virtual"));
+    sm.Name = textOf(*element);
+    sm.Smtype = syncManagerTypeOf(sm.Name);
+    ether_device->vSM.append(sm);
+}
+
+void read_device_Dcinfo(const QDomElement *element, str_EtherCatDevice *ether_device)
+{
+    if (!element || !ether_device)
+        return;
+    forEachChildElement(*element, [&](const QDomElement &child, const QString &tag) {
+        if (is(tag, "OpMode"))
+            ether_device->vopmode.append(dcOpModeOf(child));
+    });
+}
+
+void read_device_RxPdoinfo(const QDomElement *element, str_EtherCatDevice *ether_device)
+{
+    if (element && ether_device)
+        ether_device->RxPdo.vpdo.append(devicePdoOf(*element));
+}
+
+void read_device_TxPdoinfo(const QDomElement *element, str_EtherCatDevice *ether_device)
+{
+    if (element && ether_device)
+        ether_device->TxPdo.vpdo.append(devicePdoOf(*element));
+}
+
+void read_device_DataTypes(const QDomElement *element, str_EtherCatDevice *ether_device)
+{
+    if (ether_device)
+        appendDataTypes(element, ether_device->Dictionary.vdatatype);
+}
+
+void read_device_Objects(const QDomElement *element, str_EtherCatDevice *ether_device)
+{
+    if (ether_device)
+        appendObjects(element, ether_device->Dictionary.vobject);
+}
+
+void read_device_moduleDataTypes(const QDomElement *element, str_module *module)
+{
+    if (module)
+        appendDataTypes(element, module->Dictionary.vdatatype);
+}
+
+void read_device_moduleObjects(const QDomElement *element, str_module *module)
+{
+    if (module)
+        appendObjects(element, module->Dictionary.vobject);
+}
+
+void read_device_Slotsinfo(const QDomElement *element, str_EtherCatDevice *ether_device)
+{
+    if (!element || !ether_device)
+        return;
+    readSlotSettings(*element, *ether_device);
+    QVector<QDomElement> slotGroupData;
+    walkDescendants(*element, 0, [&](const QDomElement &descendant, const QString &tag, int) {
+        if (is(tag, "Slot"))
+            ether_device->Slots.vslot.append(slotOf(descendant, *ether_device));
+        else if (is(tag, "SlotGroupData"))
+            slotGroupData.append(descendant);
+        return 0;
+    });
+    for (const QDomElement &groupData : slotGroupData)
+        appendSlotGroupNames(groupData, *ether_device);
+}
+
+void read_device_Module(const QDomElement *element, str_module *module)
+{
+    if (!element || !module)
+        return;
+    forEachChildElement(*element, [&](const QDomElement &child, const QString &tag) {
+        if (is(tag, "Type"))
+            readModuleType(child, *module);
+        else if (is(tag, "Name"))
+            module->Name = textOf(child);
+        else if (is(tag, "TxPdo"))
+            module->TxPdo.vpdo.append(modulePdoOf(child));
+        else if (is(tag, "RxPdo"))
+            module->RxPdo.vpdo.append(modulePdoOf(child));
+        else if (is(tag, "Mailbox"))
+            readModuleMailbox(child, *module);
+        else if (is(tag, "Profile"))
+            readModuleProfile(child, *module);
+    });
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The driver
+
+bool read_xmldevice(const QDomDocument &document, const QString &projectName, QVector<str_FilenameDevice> &files)
+{
+    const QDomElement root = document.documentElement();
+    const DocumentParts parts = documentPartsOf(root);
+    if (parts.vendor.isNull())
+        return false;
+
+    struct_FilenameDevice file;
+    file.xmlfilepath = projectName.toUtf8();
+    file.Vendor_Id = vendorIdOf(parts.vendor);
+    file.device.reserve(parts.devices.size());
+    for (const DevicePassElements &passes : parts.devices)
+        file.device.append(deviceOf(passes));
+    for (const QDomElement &modules : parts.moduleLists)
+        appendModuleGroups(modules, file.vcommentmodule);
+
+    // Load-time derivation steps run here, once per file, before the record joins the list.
+    derive_loaded_file(file);
+
+    files.append(std::move(file));
+    return true;
+}
+
+bool read_xmldevice(const QString &projectName)
+{
+    const bool read = read_xmldevice(domDocument, projectName, g_xmlfiledevices);
+    domDocument.clear();
+    returnFreedMemoryToSystem();
+    return read;
+}
+
+namespace {
+
+EsiLoadResult loadFile(const QString &path, QVector<str_FilenameDevice> &files)
+{
+    EsiLoadResult result;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.status = EsiLoadResult::CannotRead;
+        result.errorText = file.errorString();
+        return result;
+    }
+    QDomDocument document;
+    if (!document.setContent(&file, true, &result.errorText, &result.line, &result.column)) {
+        result.status = EsiLoadResult::NotWellFormed;
+        return result;
+    }
+    file.close();
+    if (!read_xmldevice(document, path, files))
+        result.status = EsiLoadResult::NotEtherCat;
+    return result;
+}
+
+} // namespace
+
+EsiLoadResult esi_load_file(const QString &path, QVector<str_FilenameDevice> &files)
+{
+    const EsiLoadResult result = loadFile(path, files); // the parsed document is gone once this returns
+    returnFreedMemoryToSystem();
+    return result;
+}

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# oxltool's failures: each names its file on standard error and ends with a non-zero status (1 for a file that cannot
+# be read or written, 2 for a wrong command line); --help works on the program and every subcommand.
+set -uo pipefail
+oxltool=$1 data=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# expect STATUS PATTERN COMMAND...: runs oxltool, checks its exit status and that standard error matches PATTERN.
+expect() {
+  local status=$1 pattern=$2
+  shift 2
+  "$oxltool" "$@" >"$work/out" 2>"$work/err"
+  local actual=$?
+  [ "$actual" = "$status" ] || fail "oxltool $*: status $actual, expected $status"
+  grep -q -- "$pattern" "$work/err" || fail "oxltool $*: no '$pattern' in: $(cat "$work/err")"
+}
+
+expect 1 "^oxltool: $work/none.xml: cannot be read: " list "$work/none.xml"
+expect 1 "^oxltool: $data/cli/malformed.xml: not well-formed XML at line 5, column [0-9]*: " list "$data/cli/malformed.xml"
+expect 1 "^oxltool: $data/cli/notethercat.xml: not an EtherCAT description" show --json "$data/cli/notethercat.xml"
+expect 1 "^oxltool: $data/cli/tiny.txt: unsupported file type" list "$data/cli/tiny.txt"
+expect 1 "^oxltool: $work/none.oxl: cannot be read: " dump "$work/none.oxl"
+expect 1 "^oxltool: $data/cli/badhead.oxl: malformed OXL record head" list "$data/cli/badhead.oxl"
+expect 1 "^oxltool: $data/cli/badhead.oxl: malformed OXL record head" dump "$data/cli/badhead.oxl"
+grep -q '^Err para: Id value-dec: 40000,Len: 4' "$work/out" || fail "dump of a bad head lacks its Err para line"
+
+# Every failing file is reported, the good ones still listed, and the status tells of the failure.
+expect 1 "notethercat.xml: not an EtherCAT" list "$data/cli/tiny.xml" "$data/cli/notethercat.xml" "$work/none.xml"
+grep -q "none.xml: cannot be read" "$work/err" || fail "the second failure is not reported"
+grep -q "^$data/cli/tiny.xml: " "$work/out" || fail "the good file is not listed"
+
+# An export with a failing input writes nothing; one that cannot write says so.
+expect 1 "notethercat.xml: not an EtherCAT" export -o "$work/x.oxl" "$data/cli/tiny.xml" "$data/cli/notethercat.xml"
+[ ! -e "$work/x.oxl" ] || fail "an export with a failing input wrote its file"
+expect 1 "^oxltool: $work/no/such/dir/x.oxl: File write failure: " export -o "$work/no/such/dir/x.oxl" "$data/cli/tiny.xml"
+if [ -w /dev/full ]; then
+  expect 1 "^oxltool: /dev/full: File write failure: " export -o /dev/full "$data/cli/tiny.xml"
+fi
+
+# Wrong command lines.
+expect 2 "^oxltool: no command given" 
+expect 2 "^oxltool: unknown command frobnicate" frobnicate
+expect 2 "^oxltool export: no output file given" export "$data/cli/tiny.xml"
+expect 2 "^oxltool export: option -o needs a file name" export "$data/cli/tiny.xml" -o
+expect 2 "^oxltool list: unknown option --append" list --append "$data/cli/tiny.xml"
+expect 2 "^oxltool show: JSON is the only form" show "$data/cli/tiny.xml"
+expect 2 "^oxltool dump: no input file given" dump
+expect 2 "^oxltool dump: one OXL file at a time" dump a.oxl b.oxl
+SOURCE_DATE_EPOCH=yesterday expect 2 "SOURCE_DATE_EPOCH is not a number" export -o "$work/y.oxl" "$data/cli/tiny.xml"
+
+for command in "" export dump list show; do
+  # shellcheck disable=SC2086
+  "$oxltool" $command --help >"$work/out" 2>"$work/err" || fail "oxltool $command --help fails"
+  grep -q "^Usage: oxltool $command" "$work/out" || fail "oxltool $command --help prints no usage"
+  [ ! -s "$work/err" ] || fail "oxltool $command --help writes to standard error"
+done
+echo ok

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# oxltool export: reproducible bytes under SOURCE_DATE_EPOCH, replace versus --append, the dump beside the file and
+# through `dump`, a file name in Chinese.
+set -euo pipefail
+oxltool=$1 data=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+end_records() { grep -c '^ItemHead-dec: 0,Len: 12 ' "$1" || true; }
+
+export SOURCE_DATE_EPOCH=1700000000
+"$oxltool" export -o "$work/a.oxl" "$data/cli/tiny.xml"
+"$oxltool" export -o "$work/b.oxl" "$data/cli/tiny.xml"
+cmp "$work/a.oxl" "$work/b.oxl" || fail "two exports under one SOURCE_DATE_EPOCH differ"
+cmp "$work/a.oxl.txt" "$work/b.oxl.txt" || fail "their dumps differ"
+[ "$(end_records "$work/a.oxl.txt")" = 1 ] || fail "one export, one END record"
+head -n 1 "$work/a.oxl.txt" | cmp - <(printf "OXL Version V1.0.28 \n") || fail "dump starts with the version line"
+"$oxltool" dump "$work/a.oxl" | cmp - "$work/a.oxl.txt" || fail "dump prints what the export wrote beside the file"
+
+# The catalogue gives DeviceMoreInfo records, which carry the date: another moment, other bytes.
+SOURCE_DATE_EPOCH=1800000000 "$oxltool" export -o "$work/c.oxl" "$data/cli/tiny.xml"
+cmp -s "$work/a.oxl" "$work/c.oxl" && fail "the export date does not reach the file"
+[ "$(stat -c %s "$work/a.oxl")" = "$(stat -c %s "$work/c.oxl")" ] || fail "the date changes sizes"
+
+# Without --append the file is replaced; with it the second export follows the first, with its own END record.
+"$oxltool" export -o "$work/a.oxl" "$data/cli/tiny.xml"
+cmp "$work/a.oxl" "$work/b.oxl" || fail "a second export without --append does not replace the file"
+"$oxltool" export --append -o "$work/a.oxl" "$data/cli/tiny.xml"
+cat "$work/b.oxl" "$work/b.oxl" | cmp - "$work/a.oxl" || fail "--append does not add the export behind the first"
+[ "$(end_records "$work/a.oxl.txt")" = 2 ] || fail "two exports, two END records in the dump"
+[ "$("$oxltool" list "$work/a.oxl" | grep -c "^$work/a.oxl: ")" = 2 ] || fail "the import sees two exports"
+
+# A name in Chinese: export, dump and import.
+"$oxltool" export -o "$work/设备配置.oxl" "$data/cli/tiny.xml"
+cmp "$work/设备配置.oxl" "$work/b.oxl" || fail "export to a Chinese file name"
+"$oxltool" dump "$work/设备配置.oxl" | cmp - "$work/设备配置.oxl.txt" || fail "dump of a Chinese file name"
+"$oxltool" list "$work/设备配置.oxl" | grep -q "^$work/设备配置.oxl: vendor 0x9a, devices 3," ||
+  fail "import of a Chinese file name"
+
+# An OXL file is an input like an ESI file; the extension is matched in any case.
+cp "$data/cli/tiny.xml" "$work/TINY.XML"
+"$oxltool" export -o "$work/d.oxl" "$work/TINY.XML" "$work/b.oxl"
+[ "$(end_records "$work/d.oxl.txt")" = 1 ] || fail "one export of two inputs"
+[ "$(grep -c '^ItemHead-dec: 40000,' "$work/d.oxl.txt")" = 6 ] || fail "3 devices from the ESI and 3 from the OXL file"
+echo ok
