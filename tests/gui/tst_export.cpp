@@ -347,9 +347,6 @@ void TestExport::moreFilesThanTheTreeShows()
 
 void TestExport::esiToOxlAndBack()
 {
-#if !__has_include("esi/xmlparsing.h")
-    QSKIP("needs the ESI reader");
-#endif
     gui::resetModel();
     window->DeviceDisplayUpdate();
     const QString esi = gui::testData(QStringLiteral("module/modular.xml"));
@@ -421,9 +418,6 @@ void TestExport::esiToOxlAndBack()
 
 void TestExport::realModularDriveConfiguresAndExports()
 {
-#if !__has_include("esi/xmlparsing.h")
-    QSKIP("needs the ESI reader");
-#endif
     const QString esi = QStringLiteral(OXL_ESI_SAMPLES_DIR "/ETG2001_ModulesSlots_CiA402.xml");
     if (!QFile::exists(esi))
         QSKIP("the sample ESI files are not here");
