@@ -2,10 +2,10 @@
 // OXL_SCREENSHOT_ESI in the real window, selects the device with the most PDOs (or the first whose name contains
 // OXL_SCREENSHOT_DEVICE), and saves the General, Process Data and Startup tabs and the three editors as PNGs.
 // Without the variable it skips.
+#include "esi/xmlparsing.h"
 #include "tests/gui/guisupport_tabs.h"
 #include "ui/mainwindow.h"
 #include "ui/pdoeditwin.h"
-#include "ui/pendingcore.h"
 #include "ui/smeditwin.h"
 #include "ui/startupeditwin.h"
 
