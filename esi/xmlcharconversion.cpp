@@ -20,9 +20,25 @@ struct UpperText
           text(ascii ? text : text.toUpper()), sensitivity(ascii ? Qt::CaseInsensitive : Qt::CaseSensitive)
     {
     }
-    int indexOf(QLatin1String what, int from = 0) const { return text.indexOf(what, from, sensitivity); }
+    // Searches for an upper-case ASCII text; a short loop, as the texts here are a few characters long.
+    int indexOf(QLatin1String what, int from = 0) const
+    {
+        for (int i = from; i + what.size() <= text.size(); ++i) {
+            if (matchesAt(i, what))
+                return i;
+        }
+        return -1;
+    }
     bool contains(QLatin1String what) const { return indexOf(what) >= 0; }
-    bool equals(QLatin1String what) const { return text.compare(what, sensitivity) == 0; }
+    bool equals(QLatin1String what) const { return text.size() == what.size() && matchesAt(0, what); }
+    bool matchesAt(int at, QLatin1String what) const
+    {
+        for (int j = 0; j < what.size(); ++j) {
+            if (upperAt(at + j) != ushort(uchar(what.at(j).toLatin1())))
+                return false;
+        }
+        return true;
+    }
     ushort upperAt(int i) const
     {
         const ushort ch = text.at(i).unicode();
