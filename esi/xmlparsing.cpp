@@ -711,10 +711,10 @@ struct DevicePassElements
 // A name written as an escaped character-data section ("<![CDATA[name]]>" as text) becomes the bare name.
 QString withoutEscapedCdata(QString name)
 {
-    if (!name.contains(QLatin1String("![CDATA[")))
+    if (!name.contains(QStringLiteral("![CDATA[")))
         return name;
     name.remove(0, 9);
-    const int close = name.indexOf(QLatin1String("]]"));
+    const int close = name.indexOf(QStringLiteral("]]"));
     if (close >= 0) // without a closing sequence there is nothing more to remove
         name.remove(close, 3);
     return name;
@@ -783,7 +783,7 @@ struct VendorAndModules
     {
         if (vendor.isNull() && is(tag, "Vendor"))
             vendor = element;
-        else if (is(tag, "Modules") && parentTag.contains(QLatin1String("Descriptions")))
+        else if (is(tag, "Modules") && parentTag.contains(QStringLiteral("Descriptions")))
             moduleLists.append(element);
     }
 };
@@ -797,7 +797,7 @@ struct_EtherCatDevice deviceOf(const QDomElement &deviceElement, VendorAndModule
         found.note(element, tag, parentTag);
         passes.hasSlots = passes.hasSlots || is(tag, "Slots");
         QVector<QDomElement> *passList = passes.passList(tag);
-        if (passList && parentTag.contains(QLatin1String("Device")))
+        if (passList && parentTag.contains(QStringLiteral("Device")))
             passList->append(element);
         return true;
     });
@@ -809,7 +809,7 @@ std::uint32_t vendorIdOf(const QDomElement &vendor)
 {
     std::uint32_t vendorId = 0;
     forEachChildElement(vendor, [&](const QDomElement &child, const QString &tag) {
-        if (child.tagName().contains(QLatin1String("Id")))
+        if (child.tagName().contains(QStringLiteral("Id")))
             vendorId = uintOf(child);
     });
     return vendorId;
