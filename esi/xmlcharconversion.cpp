@@ -1,7 +1,5 @@
 #include "esi/xmlcharconversion.h"
 
-#include <QLatin1String>
-
 namespace {
 
 QString textOf(const QChar *c)
@@ -9,18 +7,21 @@ QString textOf(const QChar *c)
     return c ? QString(c, -1) : QString();
 }
 
-// Real files write hexadecimal numbers as #x1600, 0x1600, DT1018 (data-type names) or plain 1A.
+// Real files write hexadecimal numbers as #x1600, 0x1600, DT1018 (data-type names) or plain 1A: the text is
+// hexadecimal when it contains "#X", "0X", "DT" or any of the letters A to F ("DT" holds a D).
 bool looksHexadecimal(const QString &upper)
 {
-    static const char *const triggers[] = {"#X", "0X", "DT", "A", "B", "C", "D", "E", "F"};
-    for (const char *trigger : triggers) {
-        if (upper.contains(QLatin1String(trigger)))
+    for (int i = 0; i < upper.size(); ++i) {
+        const ushort ch = upper.at(i).unicode();
+        if (ch >= 'A' && ch <= 'F')
+            return true;
+        if (ch == 'X' && i > 0 && (upper.at(i - 1) == QLatin1Char('#') || upper.at(i - 1) == QLatin1Char('0')))
             return true;
     }
     return false;
 }
 
-QString withoutFirst(QString text, QLatin1String marker)
+QString withoutFirst(QString text, const QString &marker)
 {
     const int at = text.indexOf(marker);
     if (at >= 0)
@@ -30,17 +31,17 @@ QString withoutFirst(QString text, QLatin1String marker)
 
 QString withoutHexMarkers(const QString &upper)
 {
-    return withoutFirst(withoutFirst(withoutFirst(upper, QLatin1String("#X")), QLatin1String("0X")),
-                        QLatin1String("DT"));
+    return withoutFirst(withoutFirst(withoutFirst(upper, QStringLiteral("#X")), QStringLiteral("0X")),
+                        QStringLiteral("DT"));
 }
 
 // Shared by the unsigned and the signed reading; Convert is QString::toUInt or QString::toInt.
 template <typename Number, typename Convert> Number numberFromText(const QString &text, Convert convert)
 {
     const QString upper = text.toUpper();
-    if (upper.contains(QLatin1String("TRUE")))
+    if (upper.contains(QStringLiteral("TRUE")))
         return 1;
-    if (upper.contains(QLatin1String("FALSE")))
+    if (upper.contains(QStringLiteral("FALSE")))
         return 0;
     bool ok = false;
     const Number value = looksHexadecimal(upper) ? convert(withoutHexMarkers(upper), &ok, 16) : convert(upper, &ok, 10);
@@ -73,7 +74,7 @@ QString bytePairsReversed(const QString &upper)
 bool xmlGetboolean(const QString &text)
 {
     const QString upper = text.toUpper();
-    if (upper == QLatin1String("TRUE"))
+    if (upper == QStringLiteral("TRUE"))
         return true;
     bool ok = false;
     const int value = upper.toInt(&ok, 10);
@@ -130,7 +131,7 @@ std::uint32_t xmlGetuintStringBigEnd(const QString &text)
 {
     const QString upper = text.toUpper();
     const QString digits =
-        upper.contains(QLatin1String("#X")) ? withoutFirst(upper, QLatin1String("#X")) : bytePairsReversed(upper);
+        upper.contains(QStringLiteral("#X")) ? withoutFirst(upper, QStringLiteral("#X")) : bytePairsReversed(upper);
     // More than four bytes do not fit, even when the high bytes are zero (real files carry FE03000000000000).
     if (hexDigitCount(digits) > 8)
         return 0;
