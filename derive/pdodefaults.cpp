@@ -54,10 +54,16 @@ str_PDOList oversampled_instance(const str_PDOList &pdo, int i)
     return instance;
 }
 
+// What the instances of one file may cost in all, counted as one per instance and one per entry copied into it:
+// a PDO of 255 entries oversampled up to 65535 would otherwise turn a file of 20 KB into 16 million entries and
+// as many startup commands, gigabytes that no controller could take. Real files stay far below (the largest
+// vendor file asks for under 4000, the 1865 devices of all of them together for about 21000).
+constexpr std::int64_t kOversamplingBudget = std::int64_t(1) << 18;
+
 // Builds the list anew rather than inserting in place: an OSMax of 65535 gives 65535 instances, and inserting
 // each into the middle of the list would copy the rest of it every time. Instances are never expanded again
 // (their oversampling attributes are 0), so the result is the same as the in-place scan.
-QVector<str_PDOList> expand_oversampling(const QVector<str_PDOList> &pdos)
+QVector<str_PDOList> expand_oversampling(const QVector<str_PDOList> &pdos, std::int64_t &budget)
 {
     QVector<str_PDOList> expanded;
     expanded.reserve(pdos.size());
@@ -65,11 +71,16 @@ QVector<str_PDOList> expand_oversampling(const QVector<str_PDOList> &pdos)
         // Instance numbers are 16-bit. A negative OSMin, or one above 65535, names no instance: the PDO stays as
         // it is. OSMax above 65535 stops at 65535 (a 16-bit counter could never pass it and would run forever).
         const int lowest = pdo.Attributes.m_OSMin;
-        const int highest = qMin(pdo.Attributes.m_OSMax, kMaxOversampleNumber);
+        int highest = qMin(pdo.Attributes.m_OSMax, kMaxOversampleNumber);
         if (!is_oversampled(pdo) || lowest < 0 || lowest > highest) {
             expanded.append(pdo);
             continue;
         }
+        // Once the file's budget is spent, the instances stop early; a PDO always keeps its first one.
+        const std::int64_t cost = 1 + pdo.Entry.vPdo_c.size();
+        const std::int64_t affordable = qMax<std::int64_t>(1, budget / cost);
+        highest = int(qMin<std::int64_t>(highest, lowest + affordable - 1));
+        budget -= (highest - lowest + 1) * cost;
         for (int i = lowest; i <= highest; ++i)
             expanded.append(oversampled_instance(pdo, i));
     }
@@ -90,9 +101,10 @@ void device_pdo_defalutset(struct_FilenameDevice *xmlfile)
 {
     if (!xmlfile)
         return;
+    std::int64_t budget = kOversamplingBudget;
     for (str_EtherCatDevice &device : xmlfile->device) {
-        device.RxPdo.vpdo = expand_oversampling(device.RxPdo.vpdo);
-        device.TxPdo.vpdo = expand_oversampling(device.TxPdo.vpdo);
+        device.RxPdo.vpdo = expand_oversampling(device.RxPdo.vpdo, budget);
+        device.TxPdo.vpdo = expand_oversampling(device.TxPdo.vpdo, budget);
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "derive/slotrows.h"
 
+#include <QHash>
+
 namespace {
 
 constexpr std::uint16_t kMultiDriver = 2;
@@ -89,27 +91,62 @@ void count_axis(str_EtherCatDevice &device, const str_module &module)
     }
 }
 
+// The catalogue module the look-up finds for each ident: the first one, group by group and module by module.
+// Built once per file, so placing the default modules of many slots costs no walk over the catalogue each.
+using CatalogueIndex = QHash<std::uint32_t, const str_module *>;
+
+CatalogueIndex catalogue_index(const str_FilenameDevice &file)
+{
+    CatalogueIndex index;
+    for (const str_commentmodule &group : file.vcommentmodule)
+        for (const str_module &module : group.vmodule)
+            if (!index.contains(module.TypeAttributes.ModuleIdent))
+                index.insert(module.TypeAttributes.ModuleIdent, &module);
+    return index;
+}
+
+// What the look-up copies: everything but the type name and the class, which only a non-empty one replaces.
+void copy_catalogue_module(const str_module &found, str_module &target)
+{
+    target.Name = found.Name;
+    if (!found.TypeAttributes.Name.isEmpty())
+        target.TypeAttributes.Name = found.TypeAttributes.Name;
+    if (!found.TypeAttributes.ModuleClass.isEmpty())
+        target.TypeAttributes.ModuleClass = found.TypeAttributes.ModuleClass;
+    target.TypeAttributes.ModuleIdent = found.TypeAttributes.ModuleIdent;
+    target.TypeAttributes.ModulePdoGroup = found.TypeAttributes.ModulePdoGroup;
+    target.TypeAttributes.SRA_ParamterSupported = found.TypeAttributes.SRA_ParamterSupported;
+    target.RxPdo = found.RxPdo;
+    target.TxPdo = found.TxPdo;
+    target.Dictionary = found.Dictionary;
+    target.Mailbox = found.Mailbox;
+    target.m_profileNO = found.m_profileNO;
+}
+
 // A default module sits at the first row of its slot: the placement the user would make in that slot's first
 // row, so the table shows it there and its indexes shift as for that row. When every slot has one instance, as
 // in real drives and couplers, the first row is the slot's position.
-void place_default_modules(str_FilenameDevice &file, str_EtherCatDevice &device)
+void place_default_modules(const CatalogueIndex &catalogue, str_EtherCatDevice &device)
 {
     if (device.m_iDeviceType == kMultiDriver || device.m_iDeviceType == kPnpIOBlock)
         device.m_iDriveAxies = 0;
+    const QVector<int> firstRows = slot_first_rows(device.Slots.vslot);
     for (int p = 0; p < device.Slots.vslot.size(); ++p) {
         // A slot without instances (or one claiming more than the table's rows) has no row: it gets no module.
-        const int row = slot_first_row(device.Slots.vslot, p);
+        const int row = firstRows.at(p);
         if (row < 0)
             continue;
         const QVector<str_ModuleIdent> idents = device.Slots.vslot.at(p).ModuleIdent;
         for (const str_ModuleIdent &ident : idents) {
             if (ident.Attributes.Default == 0)
                 continue;
+            // An ident the catalogue does not know places nothing; the following slots keep their rows.
+            const str_module *found = catalogue.value(ident.ModuleIdent, nullptr);
+            if (!found)
+                continue;
             struct_slotmodule placed;
             placed.Instances = row;
-            // An ident the catalogue does not know places nothing; the following slots keep their rows.
-            if (!device_getmodule_byModuleIdent(&file, ident.ModuleIdent, &placed.module))
-                continue;
+            copy_catalogue_module(*found, placed.module);
             device.Slots.vslot[p].slotmodule.append(placed);
             device_module_expand(device, device.Slots.vslot.at(p), placed);
             count_axis(device, placed.module);
@@ -123,9 +160,11 @@ void device_slotmodule_defalutset(struct_FilenameDevice *xmlfile)
 {
     if (!xmlfile)
         return;
+    // The catalogue is not changed while the modules are placed, so the index stays valid.
+    const CatalogueIndex catalogue = catalogue_index(*xmlfile);
     for (str_EtherCatDevice &device : xmlfile->device)
         if (device.m_iDeviceType >= kMultiDriver)
-            place_default_modules(*xmlfile, device);
+            place_default_modules(catalogue, device);
 }
 
 bool device_getmodule_byModuleIdent(struct_FilenameDevice *xmlfile, unsigned int ident, struct_module *getmodule)
@@ -134,22 +173,10 @@ bool device_getmodule_byModuleIdent(struct_FilenameDevice *xmlfile, unsigned int
         return false;
     for (const str_commentmodule &group : qAsConst(xmlfile->vcommentmodule)) {
         for (const str_module &found : group.vmodule) {
-            if (found.TypeAttributes.ModuleIdent != ident)
-                continue;
-            getmodule->Name = found.Name;
-            if (!found.TypeAttributes.Name.isEmpty())
-                getmodule->TypeAttributes.Name = found.TypeAttributes.Name;
-            if (!found.TypeAttributes.ModuleClass.isEmpty())
-                getmodule->TypeAttributes.ModuleClass = found.TypeAttributes.ModuleClass;
-            getmodule->TypeAttributes.ModuleIdent = found.TypeAttributes.ModuleIdent;
-            getmodule->TypeAttributes.ModulePdoGroup = found.TypeAttributes.ModulePdoGroup;
-            getmodule->TypeAttributes.SRA_ParamterSupported = found.TypeAttributes.SRA_ParamterSupported;
-            getmodule->RxPdo = found.RxPdo;
-            getmodule->TxPdo = found.TxPdo;
-            getmodule->Dictionary = found.Dictionary;
-            getmodule->Mailbox = found.Mailbox;
-            getmodule->m_profileNO = found.m_profileNO;
-            return true;
+            if (found.TypeAttributes.ModuleIdent == ident) {
+                copy_catalogue_module(found, *getmodule);
+                return true;
+            }
         }
     }
     return false;

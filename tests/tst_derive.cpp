@@ -11,6 +11,7 @@
 #include "derive/startupgen.h"
 #include "tst_derive_helpers.h"
 
+#include <QElapsedTimer>
 #include <QtTest>
 
 #include <algorithm>
@@ -37,6 +38,7 @@ private slots:
     void oversamplingLeftAlone_data();
     void oversamplingLeftAlone();
     void oversamplingStopsAtLast16BitNumber();
+    void oversamplingWithinFileBudget();
 
     void mappingValuePacksFields();
     void commandFormsOfTheTable();
@@ -47,6 +49,7 @@ private slots:
     void startupFixedVirtualEmpty();
     void startupOnlyEoe();
     void startupPdoNamingNoSm();
+    void assignmentOfManySyncManagers();
 
     void slotRows_data();
     void slotRows();
@@ -66,6 +69,7 @@ private slots:
     void defaultModulesIgnoredForTypeZero();
     void defaultModuleMissingOrSlotWithoutRows();
     void defaultModuleSitsAtSlotFirstRow();
+    void defaultModulesOfManySlots();
 
     void moduleCommandsAfterInsertion();
     void moduleCommandsCompleteAccess();
@@ -347,6 +351,25 @@ void TestDerive::oversamplingStopsAtLast16BitNumber()
     QCOMPARE(whole.device.first().TxPdo.vpdo.size(), 65535);
 }
 
+void TestDerive::oversamplingWithinFileBudget()
+{
+    // 255 entries up to instance 65535 would be 16.7 million entries. Each instance costs 1 + 255 = 256 of the
+    // file's 2^18: 1024 instances, 0x1A00 to 0x1DFF. A second device's oversampled PDO then keeps one instance.
+    str_PDOList wide = oversampledInputs(1, 65535, 1, 1);
+    for (int i = 2; i <= 255; ++i)
+        wide.Entry.vPdo_c.append(makePdo(0, 0, {{0x6000, std::uint32_t(i), 8}}).Entry.vPdo_c.first());
+    str_FilenameDevice file = fileWithTxPdos({wide});
+    file.device.append(fileWithTxPdos({oversampledInputs(1, 3)}).device.first());
+    device_pdo_defalutset(&file);
+    const auto &pdos = file.device.at(0).TxPdo.vpdo;
+    QCOMPARE(pdos.size(), 1024);
+    QCOMPARE(pdos.last().Name, QByteArray("Inputs 1023"));
+    QCOMPARE(pdos.last().IndexAttributes.Index, std::uint16_t(0x1DFF));
+    QCOMPARE(pdos.last().Entry.vPdo_c.size(), 255);
+    QCOMPARE(file.device.at(1).TxPdo.vpdo.size(), 1);
+    QCOMPARE(file.device.at(1).TxPdo.vpdo.first().Name, QByteArray("Inputs 0"));
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // command forms
 
@@ -536,6 +559,31 @@ void TestDerive::startupPdoNamingNoSm()
     QCOMPARE(result.Mailbox.COE.InitCmd.vinitcmd.last().Index, std::uint16_t(0x1A00));
     QCOMPARE(result.mMailbox.COE.vinitcmd.size(), 2); // only 0x1C12
     QCOMPARE(result.vSM.at(3).Length, 0.0f);
+}
+
+void TestDerive::assignmentOfManySyncManagers()
+{
+    // 100000 inputs sync managers (numbers 0..255 over and over) and 100000 PDOs: one walk, not one per sync manager.
+    const int count = 100000;
+    str_EtherCatDevice device;
+    device.Mailbox.COE.Attributes.PdoAssign = true;
+    for (int i = 0; i < count; ++i) {
+        device.vSM.append(makeSm(std::uint8_t(i), 4));
+        device.TxPdo.vpdo.append(makePdo(std::uint16_t(0x1A00 + i), i % 2 ? 7 : 300, {}));
+    }
+    str_FilenameDevice file = fileOf(device);
+    QElapsedTimer timer;
+    timer.start();
+    device_startup_defalutset(&file);
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+    // Only the PDOs on Sm 7 match (300 is no sync-manager number): every sync manager numbered 7 lists the first
+    // 255 of them, 0x1A01, 0x1A03, ..., and counts 255. 100000 = 390 * 256 + 160, so 391 sync managers carry 7.
+    const auto &cmds = file.device.first().mMailbox.COE.vinitcmd;
+    QCOMPARE(cmds.size(), 391 * 256);
+    QCOMPARE(cmds.at(0).indexAttributes.index, std::uint16_t(0x1C17));
+    QCOMPARE(cmds.at(0).Data, 0x1A01u);
+    QCOMPARE(cmds.at(254).Data, std::uint32_t(0x1A01 + 2 * 254));
+    QCOMPARE(cmds.at(255).Data, 255u);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -908,6 +956,30 @@ void TestDerive::defaultModuleSitsAtSlotFirstRow()
     QCOMPARE(slotList.at(1).slotmodule.first().Instances, 8);
     QCOMPARE(slot_row_place(slotList, 8).slot, 1);
     QCOMPARE(file.device.first().mTxPdo.mpdo.first().indexAttributes.index, std::uint16_t(0x1A08));
+}
+
+void TestDerive::defaultModulesOfManySlots()
+{
+    // 100000 slots of a drive, each with a default module at the end of a catalogue of 16385: the rows and the
+    // look-up are worked out once, not once per slot.
+    const int count = 100000;
+    str_EtherCatDevice device;
+    device.m_iDeviceType = 2;
+    device.Slots.vslot = QVector<str_Slot>(count, slotAccepting({{0x40000, true}}));
+    str_FilenameDevice file = fileOf(device);
+    str_commentmodule group;
+    for (std::uint32_t ident = 0x30000; ident <= 0x40000; ident += 4)
+        group.vmodule.append(catalogueModule(ident, 0, "IO"));
+    file.vcommentmodule = {group};
+    QElapsedTimer timer;
+    timer.start();
+    device_slotmodule_defalutset(&file);
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+    const str_EtherCatDevice &result = file.device.first();
+    QCOMPARE(result.Slots.vslot.last().slotmodule.size(), 1);
+    QCOMPARE(result.Slots.vslot.last().slotmodule.first().Instances, count - 1);
+    QCOMPARE(result.m_iDriveAxies, std::uint16_t(count - 65536)); // the 16-bit count wraps
+    QCOMPARE(result.mTxPdo.mpdo.last().indexAttributes.index, std::uint16_t(0x1A00 + (count - 1) % 65536));
 }
 
 // ---------------------------------------------------------------------------------------------------------------
