@@ -123,10 +123,26 @@ void copy_catalogue_module(const str_module &found, str_module &target)
     target.m_profileNO = found.m_profileNO;
 }
 
+// What the default modules of one file may add to the module lists in all, counted as one per PDO, entry,
+// command, object and data type. Each placed module is a full copy, so a module of 2000 entries by default in
+// 20000 slots (a file of 2 MB) would otherwise take 40 million entries and gigabytes. Real files stay far below
+// (the largest vendor file places about 540, the 1865 devices of all of them together about 3400).
+constexpr std::int64_t kDefaultModuleBudget = std::int64_t(1) << 18;
+
+std::int64_t expansion_cost(const str_module &module)
+{
+    std::int64_t cost =
+        module.Mailbox.COE.vinitcmd.size() + module.Dictionary.vobject.size() + module.Dictionary.vdatatype.size();
+    for (const auto *pdos : {&module.RxPdo.vpdo, &module.TxPdo.vpdo})
+        for (const modulePdo &pdo : *pdos)
+            cost += 1 + pdo.vEntry.size();
+    return cost;
+}
+
 // A default module sits at the first row of its slot: the placement the user would make in that slot's first
 // row, so the table shows it there and its indexes shift as for that row. When every slot has one instance, as
 // in real drives and couplers, the first row is the slot's position.
-void place_default_modules(const CatalogueIndex &catalogue, str_EtherCatDevice &device)
+void place_default_modules(const CatalogueIndex &catalogue, str_EtherCatDevice &device, std::int64_t &budget)
 {
     if (device.m_iDeviceType == kMultiDriver || device.m_iDeviceType == kPnpIOBlock)
         device.m_iDriveAxies = 0;
@@ -144,6 +160,11 @@ void place_default_modules(const CatalogueIndex &catalogue, str_EtherCatDevice &
             const str_module *found = catalogue.value(ident.ModuleIdent, nullptr);
             if (!found)
                 continue;
+            // Beyond the file's budget a default module is not placed either; the user can still insert it.
+            const std::int64_t cost = expansion_cost(*found);
+            if (cost > budget)
+                continue;
+            budget -= cost;
             struct_slotmodule placed;
             placed.Instances = row;
             copy_catalogue_module(*found, placed.module);
@@ -162,9 +183,10 @@ void device_slotmodule_defalutset(struct_FilenameDevice *xmlfile)
         return;
     // The catalogue is not changed while the modules are placed, so the index stays valid.
     const CatalogueIndex catalogue = catalogue_index(*xmlfile);
+    std::int64_t budget = kDefaultModuleBudget;
     for (str_EtherCatDevice &device : xmlfile->device)
         if (device.m_iDeviceType >= kMultiDriver)
-            place_default_modules(catalogue, device);
+            place_default_modules(catalogue, device, budget);
 }
 
 bool device_getmodule_byModuleIdent(struct_FilenameDevice *xmlfile, unsigned int ident, struct_module *getmodule)

@@ -70,6 +70,7 @@ private slots:
     void defaultModuleMissingOrSlotWithoutRows();
     void defaultModuleSitsAtSlotFirstRow();
     void defaultModulesOfManySlots();
+    void defaultModulesWithinFileBudget();
 
     void moduleCommandsAfterInsertion();
     void moduleCommandsCompleteAccess();
@@ -963,6 +964,28 @@ void TestDerive::defaultModulesOfManySlots()
     QCOMPARE(result.Slots.vslot.last().slotmodule.first().Instances, count - 1);
     QCOMPARE(result.m_iDriveAxies, std::uint16_t(count - 65536)); // the 16-bit count wraps
     QCOMPARE(result.mTxPdo.mpdo.last().indexAttributes.index, std::uint16_t(0x1A00 + (count - 1) % 65536));
+}
+
+void TestDerive::defaultModulesWithinFileBudget()
+{
+    // A module of one PDO with 2000 entries costs 2001 of the file's 2^18: 131 copies fit (262131), the 132nd
+    // does not. A small module (1 PDO, 1 entry) behind them still fits into what is left.
+    str_module big = catalogueModule(0x60, 0, "Big");
+    for (int i = 1; i < 2000; ++i)
+        big.TxPdo.vpdo.first().vEntry.append(makeModuleEntry({0x6000, 1, 8}));
+    str_EtherCatDevice device;
+    device.m_iDeviceType = 2;
+    device.Slots.vslot = QVector<str_Slot>(200, slotAccepting({{0x60, true}}));
+    device.Slots.vslot.append(slotAccepting({{0x20, true}}));
+    str_FilenameDevice file = catalogueFile(device);
+    file.vcommentmodule.first().vmodule.append(big);
+    device_slotmodule_defalutset(&file);
+    const str_EtherCatDevice &result = file.device.first();
+    QCOMPARE(result.Slots.vslot.at(130).slotmodule.size(), 1);
+    QVERIFY(result.Slots.vslot.at(131).slotmodule.isEmpty());
+    QCOMPARE(result.Slots.vslot.at(200).slotmodule.size(), 1);
+    QCOMPARE(result.m_iDriveAxies, std::uint16_t(132));
+    QCOMPARE(result.mTxPdo.mpdo.size(), 132);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
