@@ -29,6 +29,7 @@ private slots:
     void xmlExternalEntityNotRead();
     void esiFieldLimits();
     void esiPdoOf65535Entries();
+    void esiOversamplingBounded();
     void esi100000Slots();
     void oxlImportResult_data();
     void oxlImportResult();
@@ -299,6 +300,32 @@ void TestHostile::esiPdoOf65535Entries()
     QCOMPARE(coe.last().Data, 255u);
 
     requireRoundTrip(loaded.files);
+}
+
+void TestHostile::esiOversamplingBounded()
+{
+    // Ten PDOs of one entry, each claiming 65535 instances: 2 KB of XML that, expanded in full, would take more than
+    // half a gigabyte of PDOs and commands. The file's oversampling budget of 262144 takes the first two whole (their
+    // 65534 further instances cost 2 apiece: 262136), the third gets four more instances from the 8 left, the other
+    // seven keep their first instance.
+    QByteArray pdos;
+    for (int p = 0; p < 10; ++p) {
+        pdos +=
+            "<TxPdo Sm=\"3\" Fixed=\"1\" OSFac=\"1\" OSMin=\"1\" OSMax=\"65535\" OSIndexInc=\"1\"><Index>#x1a00</Index>"
+            "<Name>P" +
+            QByteArray::number(p) + "</Name><Entry><Index>#x6000</Index><BitLen>16</BitLen></Entry></TxPdo>";
+    }
+    QTemporaryDir directory;
+    const Loaded loaded =
+        loadEsiText(directory, esiWithDevice("<Sm>MBoxOut</Sm><Sm>MBoxIn</Sm><Sm>Outputs</Sm><Sm>Inputs</Sm>" + pdos));
+    QCOMPARE(loaded.result.status, EsiLoadResult::Loaded);
+    const auto &tx = loaded.files[0].device[0].TxPdo.vpdo;
+    QCOMPARE(tx.size(), 2 * 65535 + 5 + 7);
+    QCOMPARE(tx[65534].Name, QByteArray("P0 65534"));
+    QCOMPARE(tx[2 * 65535 - 1].Name, QByteArray("P1 65534"));
+    QCOMPARE(tx[2 * 65535 + 4].Name, QByteArray("P2 4"));
+    for (int p = 3; p < 10; ++p)
+        QCOMPARE(tx[2 * 65535 + 5 + p - 3].Name, QByteArray("P") + QByteArray::number(p) + " 0");
 }
 
 void TestHostile::esi100000Slots()
