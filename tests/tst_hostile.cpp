@@ -39,6 +39,7 @@ private slots:
     void oxlDumpOfManyRecords();
     void oxlCountsBoundedByRecord();
     void oxlSlotsBeyondTable();
+    void oxlExportOfTooManySlots();
     void oxlModuleStartupOfOneMegabyte();
 };
 
@@ -480,6 +481,26 @@ void TestHostile::oxlSlotsBeyondTable()
     const Imported again = importStream(streamOf(exported));
     QCOMPARE(again.files.size(), 1);
     QCOMPARE(again.files[0].device[0].Slots.vslot, device.Slots.vslot);
+}
+
+void TestHostile::oxlExportOfTooManySlots()
+{
+    // 140000 slots (a 1 MB ESI file of empty Slot elements) would make a Slot record of 17 MB, which the import and
+    // the dump refuse. The writer keeps the record within their limit, so the export stays readable.
+    str_FilenameDevice file;
+    str_EtherCatDevice device;
+    device.TypeAttributes.Product_Code = 0x44;
+    device.Slots.vslot.resize(140000);
+    file.device.append(device);
+    const QByteArray exported = exportAll({file});
+    const auto records = recordWalk(exported);
+    QVERIFY(!records.isEmpty());
+    for (const auto &record : records)
+        QVERIFY(std::uint32_t(record.size) <= OXL_RECORD_SIZE_MAX);
+    const Imported again = importStream(streamOf(exported));
+    QVERIFY(again.ok);
+    QCOMPARE(again.files.size(), 1);
+    QCOMPARE(again.files[0].device[0].Slots.vslot.size(), 140000 % 256); // the counts name slots modulo 256
 }
 
 void TestHostile::oxlModuleStartupOfOneMegabyte()
