@@ -30,6 +30,7 @@ private slots:
     void esiFieldLimits();
     void esiPdoOf65535Entries();
     void esiOversamplingBounded();
+    void esiDefaultModulesBounded();
     void esi100000Slots();
     void oxlImportResult_data();
     void oxlImportResult();
@@ -327,6 +328,42 @@ void TestHostile::esiOversamplingBounded()
     QCOMPARE(tx[2 * 65535 + 4].Name, QByteArray("P2 4"));
     for (int p = 3; p < 10; ++p)
         QCOMPARE(tx[2 * 65535 + 5 + p - 3].Name, QByteArray("P") + QByteArray::number(p) + " 0");
+}
+
+void TestHostile::esiDefaultModulesBounded()
+{
+    // 2000 slots that all default to one module of 250 entries and objects plus its PDO: every placement copies the
+    // module into the device's module lists. The file's budget of 262144 for default modules takes 1044 placements
+    // (1044 * 251 = 262044); the later slots stay empty.
+    QByteArray entries;
+    QByteArray objects;
+    for (int i = 0; i < 50; ++i)
+        entries += "<Entry><Index>#x6000</Index><SubIndex>" + QByteArray::number(i + 1) +
+                   "</SubIndex><BitLen>8</BitLen></Entry>";
+    for (int i = 0; i < 200; ++i)
+        objects += "<Object><Index>#x" + QByteArray::number(0x2000 + i, 16) + "</Index><Name>O</Name></Object>";
+    const QByteArray module =
+        "<Module><Type ModuleIdent=\"#x1001\">M</Type><Name>M</Name><TxPdo Sm=\"3\"><Index>#x1a00</Index>" + entries +
+        "</TxPdo><Profile><ProfileNo>402</ProfileNo><Dictionary><Objects>" + objects +
+        "</Objects></Dictionary></Profile></Module>";
+    const QByteArray slotList =
+        "<Slots>" +
+        QByteArray("<Slot MaxInstances=\"1\"><Name>S</Name><ModuleIdent Default=\"1\">#x1001</ModuleIdent></Slot>")
+            .repeated(2000) +
+        "</Slots>";
+    QByteArray text = esiWithDevice(slotList + "<Profile><ProfileNo>402</ProfileNo></Profile>");
+    text.replace("</Devices>", "</Devices><Modules>" + module + "</Modules>");
+    QTemporaryDir directory;
+    const Loaded loaded = loadEsiText(directory, text);
+    QCOMPARE(loaded.result.status, EsiLoadResult::Loaded);
+    const str_EtherCatDevice &device = loaded.files[0].device[0];
+    QCOMPARE(device.Slots.vslot.size(), 2000);
+    QCOMPARE(device.Slots.vslot[1043].slotmodule.size(), 1);
+    QVERIFY(device.Slots.vslot[1044].slotmodule.isEmpty());
+    QVERIFY(device.Slots.vslot.last().slotmodule.isEmpty());
+    QCOMPARE(device.mTxPdo.mpdo.size(), 1044);
+    QCOMPARE(device.mDictionary.mobject.size(), 1044 * 200);
+    QCOMPARE(device.m_iDriveAxies, quint16(1044));
 }
 
 void TestHostile::esi100000Slots()
