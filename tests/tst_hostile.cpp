@@ -39,6 +39,7 @@ private slots:
     void oxlDumpOfRecordBeyondFile();
     void oxlDumpOfManyRecords();
     void oxlCountsBoundedByRecord();
+    void oxlBitLengthsBeyond32Bits();
     void oxlSlotsBeyondTable();
     void oxlExportOfTooManySlots();
     void oxlModuleStartupOfOneMegabyte();
@@ -482,6 +483,19 @@ void TestHostile::oxlCountsBoundedByRecord()
     QVERIFY(mailbox.InitCmd.vinitcmd.isEmpty());
     QVERIFY(mailbox.Attributes.SdoInfo && mailbox.Attributes.PdoAssign && mailbox.Attributes.PdoConfig);
     QVERIFY(!mailbox.Attributes.PdoUpload && !mailbox.Attributes.CompleteAccess);
+}
+
+void TestHostile::oxlBitLengthsBeyond32Bits()
+{
+    // Two entries of 2147483647 bits: the PDO size is their sum, 4294967294 bits (536870911 bytes and 6 bits), not
+    // a 32-bit overflow (found by fuzz_oxl_import; the sanitizer build stops at such an overflow).
+    const Imported imported = importFile(hostile("oxl_bitlen_overflow.oxl"));
+    QCOMPARE(imported.files.size(), 1);
+    const auto &pdos = imported.files[0].device[0].RxPdo.vpdo;
+    QCOMPARE(pdos.size(), 1);
+    QCOMPARE(pdos[0].Entry.vPdo_c.size(), 2);
+    QCOMPARE(pdos[0].Entry.vPdo_c[1].Bitlen, 2147483647);
+    QCOMPARE(pdos[0].Size, 536870911.6f);
 }
 
 void TestHostile::oxlSlotsBeyondTable()
