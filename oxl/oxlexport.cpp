@@ -76,7 +76,9 @@ bool pdoIsWritten(const str_EtherCatDevice &device, const modulePdo &pdo)
     return !pdo.vEntry.isEmpty() && !oxlPdoOnVirtualSm(device, pdo.Attributes.SM);
 }
 
-struct_OXL_PDOListType pdoHead(std::uint32_t type, const modulePdo::AttributesRecord &attributes, std::uint16_t index,
+// Device and module PDOs give the head the same four attributes.
+template <typename Attributes>
+struct_OXL_PDOListType pdoHead(std::uint32_t type, const Attributes &attributes, std::uint16_t index,
                                std::size_t entries, std::size_t entrySize)
 {
     struct_OXL_PDOListType head;
@@ -89,15 +91,10 @@ struct_OXL_PDOListType pdoHead(std::uint32_t type, const modulePdo::AttributesRe
     return head;
 }
 
-modulePdo::AttributesRecord attributesOf(const struct_PDOList &pdo)
-{
-    return {pdo.Attributes.Fixed, pdo.Attributes.Mandatory, pdo.Attributes.SM, pdo.Attributes.SU};
-}
-
 void writePdo(FILE *stream, std::uint32_t type, const struct_PDOList &pdo)
 {
     const auto &entries = pdo.Entry.vPdo_c;
-    const auto head = pdoHead(type, attributesOf(pdo), pdo.IndexAttributes.Index, entries.size(),
+    const auto head = pdoHead(type, pdo.Attributes, pdo.IndexAttributes.Index, entries.size(),
                               oxlWireSize<struct_OXL_EntryPDOContent>());
     Bytes bytes = startRecord(head);
     OxlByteWriter writer(bytes);

@@ -2,6 +2,8 @@
 // memory, and never a crash. The fixtures are in tests/data/hostile/ (README.md there says what each holds); the
 // large ones are built here.
 #include "derive/slotrows.h"
+#include "esi/xmlnesting.h"
+#include "esi/xmlparsing.h"
 #include "model/xmlparsing.h"
 #include "oxl/oxldump.h"
 #include "oxl/oxlexport.h"
@@ -9,12 +11,25 @@
 #include "oxl/oxlimport.h"
 #include "tst_oxlsupport.h"
 
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <algorithm>
 
 class TestHostile : public QObject
 {
     Q_OBJECT
 private slots:
+    void xmlRefused_data();
+    void xmlRefused();
+    void xmlNestedTooDeep();
+    void xmlNestedDeepButWithinLimit();
+    void xmlExternalEntityNotRead();
+    void esiFieldLimits();
+    void esiPdoOf65535Entries();
+    void esi100000Slots();
     void oxlImportResult_data();
     void oxlImportResult();
     void oxlDumpStopsAtBrokenHead_data();
@@ -90,7 +105,215 @@ Dump dumpFile(const QString &path)
     return dump;
 }
 
+struct Loaded
+{
+    EsiLoadResult result;
+    QVector<str_FilenameDevice> files;
+    qint64 milliseconds = 0;
+};
+
+Loaded loadEsi(const QString &path)
+{
+    Loaded loaded;
+    QElapsedTimer timer;
+    timer.start();
+    loaded.result = esi_load_file(path, loaded.files);
+    loaded.milliseconds = timer.elapsed();
+    return loaded;
+}
+
+// Writes `text` into a file of `directory` and loads it.
+Loaded loadEsiText(const QTemporaryDir &directory, const QByteArray &text)
+{
+    const QString path = directory.filePath(QStringLiteral("built.xml"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+        qFatal("cannot write %s", qPrintable(path));
+    file.close();
+    return loadEsi(path);
+}
+
+// An ESI document of one device whose elements (inside Device) are `deviceBody`.
+QByteArray esiWithDevice(const QByteArray &deviceBody)
+{
+    return "<?xml version=\"1.0\"?>\n<EtherCATInfo><Vendor><Id>2</Id></Vendor><Descriptions><Devices><Device>"
+           "<Type ProductCode=\"#x1\">Built</Type><Name>Built</Name>" +
+           deviceBody + "</Device></Devices></Descriptions></EtherCATInfo>\n";
+}
+
+int commandCount(const str_EtherCatDevice &device)
+{
+    return device.Mailbox.COE.InitCmd.vinitcmd.size() + device.mMailbox.COE.vinitcmd.size();
+}
+
+// The device's export imports back as one device with every PDO and startup command.
+void requireRoundTrip(const QVector<str_FilenameDevice> &files)
+{
+    const QByteArray exported = exportAll(files);
+    QVERIFY(!recordWalk(exported).isEmpty());
+    const Imported again = importStream(streamOf(exported));
+    QVERIFY(again.ok);
+    QCOMPARE(again.files.size(), 1);
+    const str_EtherCatDevice &original = files[0].device[0];
+    const str_EtherCatDevice &imported = again.files[0].device[0];
+    QCOMPARE(commandCount(imported), commandCount(original));
+}
+
 } // namespace
+
+// ------------------------------------------------------------------------------------------------------------------
+// XML documents
+
+void TestHostile::xmlRefused_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("errorPart");
+    QTest::addColumn<int>("line");
+    // Qt's parser caps what one entity may expand to (4096 characters): the bomb stops at its fourth level, which
+    // it notices at the declaration of the fifth (line 8).
+    QTest::newRow("entity bomb") << hostile("xml_entity_bomb.xml") << QStringLiteral("too large") << 8;
+    QTest::newRow("cut in an element") << hostile("xml_truncated.xml") << QString() << 9;
+    QTest::newRow("binary garbage") << hostile("garbage.bin") << QString() << 1;
+    QTest::newRow("empty file") << hostile("empty.xml") << QString() << 1;
+}
+
+void TestHostile::xmlRefused()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, errorPart);
+    const Loaded loaded = loadEsi(file);
+    QCOMPARE(loaded.result.status, EsiLoadResult::NotWellFormed);
+    QVERIFY(!loaded.result.errorText.isEmpty());
+    QVERIFY2(loaded.result.errorText.contains(errorPart), qPrintable(loaded.result.errorText));
+    QTEST(loaded.result.line, "line");
+    QVERIFY(loaded.files.isEmpty());
+}
+
+void TestHostile::xmlNestedTooDeep()
+{
+    // 100000 levels would take Qt's DOM parser seconds and then overflow its stack; the loader refuses the document
+    // at the first element beyond the limit, before any DOM is built.
+    const int levels = 100000;
+    QByteArray text = "<?xml version=\"1.0\"?>\n<EtherCATInfo><Vendor><Id>2</Id></Vendor>\n";
+    text += QByteArray("<a>").repeated(levels) + QByteArray("</a>").repeated(levels) + "</EtherCATInfo>\n";
+    QTemporaryDir directory;
+    const Loaded loaded = loadEsiText(directory, text);
+    QCOMPARE(loaded.result.status, EsiLoadResult::NotWellFormed);
+    QVERIFY2(loaded.result.errorText.contains(QString::number(kXmlNestingMax)), qPrintable(loaded.result.errorText));
+    // The root is level 1, so the first refused element is the 256th <a> of line 3, which ends at column 768.
+    QCOMPARE(loaded.result.line, 3);
+    QCOMPARE(loaded.result.column, 3 * kXmlNestingMax);
+    QVERIFY(loaded.files.isEmpty());
+    QVERIFY2(loaded.milliseconds < 5000, qPrintable(QString::number(loaded.milliseconds)));
+}
+
+void TestHostile::xmlNestedDeepButWithinLimit()
+{
+    // Nesting up to the limit is no fault: the device inside still loads.
+    const int wrappers = kXmlNestingMax - 4; // EtherCATInfo, Descriptions, Devices and Device are the other levels
+    QByteArray text = "<?xml version=\"1.0\"?>\n<EtherCATInfo><Vendor><Id>2</Id></Vendor><Descriptions><Devices>";
+    text += QByteArray("<Group>").repeated(wrappers - 1) + "<Device><Name>Deep</Name></Device>";
+    text += QByteArray("</Group>").repeated(wrappers - 1) + "</Devices></Descriptions></EtherCATInfo>\n";
+    QTemporaryDir directory;
+    const Loaded loaded = loadEsiText(directory, text);
+    QCOMPARE(loaded.result.status, EsiLoadResult::Loaded);
+    QCOMPARE(loaded.files.size(), 1);
+    QCOMPARE(loaded.files[0].device.size(), 1);
+}
+
+void TestHostile::xmlExternalEntityNotRead()
+{
+    // The document loads, but the entity naming a local file is never resolved: nothing of the file reaches the model.
+    const Loaded loaded = loadEsi(hostile("xml_external_entity.xml"));
+    QCOMPARE(loaded.result.status, EsiLoadResult::Loaded);
+    QCOMPARE(loaded.files.size(), 1);
+    QCOMPARE(loaded.files[0].device.size(), 1);
+    const str_EtherCatDevice &device = loaded.files[0].device[0];
+    QCOMPARE(device.TypeAttributes.Product_Code, 1u);
+    QVERIFY(!device.Name.contains("SECRET"));
+    QVERIFY(!device.TypeAttributes.type.contains("SECRET"));
+}
+
+// ------------------------------------------------------------------------------------------------------------------
+// ESI values at their limits
+
+void TestHostile::esiFieldLimits()
+{
+    const Loaded loaded = loadEsi(hostile("esi_limits.xml"));
+    QCOMPARE(loaded.result.status, EsiLoadResult::Loaded);
+    const str_EtherCatDevice &device = loaded.files[0].device[0];
+    QCOMPARE(device.TypeAttributes.Product_Code, 0xFFFFFFFFu);
+    QCOMPARE(device.TypeAttributes.Revision_No, 0u); // beyond 32 bits: no number
+
+    // MaxInstances is held to 16; a value beyond 32 bits converts to 0.
+    QCOMPARE(device.Slots.vslot.size(), 2);
+    QCOMPARE(device.Slots.vslot[0].Attributes.MaxInstances, 16u);
+    QCOMPARE(device.Slots.vslot[1].Attributes.MaxInstances, 0u);
+
+    // The oversampled PDO becomes instances 1 to 65535; indexes wrap at 16 bits: the last PDO index is
+    // 0x1a01 + 65534 - 65536 = 0x19ff and its entry 0x6010 + 65534 - 65536 = 0x600e.
+    const auto &tx = device.TxPdo.vpdo;
+    QCOMPARE(tx.size(), 1 + 65535);
+    QCOMPARE(tx[0].Name, QByteArray("Nowhere"));
+    QCOMPARE(tx[1].Name, QByteArray("Sample 0"));
+    QCOMPARE(tx.last().Name, QByteArray("Sample 65534"));
+    QCOMPARE(tx.last().IndexAttributes.Index, quint16(0x19FF));
+    QCOMPARE(tx.last().Entry.vPdo_c[0].Index, quint16(0x600E));
+    QCOMPARE(tx[9].Attributes.SM, 3);   // instance 9
+    QCOMPARE(tx[10].Attributes.SM, -1); // instance 10 and on belong to no sync manager
+
+    // Lengths: the PDO on sync manager 7 counts nowhere; of the instances only the first nine count on SM 3.
+    QCOMPARE(device.vSM.size(), 4);
+    QCOMPARE(device.vSM[2].Length, 1.0f);
+    QCOMPARE(device.vSM[3].Length, 18.0f);
+
+    // The sub-index of 300 is cut to its 8 bits (0x2c) in the mapping value; the index keeps its own 16 bits.
+    const auto &coe = device.Mailbox.COE.InitCmd.vinitcmd;
+    const auto wide = std::find_if(coe.begin(), coe.end(),
+                                   [](const str_InitCmd &cmd) { return cmd.Index == 0xFFFF && cmd.SubIndex == 1; });
+    QVERIFY(wide != coe.end());
+    QCOMPARE(wide->Data, 0xFFFF2C08u);
+
+    requireRoundTrip(loaded.files);
+}
+
+void TestHostile::esiPdoOf65535Entries()
+{
+    const int entries = 65535;
+    const QByteArray pdo = "<RxPdo Sm=\"2\"><Index>#x1600</Index>" +
+                           QByteArray("<Entry><BitLen>1</BitLen></Entry>").repeated(entries) + "</RxPdo>";
+    const QByteArray sms = "<Sm>MBoxOut</Sm><Sm>MBoxIn</Sm><Sm>Outputs</Sm><Sm>Inputs</Sm>";
+    QTemporaryDir directory;
+    const Loaded loaded =
+        loadEsiText(directory, esiWithDevice("<Mailbox><CoE PdoConfig=\"true\"/></Mailbox>" + sms + pdo));
+    QCOMPARE(loaded.result.status, EsiLoadResult::Loaded);
+    const str_EtherCatDevice &device = loaded.files[0].device[0];
+    QCOMPARE(device.RxPdo.vpdo[0].Entry.vPdo_c.size(), entries);
+    // 65535 bits: 8191 bytes and 7 bits.
+    QCOMPARE(device.vSM[2].Length, 8191.7f);
+    // A mapping object has the sub-indexes 1 to 255: mapping clear, the first 255 entries, and the count 255.
+    const auto &coe = device.Mailbox.COE.InitCmd.vinitcmd;
+    QCOMPARE(coe.size(), 255 + 2);
+    QCOMPARE(coe[255].SubIndex, quint8(255));
+    QCOMPARE(coe.last().SubIndex, quint8(0));
+    QCOMPARE(coe.last().Data, 255u);
+
+    requireRoundTrip(loaded.files);
+}
+
+void TestHostile::esi100000Slots()
+{
+    const int count = 100000;
+    const QByteArray slotList = "<Slots>" + QByteArray("<Slot MaxInstances=\"1\"/>").repeated(count) + "</Slots>";
+    QTemporaryDir directory;
+    const Loaded loaded = loadEsiText(directory, esiWithDevice(slotList));
+    QCOMPARE(loaded.result.status, EsiLoadResult::Loaded);
+    const str_EtherCatDevice &device = loaded.files[0].device[0];
+    QCOMPARE(device.Slots.vslot.size(), count);
+    QCOMPARE(slot_table_row_count(device.Slots.vslot), count);
+    QCOMPARE(slot_row_place(device.Slots.vslot, count - 1).slot, count - 1);
+    QVERIFY(!slot_row_place(device.Slots.vslot, count).isValid());
+}
 
 // ------------------------------------------------------------------------------------------------------------------
 // OXL files

@@ -91,9 +91,11 @@ private slots:
     void SmViewCustomMenu(const QPoint &pos);
     void on_SmView_modify();
     void on_SmView_doubleClicked(const QModelIndex &index);
+protected slots:
     // The editors' close notifications.
     void PdoEditWindowSendMsg(QString text);
     void SmEditWindowSendMsg(QString text);
+private slots:
 
     // --- Startup tab ---
     void device_startup_display();
@@ -102,7 +104,9 @@ private slots:
     void on_StartupView_modify();
     void on_StartupView_delete();
     void on_StartupView_doubleClicked(const QModelIndex &index);
+protected slots:
     void StartupEditWindowSendMsg(QString text);
+private slots:
 
     // --- Module tab ---
     // The module data of the selected device rebuilt from its slot modules, the views showing it emptied.

@@ -6,10 +6,10 @@
 #include "derive/bytebit.h"
 #include "derive/smlength.h"
 #include "derive/viewrows.h"
+#include "esi/xmlcharconversion.h"
 #include "ui/dialogseam.h"
 #include "ui/editorsupport.h"
 #include "ui/pdoeditwin.h"
-#include "ui/pendingeditors.h" // until the reader and derivation land
 #include "ui/smeditwin.h"
 
 namespace {
@@ -92,7 +92,6 @@ void MainWindow::device_sm_display()
         device_sync_model.appendRow({decimalItem(sm.SM), byteBitItem(sm.Length), textItem(QString::fromUtf8(sm.Name))});
     }
     sm_model_size = device->vSM.size();
-    widenColumnsToContents(ui->SmView);
     widenColumnsToContents(ui->SyncManagerView);
 }
 

@@ -1,4 +1,5 @@
 // The General tab's sync-manager and FMMU tables and the Process Data tab, on the real window.
+#include "esi/xmlparsing.h"
 #include "tests/gui/guisupport_tabs.h"
 #include "ui/mainwindow.h"
 #include "ui/pdoeditwin.h"
@@ -33,6 +34,7 @@ private slots:
     void modulePdoFlagBlocksAddAndDelete();
     void selectionWarnings();
     void contextMenusNeedCurrentRow();
+    void esiFixtureShowsWorkedExamples();
 
 private:
     QTableView *view(const char *name) { return window->findChild<QTableView *>(QLatin1String(name)); }
@@ -297,6 +299,30 @@ void TestProcessData::contextMenusNeedCurrentRow()
     selectRows(view("SmView"), {2});
     QMetaObject::invokeMethod(window, "SmViewCustomMenu", Q_ARG(QPoint, QPoint()));
     QCOMPARE(menus(), strings({"modify"}));
+}
+
+void TestProcessData::esiFixtureShowsWorkedExamples()
+{
+    // The same examples, read by the reader from an ESI file rather than built by hand.
+    QVector<str_FilenameDevice> files;
+    QCOMPARE(esi_load_file(gui::testData(QStringLiteral("tabs/tabs-device.xml")), files).status, EsiLoadResult::Loaded);
+    loadAndSelect(*window, files.first());
+    QCOMPARE(cellText(view("SmView"), 0, 1), QStringLiteral("0x1000"));
+    QCOMPARE(cellText(view("SmView"), 0, 3), QStringLiteral("0x10026"));
+    QCOMPARE(rowTexts(view("SmView"), 2).mid(0, 4), strings({"2", "0x1100", "0x6", "0x10064"}));
+    QCOMPARE(rowTexts(view("SmView"), 3).mid(0, 4), strings({"3", "0x00", "0x2", "0x10000"}));
+    QCOMPARE(cellText(view("SyncManagerView"), 2, 1), QStringLiteral("6.00"));
+    QCOMPARE(cellText(view("SyncManagerView"), 3, 1), QStringLiteral("2.10"));
+    QCOMPARE(rowTexts(view("FmmuView"), 2), strings({"Outputs", "0x2", "0x00", "0x1"}));
+
+    clickPdo(2); // 0x1a00: 1, 12 and a 4-bit gap
+    QCOMPARE(rowTexts(view("PdoContentView"), 1),
+             strings({"0x6000:2", "1.40", "0.10", "Value", "UINT12", "NONE Type", "0"}));
+    QCOMPARE(rowTexts(view("PdoContentView"), 2).mid(0, 3), strings({"0x00:0", "0.40", "1.50"}));
+    QCOMPARE(cellText(view("PdoContentView"), 3, 2), QStringLiteral("2.100000"));
+    clickPdo(3); // 0x1a01: 16 and 32 bits
+    QCOMPARE(cellText(view("PdoContentView"), 1, 2), QStringLiteral("2.00"));
+    QCOMPARE(cellText(view("PdoContentView"), 2, 2), QStringLiteral("6.000000"));
 }
 
 QTEST_MAIN(TestProcessData)
