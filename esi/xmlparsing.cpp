@@ -3,7 +3,6 @@
 #include "derive/derivation.h"
 #include "esi/documentparse.h"
 #include "esi/xmlcharconversion.h"
-#include "esi/xmlnesting.h"
 
 #include <QDomDocument>
 #include <QFile>
@@ -1081,8 +1080,6 @@ EsiLoadResult loadFile(const QString &path, QVector<str_FilenameDevice> &files)
         result.errorText = file.errorString();
         return result;
     }
-    if (!xml_check_nesting(file, result)) // before the DOM parser, which recurses per element level
-        return result;
     QDomDocument document;
     if (!parse_esi_document(&file, document, &result.errorText, &result.line, &result.column)) {
         result.status = EsiLoadResult::NotWellFormed;
