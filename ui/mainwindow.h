@@ -189,7 +189,9 @@ private:
     bool checkPdoEntrySelection(int *pdoRow, int *entryRow);
     // Add and Delete: the checks above plus the Module tab's flag; the PDO of the current row, *pdoRow -1 on failure.
     PdoRow pdoForEntryEdit(int *pdoRow, int *entryRow);
-    void openPdoEditor(bool multipleEntries);
+    // Opens a new PDO entry editor (closing the one still referenced) for this tab (moduleMode false, title
+    // "Pdo editor") or the Module tab (true, "module Pdo editor"), on the current entry or on every selected one.
+    void openPdoEditor(const QString &title, bool moduleMode, bool multipleEntries);
 
     // --- Startup tab members ---
     bool checkStartupSelection();
