@@ -30,8 +30,9 @@ Commands:
   show --json FILE...                   print the whole device model as JSON
 
 A FILE whose extension contains "xml" (in any case) is read as an ESI file and completed by the derivation
-steps; one whose extension contains "oxl" is imported as an OXL file and gives one entry per export it holds.
-Errors go to standard error. Exit status: 0 success, 1 a file could not be read or written, 2 usage error.
+steps; one whose extension contains "oxl" is imported as an OXL file and gives one entry per export it holds
+(an export cut off before its END record gives none). Errors go to standard error. Exit status: 0 success,
+1 a file could not be read or written, 2 usage error.
 
 Run "oxltool COMMAND --help" for the details of a command.
 )";

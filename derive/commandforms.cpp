@@ -48,8 +48,9 @@ StartupCommandForm single_write(std::uint16_t index, int subIndex, std::uint16_t
 }
 
 template <typename Value>
-StartupCommandForm complete_access_write(std::uint16_t index, const QVector<Value> &values, QByteArray comment)
+StartupCommandForm complete_access_write(std::uint16_t index, const QVector<Value> &allValues, QByteArray comment)
 {
+    const QVector<Value> values = addressable(allValues); // also keeps 4 * n within the 16-bit DataBytes
     StartupCommandForm form;
     form.index = index;
     form.bIfCA = 1;

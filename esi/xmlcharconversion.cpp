@@ -1,6 +1,7 @@
 #include "esi/xmlcharconversion.h"
 
-#include <QLatin1String>
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -9,52 +10,104 @@ QString textOf(const QChar *c)
     return c ? QString(c, -1) : QString();
 }
 
-// Real files write hexadecimal numbers as #x1600, 0x1600, DT1018 (data-type names) or plain 1A.
-bool looksHexadecimal(const QString &upper)
+// Every conversion works on the text's upper-case copy. For a text of ASCII characters only, upper-casing changes
+// nothing that the comparisons below (made without regard to case) or Qt's number conversion (which takes hex
+// digits in either case) tell apart, so such a text, the usual one, is read in place without making the copy.
+struct UpperText
 {
-    static const char *const triggers[] = {"#X", "0X", "DT", "A", "B", "C", "D", "E", "F"};
-    for (const char *trigger : triggers) {
-        if (upper.contains(QLatin1String(trigger)))
+    explicit UpperText(const QString &text)
+        : ascii(std::all_of(text.cbegin(), text.cend(), [](QChar ch) { return ch.unicode() < 0x80; })),
+          text(ascii ? text : text.toUpper()), sensitivity(ascii ? Qt::CaseInsensitive : Qt::CaseSensitive)
+    {
+    }
+    // Searches for an upper-case ASCII text; a short loop, as the texts here are a few characters long.
+    int indexOf(QLatin1String what, int from = 0) const
+    {
+        for (int i = from; i + what.size() <= text.size(); ++i) {
+            if (matchesAt(i, what))
+                return i;
+        }
+        return -1;
+    }
+    bool contains(QLatin1String what) const { return indexOf(what) >= 0; }
+    bool equals(QLatin1String what) const { return text.size() == what.size() && matchesAt(0, what); }
+    bool matchesAt(int at, QLatin1String what) const
+    {
+        for (int j = 0; j < what.size(); ++j) {
+            if (upperAt(at + j) != ushort(uchar(what.at(j).toLatin1())))
+                return false;
+        }
+        return true;
+    }
+    ushort upperAt(int i) const
+    {
+        const ushort ch = text.at(i).unicode();
+        return ascii && ch >= 'a' && ch <= 'z' ? ushort(ch - 'a' + 'A') : ch;
+    }
+
+    const bool ascii;
+    const QString text;
+    const Qt::CaseSensitivity sensitivity;
+};
+
+// Real files write hexadecimal numbers as #x1600, 0x1600, DT1018 (data-type names) or plain 1A: the text is
+// hexadecimal when it contains "#X", "0X", "DT" or any of the letters A to F ("DT" holds a D).
+bool looksHexadecimal(const UpperText &upper)
+{
+    for (int i = 0; i < upper.text.size(); ++i) {
+        const ushort ch = upper.upperAt(i);
+        if (ch >= 'A' && ch <= 'F')
+            return true;
+        if (ch == 'X' && i > 0 && (upper.upperAt(i - 1) == '#' || upper.upperAt(i - 1) == '0'))
             return true;
     }
     return false;
 }
 
-QString withoutFirst(QString text, QLatin1String marker)
+QString withoutFirst(QString text, QLatin1String marker, Qt::CaseSensitivity sensitivity)
 {
-    const int at = text.indexOf(marker);
+    const int at = text.indexOf(marker, 0, sensitivity);
     if (at >= 0)
         text.remove(at, marker.size());
     return text;
 }
 
-QString withoutHexMarkers(const QString &upper)
+// Removes the first "#X", then the first "0X", then the first "DT", and converts the rest in base 16. The usual
+// text carries one prefix and nothing else to remove; it is converted where it stands.
+template <typename Convert> auto hexNumberOf(const UpperText &upper, bool *ok, Convert convert)
 {
-    return withoutFirst(withoutFirst(withoutFirst(upper, QLatin1String("#X")), QLatin1String("0X")),
-                        QLatin1String("DT"));
+    const QLatin1String markers[] = {QLatin1String("#X"), QLatin1String("0X"), QLatin1String("DT")};
+    const bool prefixOnly = (upper.indexOf(markers[0]) == 0 || upper.indexOf(markers[1]) == 0) &&
+                            std::none_of(std::begin(markers), std::end(markers),
+                                         [&](QLatin1String marker) { return upper.indexOf(marker, 2) >= 0; });
+    if (prefixOnly)
+        return convert(upper.text.midRef(2), ok, 16);
+    QString rest = upper.text;
+    for (QLatin1String marker : markers)
+        rest = withoutFirst(rest, marker, upper.sensitivity);
+    return convert(QStringRef(&rest), ok, 16);
 }
 
-// Shared by the unsigned and the signed reading; Convert is QString::toUInt or QString::toInt.
+// Shared by the unsigned and the signed reading; Convert is toUInt or toInt of a QStringRef.
 template <typename Number, typename Convert> Number numberFromText(const QString &text, Convert convert)
 {
-    const QString upper = text.toUpper();
+    const UpperText upper(text);
     if (upper.contains(QLatin1String("TRUE")))
         return 1;
     if (upper.contains(QLatin1String("FALSE")))
         return 0;
     bool ok = false;
-    const Number value = looksHexadecimal(upper) ? convert(withoutHexMarkers(upper), &ok, 16) : convert(upper, &ok, 10);
+    const Number value =
+        looksHexadecimal(upper) ? hexNumberOf(upper, &ok, convert) : convert(QStringRef(&upper.text), &ok, 10);
     return ok ? value : 0;
 }
 
 int hexDigitCount(const QString &text)
 {
-    int count = 0;
-    for (const QChar ch : text) {
-        if (ch.isDigit() || (ch >= QLatin1Char('A') && ch <= QLatin1Char('F')))
-            ++count;
-    }
-    return count;
+    return int(std::count_if(text.cbegin(), text.cend(), [](QChar ch) {
+        const ushort c = ch.unicode();
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+    }));
 }
 
 // The byte pairs of a data text, last pair first, so that the first byte becomes the lowest; an odd length drops
@@ -72,11 +125,11 @@ QString bytePairsReversed(const QString &upper)
 
 bool xmlGetboolean(const QString &text)
 {
-    const QString upper = text.toUpper();
-    if (upper == QLatin1String("TRUE"))
+    const UpperText upper(text);
+    if (upper.equals(QLatin1String("TRUE")))
         return true;
     bool ok = false;
-    const int value = upper.toInt(&ok, 10);
+    const int value = upper.text.toInt(&ok, 10);
     return ok && value > 0;
 }
 
@@ -87,13 +140,13 @@ const char *const tokenTexts[] = {"",   "IP", "PS", "IP_PS", "PI", "SP", "SO", "
 constexpr int tokenCount = int(sizeof tokenTexts / sizeof tokenTexts[0]);
 
 // The upper-case copy must equal the token's text in upper case; the texts are ASCII.
-bool equalsTokenText(const QString &upper, const char *token)
+bool equalsTokenText(const UpperText &upper, const char *token)
 {
     const int length = int(qstrlen(token));
-    if (upper.size() != length)
+    if (upper.text.size() != length)
         return false;
     for (int i = 0; i < length; ++i) {
-        if (upper.at(i).unicode() != ushort(QChar::toUpper(ushort(uchar(token[i])))))
+        if (upper.upperAt(i) != ushort(QChar::toUpper(ushort(uchar(token[i])))))
             return false;
     }
     return true;
@@ -103,7 +156,7 @@ bool equalsTokenText(const QString &upper, const char *token)
 
 NMTOKEN xmlGetEnumNmtoken(const QString &text)
 {
-    const QString upper = text.toUpper();
+    const UpperText upper(text);
     for (int value = 1; value < tokenCount; ++value) {
         if (value != IP_PS && equalsTokenText(upper, tokenTexts[value]))
             return NMTOKEN(value);
@@ -118,19 +171,22 @@ QString xmlGetStringEnumNmtoken(NMTOKEN e)
 
 std::uint32_t xmlGetuintString(const QString &text)
 {
-    return numberFromText<std::uint32_t>(text, [](const QString &t, bool *ok, int base) { return t.toUInt(ok, base); });
+    return numberFromText<std::uint32_t>(text,
+                                         [](const QStringRef &t, bool *ok, int base) { return t.toUInt(ok, base); });
 }
 
 std::int32_t xmlGetIntString(const QString &text)
 {
-    return numberFromText<std::int32_t>(text, [](const QString &t, bool *ok, int base) { return t.toInt(ok, base); });
+    return numberFromText<std::int32_t>(text,
+                                        [](const QStringRef &t, bool *ok, int base) { return t.toInt(ok, base); });
 }
 
 std::uint32_t xmlGetuintStringBigEnd(const QString &text)
 {
-    const QString upper = text.toUpper();
-    const QString digits =
-        upper.contains(QLatin1String("#X")) ? withoutFirst(upper, QLatin1String("#X")) : bytePairsReversed(upper);
+    const UpperText upper(text);
+    const QString digits = upper.contains(QLatin1String("#X"))
+                               ? withoutFirst(upper.text, QLatin1String("#X"), upper.sensitivity)
+                               : bytePairsReversed(upper.text);
     // More than four bytes do not fit, even when the high bytes are zero (real files carry FE03000000000000).
     if (hexDigitCount(digits) > 8)
         return 0;

@@ -1,8 +1,8 @@
 #include "esi/xmlparsing.h"
 
 #include "derive/derivation.h"
+#include "esi/documentparse.h"
 #include "esi/xmlcharconversion.h"
-#include "esi/xmlnesting.h"
 
 #include <QDomDocument>
 #include <QFile>
@@ -24,23 +24,22 @@ template <typename Visit> void forEachChildElement(const QDomElement &parent, Vi
 }
 
 // Visits every element below root in document order without recursion, so that no nesting depth can exhaust the
-// stack. visit(element, tag, context) gets the context its parent handed down and returns the one for its children.
-template <typename Context, typename Visit>
-void walkDescendants(const QDomElement &root, Context rootContext, Visit visit)
+// stack. visit(element, tag, parentTag) returns whether to go on into the element's children.
+template <typename Visit> void walkDescendants(const QDomElement &root, Visit visit)
 {
-    QVector<Context> contexts{rootContext}; // contexts.last() belongs to the parent of element
+    QVector<QString> parentTags{root.tagName()}; // parentTags.last() is the tag name of element's parent
     QDomElement element = root.firstChildElement();
     while (!element.isNull()) {
-        const Context childContext = visit(element, element.tagName(), contexts.last());
-        QDomElement next = element.firstChildElement();
+        const QString tag = element.tagName();
+        QDomElement next = visit(element, tag, parentTags.last()) ? element.firstChildElement() : QDomElement();
         if (!next.isNull()) {
-            contexts.append(childContext);
+            parentTags.append(tag);
             element = next;
             continue;
         }
-        for (next = element.nextSiblingElement(); next.isNull() && contexts.size() > 1;
+        for (next = element.nextSiblingElement(); next.isNull() && parentTags.size() > 1;
              next = element.nextSiblingElement()) {
-            contexts.removeLast();
+            parentTags.removeLast();
             element = element.parentNode().toElement();
         }
         element = next;
@@ -67,7 +66,7 @@ QByteArray textOf(const QDomElement &element)
 // Names are literals: their length is known without counting.
 template <int N> bool is(const QString &tag, const char (&name)[N])
 {
-    return tag == QLatin1String(name, N - 1);
+    return tag.size() == N - 1 && tag == QLatin1String(name, N - 1); // the size test spares most comparisons
 }
 
 template <int N> bool isNamed(const QDomElement &element, const char (&name)[N])
@@ -214,7 +213,7 @@ void appendDataTypes(const QDomElement *dataTypesElement, QVector<struct_DataTyp
     if (!dataTypesElement)
         return;
     forEachChildElement(*dataTypesElement,
-                        [&](const QDomElement &child, const QString &tag) { dataTypes.append(dataTypeOf(child)); });
+                        [&](const QDomElement &child, const QString &) { dataTypes.append(dataTypeOf(child)); });
 }
 
 // String objects keep their default as text; all others carry hexadecimal bytes, first byte lowest.
@@ -281,7 +280,7 @@ void appendObjects(const QDomElement *objectsElement, QVector<struct_Object> &ob
     if (!objectsElement)
         return;
     forEachChildElement(*objectsElement,
-                        [&](const QDomElement &child, const QString &tag) { objects.append(objectOf(child)); });
+                        [&](const QDomElement &child, const QString &) { objects.append(objectOf(child)); });
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -701,7 +700,7 @@ struct DevicePassElements
                       {QLatin1String("Slots"), &DevicePassElements::slotsElements},
                       {QLatin1String("Profile"), &DevicePassElements::profile}};
         for (const auto &pass : passes) {
-            if (tag == pass.tag)
+            if (tag.size() == pass.tag.size() && tag == pass.tag)
                 return &(this->*pass.elements);
         }
         return nullptr;
@@ -711,10 +710,10 @@ struct DevicePassElements
 // A name written as an escaped character-data section ("<![CDATA[name]]>" as text) becomes the bare name.
 QString withoutEscapedCdata(QString name)
 {
-    if (!name.contains(QLatin1String("![CDATA[")))
+    if (!name.contains(QStringLiteral("![CDATA[")))
         return name;
     name.remove(0, 9);
-    const int close = name.indexOf(QLatin1String("]]"));
+    const int close = name.indexOf(QStringLiteral("]]"));
     if (close >= 0) // without a closing sequence there is nothing more to remove
         name.remove(close, 3);
     return name;
@@ -772,44 +771,36 @@ struct_EtherCatDevice deviceOf(const DevicePassElements &passes)
     return device;
 }
 
-// The parts of the document the reader looks at, found in one walk over it.
-struct DocumentParts
+// The vendor and the module lists, wherever they are in the document: the first Vendor element, and the Modules
+// elements whose parent's tag name contains "Descriptions", in document order.
+struct VendorAndModules
 {
-    QDomElement vendor;                  // the first Vendor element
-    QVector<DevicePassElements> devices; // one per Device element without a Device ancestor
-    QVector<QDomElement> moduleLists;    // Modules elements whose parent's tag name contains "Descriptions"
+    QDomElement vendor;
+    QVector<QDomElement> moduleLists;
+
+    void note(const QDomElement &element, const QString &tag, const QString &parentTag)
+    {
+        if (vendor.isNull() && is(tag, "Vendor"))
+            vendor = element;
+        else if (is(tag, "Modules") && parentTag.contains(QStringLiteral("Descriptions")))
+            moduleLists.append(element);
+    }
 };
 
-// Real files of EtherCAT P devices carry power-supply data in elements named Device inside a device's own
-// description (Info/Electrical/EtherCATp/Device); those describe no device, so only outermost Device elements count.
-DocumentParts documentPartsOf(const QDomElement &root)
+// One walk over the device's subtree finds the elements of every pass. The device is read right after, while its
+// elements are still in the processor's caches.
+struct_EtherCatDevice deviceOf(const QDomElement &deviceElement, VendorAndModules &found)
 {
-    struct Context
-    {
-        int device;        // the outermost Device element around, -1 outside any
-        QString parentTag; // looked into only for the few elements whose parent matters
-    };
-    DocumentParts parts;
-    walkDescendants(root, Context{-1, root.tagName()},
-                    [&](const QDomElement &element, const QString &tag, const Context &parent) {
-                        int device = parent.device;
-                        if (device >= 0) {
-                            DevicePassElements &passes = parts.devices[device];
-                            passes.hasSlots = passes.hasSlots || is(tag, "Slots");
-                            QVector<QDomElement> *passList = passes.passList(tag);
-                            if (passList && parent.parentTag.contains(QLatin1String("Device")))
-                                passList->append(element);
-                        } else if (is(tag, "Device")) {
-                            device = parts.devices.size();
-                            parts.devices.append(DevicePassElements());
-                        }
-                        if (parts.vendor.isNull() && is(tag, "Vendor"))
-                            parts.vendor = element;
-                        if (is(tag, "Modules") && parent.parentTag.contains(QLatin1String("Descriptions")))
-                            parts.moduleLists.append(element);
-                        return Context{device, tag};
-                    });
-    return parts;
+    DevicePassElements passes;
+    walkDescendants(deviceElement, [&](const QDomElement &element, const QString &tag, const QString &parentTag) {
+        found.note(element, tag, parentTag);
+        passes.hasSlots = passes.hasSlots || is(tag, "Slots");
+        QVector<QDomElement> *passList = passes.passList(tag);
+        if (passList && parentTag.contains(QStringLiteral("Device")))
+            passList->append(element);
+        return true;
+    });
+    return deviceOf(passes);
 }
 
 // The last child element whose tag name contains "Id" gives the vendor identification.
@@ -817,7 +808,7 @@ std::uint32_t vendorIdOf(const QDomElement &vendor)
 {
     std::uint32_t vendorId = 0;
     forEachChildElement(vendor, [&](const QDomElement &child, const QString &tag) {
-        if (child.tagName().contains(QLatin1String("Id")))
+        if (tag.contains(QStringLiteral("Id")))
             vendorId = uintOf(child);
     });
     return vendorId;
@@ -1005,12 +996,12 @@ void read_device_Slotsinfo(const QDomElement *element, str_EtherCatDevice *ether
         return;
     readSlotSettings(*element, *ether_device);
     QVector<QDomElement> slotGroupData;
-    walkDescendants(*element, 0, [&](const QDomElement &descendant, const QString &tag, int) {
+    walkDescendants(*element, [&](const QDomElement &descendant, const QString &tag, const QString &) {
         if (is(tag, "Slot"))
             ether_device->Slots.vslot.append(slotOf(descendant, *ether_device));
         else if (is(tag, "SlotGroupData"))
             slotGroupData.append(descendant);
-        return 0;
+        return true;
     });
     for (const QDomElement &groupData : slotGroupData)
         appendSlotGroupNames(groupData, *ether_device);
@@ -1041,18 +1032,26 @@ void read_device_Module(const QDomElement *element, str_module *module)
 
 bool read_xmldevice(const QDomDocument &document, const QString &projectName, QVector<str_FilenameDevice> &files)
 {
-    const QDomElement root = document.documentElement();
-    const DocumentParts parts = documentPartsOf(root);
-    if (parts.vendor.isNull())
+    struct_FilenameDevice file;
+    VendorAndModules found;
+    // Real files of EtherCAT P devices carry power-supply data in elements named Device inside a device's own
+    // description (Info/Electrical/EtherCATp/Device); those describe no device, so only a Device element without a
+    // Device ancestor is one, and the walk reads it as a whole instead of going on into it.
+    walkDescendants(document.documentElement(),
+                    [&](const QDomElement &element, const QString &tag, const QString &parentTag) {
+                        if (!is(tag, "Device")) {
+                            found.note(element, tag, parentTag);
+                            return true;
+                        }
+                        file.device.append(deviceOf(element, found));
+                        return false;
+                    });
+    if (found.vendor.isNull())
         return false;
 
-    struct_FilenameDevice file;
     file.xmlfilepath = projectName.toUtf8();
-    file.Vendor_Id = vendorIdOf(parts.vendor);
-    file.device.reserve(parts.devices.size());
-    for (const DevicePassElements &passes : parts.devices)
-        file.device.append(deviceOf(passes));
-    for (const QDomElement &modules : parts.moduleLists)
+    file.Vendor_Id = vendorIdOf(found.vendor);
+    for (const QDomElement &modules : found.moduleLists)
         appendModuleGroups(modules, file.vcommentmodule);
 
     // Load-time derivation steps run here, once per file, before the record joins the list.
@@ -1081,10 +1080,8 @@ EsiLoadResult loadFile(const QString &path, QVector<str_FilenameDevice> &files)
         result.errorText = file.errorString();
         return result;
     }
-    if (!xml_check_nesting(file, result)) // before the DOM parser, which recurses per element level
-        return result;
     QDomDocument document;
-    if (!document.setContent(&file, true, &result.errorText, &result.line, &result.column)) {
+    if (!parse_esi_document(&file, document, &result.errorText, &result.line, &result.column)) {
         result.status = EsiLoadResult::NotWellFormed;
         return result;
     }

@@ -54,6 +54,11 @@ void TestConversion::unsignedNumber_data()
     QTest::newRow("E makes it hexadecimal") << "1E3" << 0x1E3u;
     QTest::newRow("word with a hex letter") << "yes" << 0u;
     QTest::newRow("only the first #x goes") << "#x#x10" << 0u;
+    QTest::newRow("#x, then 0x") << "#x0x10" << 16u;
+    QTest::newRow("#x goes before 0x") << "0x#x10" << 16u;
+    QTest::newRow("DT inside") << "#x1DT0" << 16u;
+    QTest::newRow("blank before the prefix") << " #x10" << 16u;
+    QTest::newRow("ligature upper-cases to FF") << QString(QChar(0xFB00)) << 255u;
 }
 
 void TestConversion::unsignedNumber()
@@ -106,6 +111,7 @@ void TestConversion::dataBytes_data()
     QTest::newRow("#x with more than eight digits") << "#x0000000001" << 0u;
     QTest::newRow("empty") << "" << 0u;
     QTest::newRow("illegal character") << "zz00" << 0u;
+    QTest::newRow("upper-case #X") << "#X0a00" << 0xA00u;
 }
 
 void TestConversion::dataBytes()
@@ -207,7 +213,7 @@ void TestConversion::hexText()
     QCOMPARE(xmlGetStringuint(value), text);
 }
 
-// The design's forms take a zero-terminated UTF-16 string; a null pointer reads as the empty text.
+// The pointer forms take a zero-terminated UTF-16 string as a QString holds it; a null pointer reads as empty.
 void TestConversion::zeroTerminatedForms()
 {
     QString hex = QStringLiteral("#x1c12");

@@ -420,6 +420,9 @@ void TestDerive::entriesBeyondSubIndex255AreLeftOut()
     const auto assignment = cmdform_pdo_assignment(2, pdos, false);
     QCOMPARE(assignment.size(), 256);
     QCOMPARE(assignment.last().data, 255u);
+    const StartupCommandForm complete = cmdform_assignment_complete(2, QVector<std::uint16_t>(20000, 0x1600));
+    QCOMPARE(complete.caData.size(), 255);
+    QCOMPARE(complete.dataBytes, std::uint16_t(4 * 255));
 }
 
 // ---------------------------------------------------------------------------------------------------------------

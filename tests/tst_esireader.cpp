@@ -70,6 +70,7 @@ private slots:
     void encodings_data();
     void encodings();
     void badInput();
+    void deepNestingIsRefused();
     void documentWithoutVendor();
     void vendorWithoutIdOrDevices();
     void globalFormReadsAndReleasesTheDocument();
@@ -572,6 +573,33 @@ void TestEsiReader::badInput()
     QCOMPARE(result.status, EsiLoadResult::NotWellFormed);
 
     QVERIFY(files.isEmpty());
+}
+
+// Qt's parser descends recursively; a file of a hundred thousand nested elements must not exhaust the stack.
+void TestEsiReader::deepNestingIsRefused()
+{
+    const auto nested = [](int depth) {
+        return "<EtherCATInfo><Vendor><Id>2</Id></Vendor>" + QByteArray("<a>").repeated(depth - 1) +
+               QByteArray("</a>").repeated(depth - 1) + "</EtherCATInfo>";
+    };
+    QVector<str_FilenameDevice> files;
+    for (int depth : {257, 100000}) {
+        QTemporaryFile deep;
+        QVERIFY(deep.open());
+        deep.write(nested(depth));
+        deep.close();
+        const EsiLoadResult result = esi_load_file(deep.fileName(), files);
+        QCOMPARE(result.status, EsiLoadResult::NotWellFormed);
+        QCOMPARE(result.line, 1);
+        QVERIFY(result.errorText.contains(QLatin1String("256")));
+    }
+    QVERIFY(files.isEmpty());
+
+    QTemporaryFile deepest;
+    QVERIFY(deepest.open());
+    deepest.write(nested(256)); // the limit itself still loads
+    deepest.close();
+    QCOMPARE(esi_load_file(deepest.fileName(), files).status, EsiLoadResult::Loaded);
 }
 
 void TestEsiReader::documentWithoutVendor()

@@ -91,9 +91,11 @@ private slots:
     void SmViewCustomMenu(const QPoint &pos);
     void on_SmView_modify();
     void on_SmView_doubleClicked(const QModelIndex &index);
+protected slots:
     // The editors' close notifications.
     void PdoEditWindowSendMsg(QString text);
     void SmEditWindowSendMsg(QString text);
+private slots:
 
     // --- Startup tab ---
     void device_startup_display();
@@ -102,7 +104,9 @@ private slots:
     void on_StartupView_modify();
     void on_StartupView_delete();
     void on_StartupView_doubleClicked(const QModelIndex &index);
+protected slots:
     void StartupEditWindowSendMsg(QString text);
+private slots:
 
     // --- Module tab ---
     // The module data of the selected device rebuilt from its slot modules, the views showing it emptied.
@@ -185,7 +189,9 @@ private:
     bool checkPdoEntrySelection(int *pdoRow, int *entryRow);
     // Add and Delete: the checks above plus the Module tab's flag; the PDO of the current row, *pdoRow -1 on failure.
     PdoRow pdoForEntryEdit(int *pdoRow, int *entryRow);
-    void openPdoEditor(bool multipleEntries);
+    // Opens a new PDO entry editor (closing the one still referenced) for this tab (moduleMode false, title
+    // "Pdo editor") or the Module tab (true, "module Pdo editor"), on the current entry or on every selected one.
+    void openPdoEditor(const QString &title, bool moduleMode, bool multipleEntries);
 
     // --- Startup tab members ---
     bool checkStartupSelection();

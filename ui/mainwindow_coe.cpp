@@ -3,11 +3,7 @@
 #include "ui/mainwindow.h"
 #include "ui_mainwindow.h"
 
-#if __has_include("esi/xmlcharconversion.h")
 #include "esi/xmlcharconversion.h"
-#else
-#include "ui/pendingeditors.h" // until the reader lands
-#endif
 
 #include <algorithm>
 

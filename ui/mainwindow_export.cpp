@@ -3,15 +3,11 @@
 #include "ui/mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "esi/xmlcharconversion.h"
 #include "oxl/oxldump.h"
 #include "oxl/oxlexport.h"
 #include "oxl/oxlfile.h"
 #include "ui/dialogseam.h"
-#if __has_include("esi/xmlcharconversion.h")
-#include "esi/xmlcharconversion.h"
-#else
-#include "ui/pendingcore.h" // until the reader lands
-#endif
 
 #include <QDateTime>
 #include <QDir>

@@ -9,14 +9,10 @@
 #include "derive/slotrows.h"
 #include "derive/startupgen.h"
 #include "derive/viewrows.h"
+#include "esi/xmlcharconversion.h"
 #include "ui/dialogseam.h"
 #include "ui/editorsupport.h"
 #include "ui/pdoeditwin.h"
-#if __has_include("esi/xmlcharconversion.h")
-#include "esi/xmlcharconversion.h"
-#else
-#include "ui/pendingcore.h" // until the reader lands
-#endif
 
 #include <QBrush>
 #include <QColor>

@@ -4,9 +4,9 @@
 #include "ui_mainwindow.h"
 
 #include "derive/viewrows.h"
+#include "esi/xmlcharconversion.h"
 #include "ui/dialogseam.h"
 #include "ui/editorsupport.h"
-#include "ui/pendingeditors.h" // until the reader and derivation land
 #include "ui/startupeditwin.h"
 
 namespace {

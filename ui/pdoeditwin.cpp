@@ -3,8 +3,8 @@
 
 #include "derive/bytebit.h"
 #include "derive/viewrows.h"
+#include "esi/xmlcharconversion.h"
 #include "ui/editorsupport.h"
-#include "ui/pendingeditors.h" // until the reader and derivation land
 
 #include <QCloseEvent>
 #include <QItemSelectionModel>

@@ -1,10 +1,5 @@
 #pragma once
-// Temporary: the reader's value conversions the editors and their tabs call, until the reader lands on main.
-// Removed (and esi/xmlcharconversion.h included) as soon as it does.
+// Forwards to the reader's value conversions, which have landed. Kept only while a tab still includes this name;
+// include esi/xmlcharconversion.h directly instead.
 
-#include "model/xmlparsing.h"
-#include "ui/pendingcore.h"
-
-#include <QString>
-
-QString xmlGetStringEnumNmtoken(NMTOKEN e);
+#include "esi/xmlcharconversion.h"

@@ -2,8 +2,8 @@
 #include "ui_startupeditwin.h"
 
 #include "derive/viewrows.h"
+#include "esi/xmlcharconversion.h"
 #include "ui/editorsupport.h"
-#include "ui/pendingeditors.h" // until the reader and derivation land
 
 #include <QCloseEvent>
 #include <QTableView>
@@ -62,8 +62,7 @@ void Startupeditwin::on_StartupSavebutton_clicked()
     if (row.isValid()) {
         // The index field takes the 0x form it was filled with as well as a decimal number; the others are
         // decimal only. The data text is rebuilt from the number, so anything beyond 32 bits is dropped.
-        QString indexText = ui->Index->text();
-        const std::uint32_t index = xmlGetuintString(indexText.data());
+        const std::uint32_t index = xmlGetuintString(ui->Index->text());
         const std::uint32_t data = decimalOf(ui->Data);
         row.storeEdited(index, decimalOf(ui->SubIndex), decimalOf(ui->Datalen), data, xmlGetStringuint(data).toUtf8());
     }

@@ -18,7 +18,8 @@ expect() {
 }
 
 expect 1 "^oxltool: $work/none.xml: cannot be read: " list "$work/none.xml"
-expect 1 "^oxltool: $data/cli/malformed.xml: not well-formed XML at line 5, column [0-9]*: " list "$data/cli/malformed.xml"
+expect 1 "^oxltool: $data/cli/malformed.xml: not well-formed XML at line 5, column [0-9]*: " \
+  list "$data/cli/malformed.xml"
 expect 1 "^oxltool: $data/cli/notethercat.xml: not an EtherCAT description" show --json "$data/cli/notethercat.xml"
 expect 1 "^oxltool: $data/cli/tiny.txt: unsupported file type" list "$data/cli/tiny.txt"
 expect 1 "^oxltool: $work/none.oxl: cannot be read: " dump "$work/none.oxl"
@@ -34,7 +35,8 @@ grep -q "^$data/cli/tiny.xml: " "$work/out" || fail "the good file is not listed
 # An export with a failing input writes nothing; one that cannot write says so.
 expect 1 "notethercat.xml: not an EtherCAT" export -o "$work/x.oxl" "$data/cli/tiny.xml" "$data/cli/notethercat.xml"
 [ ! -e "$work/x.oxl" ] || fail "an export with a failing input wrote its file"
-expect 1 "^oxltool: $work/no/such/dir/x.oxl: File write failure: " export -o "$work/no/such/dir/x.oxl" "$data/cli/tiny.xml"
+expect 1 "^oxltool: $work/no/such/dir/x.oxl: File write failure: " \
+  export -o "$work/no/such/dir/x.oxl" "$data/cli/tiny.xml"
 if [ -w /dev/full ]; then
   expect 1 "^oxltool: /dev/full: File write failure: " export -o /dev/full "$data/cli/tiny.xml"
 fi

@@ -8,14 +8,6 @@
 
 namespace {
 
-// Data-type names name the object they describe (DT1018 describes 0x1018) only once the reader's conversions are
-// linked; until then that lookup is left untested.
-#if __has_include("esi/xmlcharconversion.h")
-constexpr bool kDataTypeNamesConvert = true;
-#else
-constexpr bool kDataTypeNamesConvert = false;
-#endif
-
 DataTypeSubItem subItem(std::uint32_t subIdx, const char *name, const char *type, int bits, NMTOKEN access = ro)
 {
     DataTypeSubItem sub;
@@ -176,8 +168,6 @@ void TestCoe::recordTypeWithNestedRecord()
 
 void TestCoe::recordDefaultsComeFromTheDescribedObject()
 {
-    if (!kDataTypeNamesConvert)
-        QSKIP("needs the reader's value conversions");
     QTreeWidgetItem *identity = objectRow("0x1018:0");
     QCOMPARE(identity->child(0)->text(5), QStringLiteral("154"));
     QCOMPARE(identity->child(1)->text(5), QStringLiteral("4660"));

@@ -1,4 +1,5 @@
 // The three editor windows, opened from the real window and driven through their widgets.
+#include "esi/xmlparsing.h"
 #include "tests/gui/guisupport_tabs.h"
 #include "ui/mainwindow.h"
 #include "ui/pdoeditwin.h"
@@ -33,6 +34,7 @@ private slots:
     void pdoEditorSkipsEndRowInSelection();
     void pdoEditorCancelStoresNothingAndRefills();
     void pdoEditorModuleModeNeedsModule();
+    void moduleTabEditorLinksCatalogueEntryAndBlocksAdd();
     void startupEditorShowsCommand();
     void startupEditorSaves_data();
     void startupEditorSaves();
@@ -367,6 +369,46 @@ void TestEditors::pdoEditorModuleModeNeedsModule()
     QTest::mouseClick(onModule->findChild<QPushButton *>(QStringLiteral("PdoSavebutton")), Qt::LeftButton);
     QCOMPARE(g_xmlfiledevices[0].vcommentmodule[0].vmodule[0].RxPdo.vpdo[0].vEntry[0].Linkto, -7);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TestEditors::moduleTabEditorLinksCatalogueEntryAndBlocksAdd()
+{
+    QVector<str_FilenameDevice> files;
+    QCOMPARE(esi_load_file(gui::testData(QStringLiteral("module/modular.xml")), files).status, EsiLoadResult::Loaded);
+    loadAndSelect(*window, files.first());
+    auto *tree = window->findChild<QTreeWidget *>(QStringLiteral("ModuleTree"));
+    const QList<QTreeWidgetItem *> found =
+        tree->findItems(QStringLiteral("DI8"), Qt::MatchStartsWith | Qt::MatchRecursive);
+    QVERIFY(!found.isEmpty() && found.first()->parent());
+    gui::clickItem(tree, found.first());
+    selectRows(view("mPdoListView"), {0});
+    emit view("mPdoListView")->clicked(view("mPdoListView")->currentIndex());
+    selectRows(view("mPdoContentView"), {0});
+    emit view("mPdoContentView")->doubleClicked(view("mPdoContentView")->currentIndex());
+
+    // The catalogue module's transmit PDO: the input list, stored into the catalogue entry.
+    PdoEditWin *pdo = editor<PdoEditWin>();
+    QVERIFY(g_bpdoormodulepdo);
+    QCOMPARE(field(pdo, "Index")->text(), QStringLiteral("0x6000"));
+    QCOMPARE(linkBox(pdo)->itemText(1), QStringLiteral("DIN Type"));
+    chooseLink(pdo, QStringLiteral("DIN Type"));
+    click(pdo, "PdoSavebutton");
+    const struct_module *module = nullptr;
+    for (const struct_commentmodule &group : qAsConst(g_xmlfiledevices[0].vcommentmodule))
+        for (const struct_module &candidate : group.vmodule)
+            if (candidate.Name == "DI8")
+                module = &candidate;
+    QVERIFY(module);
+    QCOMPARE(module->TxPdo.vpdo[0].vEntry[0].Linkto, -1);
+    // The Module tab's entry list is refilled with the new link.
+    QCOMPARE(cellText(view("mPdoContentView"), 0, 5), QStringLiteral("DIN Type"));
+
+    // The flag stays set, so the Process Data tab refuses to add entries.
+    selectRows(view("PdoListView"), {0});
+    emit view("PdoListView")->clicked(view("PdoListView")->currentIndex());
+    selectRows(view("PdoContentView"), {0});
+    runSlot(*window, "on_pdoContect_add");
+    QCOMPARE(boxes(*dialogs), strings({"warning|Please select no modulepdo\n"}));
 }
 
 void TestEditors::startupEditorShowsCommand()

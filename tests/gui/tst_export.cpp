@@ -127,6 +127,7 @@ private slots:
     void failingWritesAreReported();
     void moreFilesThanTheTreeShows();
     void esiToOxlAndBack();
+    void realModularDriveConfiguresAndExports();
 
 private:
     void exportTo(const QString &path);
@@ -346,9 +347,6 @@ void TestExport::moreFilesThanTheTreeShows()
 
 void TestExport::esiToOxlAndBack()
 {
-#if !__has_include("esi/xmlparsing.h")
-    QSKIP("needs the ESI reader");
-#endif
     gui::resetModel();
     window->DeviceDisplayUpdate();
     const QString esi = gui::testData(QStringLiteral("module/modular.xml"));
@@ -416,6 +414,48 @@ void TestExport::esiToOxlAndBack()
         catalogueModules += group.vmodule.size();
     QCOMPARE(catalogueModules, 2);
     QCOMPARE(dialogs->messages(), QStringList());
+}
+
+void TestExport::realModularDriveConfiguresAndExports()
+{
+    const QString esi = QStringLiteral(OXL_ESI_SAMPLES_DIR "/ETG2001_ModulesSlots_CiA402.xml");
+    if (!QFile::exists(esi))
+        QSKIP("the sample ESI files are not here");
+    gui::resetModel();
+    window->DeviceDisplayUpdate();
+    dialogs->openAnswers << QStringList{esi};
+    window->findChild<QAction *>(QStringLiteral("actionimport"))->trigger();
+    QCOMPARE(g_xmlfiledevices.size(), 1);
+    gui::clickItem(deviceTree(), deviceTree()->topLevelItem(0)->child(0));
+    struct_EtherCatDevice &device = g_xmlfiledevices[0].device[0];
+    QCOMPARE(device.Slots.vslot.size(), 2);
+
+    // The second axis becomes a velocity axis (module 0x200): the second slot's row is row 1.
+    auto *types = window->findChild<QComboBox *>(QStringLiteral("comboBox_DeviceType"));
+    types->setCurrentIndex(types->findData(2));
+    auto *moduleTree = window->findChild<QTreeWidget *>(QStringLiteral("ModuleTree"));
+    QTreeWidgetItem *velocity = nullptr;
+    for (int g = 0; g < moduleTree->topLevelItemCount() && !velocity; ++g)
+        for (int m = 0; m < moduleTree->topLevelItem(g)->childCount(); ++m)
+            if (moduleTree->topLevelItem(g)->child(m)->text(1) == QLatin1String("0x200"))
+                velocity = moduleTree->topLevelItem(g)->child(m);
+    QVERIFY(velocity);
+    moduleTree->setCurrentItem(velocity);
+    auto *slotView = window->findChild<QTableView *>(QStringLiteral("ModuleView"));
+    slotView->setCurrentIndex(slotView->model()->index(1, 0));
+    window->findChild<QPushButton *>(QStringLiteral("InsertModule"))->click();
+    QCOMPARE(cellText(slotView, 1, 2), QStringLiteral("0x200"));
+    QCOMPARE(device.Slots.vslot[1].slotmodule.value(0).module.TypeAttributes.ModuleIdent, 0x200u);
+    QVERIFY(!device.mRxPdo.mpdo.isEmpty());
+
+    const int coeCommands = device.Mailbox.COE.InitCmd.vinitcmd.size() + device.mMailbox.COE.vinitcmd.size();
+    exportTo(out("etg2001.oxl"));
+    QCOMPARE(dialogs->messages(), QStringList());
+    const QVector<str_FilenameDevice> imported = importOxl(out("etg2001.oxl"));
+    QCOMPARE(imported.size(), 1);
+    QCOMPARE(imported[0].device.size(), 1);
+    QCOMPARE(imported[0].device[0].m_iDeviceType, std::uint16_t(2));
+    QCOMPARE(imported[0].device[0].Mailbox.COE.InitCmd.vinitcmd.size(), coeCommands);
 }
 
 QTEST_MAIN(TestExport)

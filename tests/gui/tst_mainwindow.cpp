@@ -151,7 +151,7 @@ private:
     QTreeWidget *tree() const { return child<QTreeWidget>("DeviceTree"); }
     QAction *action(const char *name) const { return child<QAction>(name); }
     void show(std::initializer_list<struct_FilenameDevice> files);
-    void pressDelete();
+    void pressDelete(Qt::Key key = Qt::Key_Delete);
 
     std::unique_ptr<FakeDialogs> dialogs;
     std::unique_ptr<MainWindow> window;
@@ -181,11 +181,11 @@ void TestMainWindow::show(std::initializer_list<struct_FilenameDevice> files)
     window->DeviceDisplayUpdate();
 }
 
-void TestMainWindow::pressDelete()
+void TestMainWindow::pressDelete(Qt::Key key)
 {
     window->activateWindow();
     QApplication::setActiveWindow(window.get());
-    QTest::keyClick(tree(), Qt::Key_Delete);
+    QTest::keyClick(tree(), key);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -296,6 +296,9 @@ void TestMainWindow::formHoldsEveryWidget()
         keys << windowAction->shortcut().toString();
     QVERIFY(keys.contains(QStringLiteral("Del")));
     QVERIFY(keys.contains(QStringLiteral("Backspace")));
+
+    action("actionExit")->trigger();
+    QVERIFY(!window->isVisible());
 }
 
 void TestMainWindow::tableViewsHaveTheirHeaders_data()
@@ -512,8 +515,8 @@ void TestMainWindow::deleteKeyTwice()
           makeFile("/x/two.xml", {makeDevice("D")}), makeFile("/x/three.xml", {makeDevice("E")})});
     QTreeWidgetItem *file = tree()->topLevelItem(0);
     gui::clickItem(tree(), fileSelected ? file : file->child(0));
-    pressDelete();
-    pressDelete();
+    pressDelete(Qt::Key_Delete);
+    pressDelete(Qt::Key_Backspace); // the same command; the indices stay, so it takes what moved up
     QCOMPARE(treeTexts(tree()), after);
     QVERIFY(child<QLineEdit>("ProductCodeEdit")->text().isEmpty());
     for (int index = 0; index < tree()->topLevelItemCount(); ++index)

@@ -1,4 +1,5 @@
 // The General tab's sync-manager and FMMU tables and the Process Data tab, on the real window.
+#include "esi/xmlparsing.h"
 #include "tests/gui/guisupport_tabs.h"
 #include "ui/mainwindow.h"
 #include "ui/pdoeditwin.h"
@@ -33,6 +34,8 @@ private slots:
     void modulePdoFlagBlocksAddAndDelete();
     void selectionWarnings();
     void contextMenusNeedCurrentRow();
+    void withoutDeviceClicksAndFillsChangeNothing();
+    void esiFixtureShowsWorkedExamples();
 
 private:
     QTableView *view(const char *name) { return window->findChild<QTableView *>(QLatin1String(name)); }
@@ -297,6 +300,53 @@ void TestProcessData::contextMenusNeedCurrentRow()
     selectRows(view("SmView"), {2});
     QMetaObject::invokeMethod(window, "SmViewCustomMenu", Q_ARG(QPoint, QPoint()));
     QCOMPARE(menus(), strings({"modify"}));
+}
+
+void TestProcessData::withoutDeviceClicksAndFillsChangeNothing()
+{
+    clickPdo(3); // 0x1a00: three entries and the end row
+    QTableView *sync = view("SyncManagerView");
+    emit sync->clicked(sync->model()->index(2, 0));
+    currentfileindex = -1;
+    currentdeviceindex = -1;
+    device().RxPdo.vpdo.clear(); // would show if anything were refilled
+    clickPdo(0);
+    emit sync->clicked(sync->model()->index(3, 0));
+    for (const char *fill : {"device_sm_display", "device_pdo_display", "device_fmmu_display"})
+        runSlot(*window, fill);
+    QCOMPARE(view("PdoContentView")->model()->rowCount(), 4);
+    QCOMPARE(cellText(view("PdoContentView"), 0, 3), QStringLiteral("Input 1"));
+    QCOMPARE(window->findChild<QLabel *>(QStringLiteral("label_17"))->text(), QStringLiteral("(0x1a00)"));
+    QCOMPARE(window->findChild<QLabel *>(QStringLiteral("label_18"))->text(), QStringLiteral("(0x1c12)"));
+    QCOMPARE(view("PdoAssignView")->model()->rowCount(), 3);
+    QCOMPARE(view("PdoListView")->model()->rowCount(), 6);
+    QCOMPARE(view("SmView")->model()->rowCount(), 5);
+    QCOMPARE(view("FmmuView")->model()->rowCount(), 2);
+    QCOMPARE(boxes(*dialogs), QStringList());
+}
+
+void TestProcessData::esiFixtureShowsWorkedExamples()
+{
+    // The same examples, read by the reader from an ESI file rather than built by hand.
+    QVector<str_FilenameDevice> files;
+    QCOMPARE(esi_load_file(gui::testData(QStringLiteral("tabs/tabs-device.xml")), files).status, EsiLoadResult::Loaded);
+    loadAndSelect(*window, files.first());
+    QCOMPARE(cellText(view("SmView"), 0, 1), QStringLiteral("0x1000"));
+    QCOMPARE(cellText(view("SmView"), 0, 3), QStringLiteral("0x10026"));
+    QCOMPARE(rowTexts(view("SmView"), 2).mid(0, 4), strings({"2", "0x1100", "0x6", "0x10064"}));
+    QCOMPARE(rowTexts(view("SmView"), 3).mid(0, 4), strings({"3", "0x00", "0x2", "0x10000"}));
+    QCOMPARE(cellText(view("SyncManagerView"), 2, 1), QStringLiteral("6.00"));
+    QCOMPARE(cellText(view("SyncManagerView"), 3, 1), QStringLiteral("2.10"));
+    QCOMPARE(rowTexts(view("FmmuView"), 2), strings({"Outputs", "0x2", "0x00", "0x1"}));
+
+    clickPdo(2); // 0x1a00: 1, 12 and a 4-bit gap
+    QCOMPARE(rowTexts(view("PdoContentView"), 1),
+             strings({"0x6000:2", "1.40", "0.10", "Value", "UINT12", "NONE Type", "0"}));
+    QCOMPARE(rowTexts(view("PdoContentView"), 2).mid(0, 3), strings({"0x00:0", "0.40", "1.50"}));
+    QCOMPARE(cellText(view("PdoContentView"), 3, 2), QStringLiteral("2.100000"));
+    clickPdo(3); // 0x1a01: 16 and 32 bits
+    QCOMPARE(cellText(view("PdoContentView"), 1, 2), QStringLiteral("2.00"));
+    QCOMPARE(cellText(view("PdoContentView"), 2, 2), QStringLiteral("6.000000"));
 }
 
 QTEST_MAIN(TestProcessData)
