@@ -133,16 +133,6 @@ bool exportTime(QDateTime *time)
     return true;
 }
 
-QVector<QPair<int, int>> everyDevice(const QVector<struct_FilenameDevice> &files)
-{
-    QVector<QPair<int, int>> positions;
-    for (int file = 0; file < files.size(); ++file) {
-        for (int device = 0; device < files.at(file).device.size(); ++device)
-            positions.append(qMakePair(file, device));
-    }
-    return positions;
-}
-
 QString writeFailure()
 {
     return QStringLiteral("File write failure: %1").arg(lastSystemError());
@@ -157,7 +147,7 @@ bool writeOxlFile(const QString &path, bool append, const QVector<struct_Filenam
     }
     errno = 0;
     int errorCode = 0;
-    const bool written = OXL_write_devices(stream, files, everyDevice(files), time, &errorCode);
+    const bool written = OXL_write_devices(stream, files, OXL_every_device(files), time, &errorCode);
     const bool closed = std::fclose(stream) == 0;
     if (!written || !closed) {
         reportFileError(path, writeFailure());

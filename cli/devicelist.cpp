@@ -2,6 +2,7 @@
 
 #include "cli/jsonwriter.h"
 #include "esi/xmlcharconversion.h"
+#include "oxl/oxlrules.h"
 
 #include <iterator>
 
@@ -22,7 +23,7 @@ QByteArray fileLine(const struct_FilenameDevice &file)
 {
     return file.xmlfilepath + ": vendor " + hex(file.Vendor_Id) + ", devices " +
            QByteArray::number(file.device.size()) + ", catalogue modules " +
-           QByteArray::number(countCatalogueModules(file)) + '\n';
+           QByteArray::number(oxlCatalogueModuleCount(file)) + '\n';
 }
 
 QByteArray deviceLine(const struct_EtherCatDevice &device)
@@ -77,14 +78,6 @@ DeviceCounts countDeviceLists(const struct_EtherCatDevice &device)
     return counts;
 }
 
-int countCatalogueModules(const struct_FilenameDevice &file)
-{
-    int count = 0;
-    for (const struct_commentmodule &group : file.vcommentmodule)
-        count += group.vmodule.size();
-    return count;
-}
-
 QByteArray deviceTypeName(int deviceType)
 {
     // The names of enum_OXL_DEVICE_TYPE without their prefix, in value order.
@@ -112,7 +105,7 @@ void writeDeviceListJson(JsonWriter &json, const QVector<struct_FilenameDevice> 
         json.key("file");
         json.value(file.xmlfilepath);
         writeMember(json, "vendor", static_cast<std::int64_t>(file.Vendor_Id));
-        writeMember(json, "catalogueModules", countCatalogueModules(file));
+        writeMember(json, "catalogueModules", oxlCatalogueModuleCount(file));
         json.key("devices");
         json.beginArray();
         for (const struct_EtherCatDevice &device : file.device)

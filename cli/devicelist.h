@@ -19,7 +19,6 @@ struct DeviceCounts
 };
 
 DeviceCounts countDeviceLists(const struct_EtherCatDevice &device);
-int countCatalogueModules(const struct_FilenameDevice &file);
 // "IOBlock", "SingleDriver", ... for the six device types; empty for any other value.
 QByteArray deviceTypeName(int deviceType);
 

@@ -7,6 +7,27 @@ namespace {
 constexpr int kMaxOversampleNumber = 65535; // instance numbers are 16-bit
 constexpr int kLastSyncedInstance = 9;      // instances from 10 on belong to no sync manager
 
+// What the oversampling of one file may add, counting each instance once and each of its entries once: two PDOs of
+// one entry expanded to 65535 instances each, or one of three entries. Real files oversample 128 times at most; the
+// bound keeps a small file that claims 65535 instances for many PDOs from asking for gigabytes (the PDOs, their
+// mapping commands and their OXL records all grow with it). Beyond it an oversampled PDO keeps its first instance
+// only, so every PDO of the file still appears.
+constexpr std::int64_t kOversamplingBudget = std::int64_t(1) << 18;
+
+struct OversamplingBudget
+{
+    std::int64_t left = kOversamplingBudget;
+
+    bool take(const str_PDOList &pdo)
+    {
+        const std::int64_t cost = 1 + pdo.Entry.vPdo_c.size();
+        if (cost > left)
+            return false;
+        left -= cost;
+        return true;
+    }
+};
+
 void check_slots(str_EtherCatDevice &device)
 {
     auto &deviceSlots = device.Slots;
@@ -54,16 +75,10 @@ str_PDOList oversampled_instance(const str_PDOList &pdo, int i)
     return instance;
 }
 
-// What the instances of one file may cost in all, counted as one per instance and one per entry copied into it:
-// a PDO of 255 entries oversampled up to 65535 would otherwise turn a file of 20 KB into 16 million entries and
-// as many startup commands, gigabytes that no controller could take. Real files stay far below (the largest
-// vendor file asks for under 4000, the 1865 devices of all of them together for about 21000).
-constexpr std::int64_t kOversamplingBudget = std::int64_t(1) << 18;
-
 // Builds the list anew rather than inserting in place: an OSMax of 65535 gives 65535 instances, and inserting
 // each into the middle of the list would copy the rest of it every time. Instances are never expanded again
 // (their oversampling attributes are 0), so the result is the same as the in-place scan.
-QVector<str_PDOList> expand_oversampling(const QVector<str_PDOList> &pdos, std::int64_t &budget)
+QVector<str_PDOList> expand_oversampling(const QVector<str_PDOList> &pdos, OversamplingBudget &budget)
 {
     QVector<str_PDOList> expanded;
     expanded.reserve(pdos.size());
@@ -71,17 +86,13 @@ QVector<str_PDOList> expand_oversampling(const QVector<str_PDOList> &pdos, std::
         // Instance numbers are 16-bit. A negative OSMin, or one above 65535, names no instance: the PDO stays as
         // it is. OSMax above 65535 stops at 65535 (a 16-bit counter could never pass it and would run forever).
         const int lowest = pdo.Attributes.m_OSMin;
-        int highest = qMin(pdo.Attributes.m_OSMax, kMaxOversampleNumber);
+        const int highest = qMin(pdo.Attributes.m_OSMax, kMaxOversampleNumber);
         if (!is_oversampled(pdo) || lowest < 0 || lowest > highest) {
             expanded.append(pdo);
             continue;
         }
-        // Once the file's budget is spent, the instances stop early; a PDO always keeps its first one.
-        const std::int64_t cost = 1 + pdo.Entry.vPdo_c.size();
-        const std::int64_t affordable = qMax<std::int64_t>(1, budget / cost);
-        highest = int(qMin<std::int64_t>(highest, lowest + affordable - 1));
-        budget -= (highest - lowest + 1) * cost;
-        for (int i = lowest; i <= highest; ++i)
+        expanded.append(oversampled_instance(pdo, lowest));
+        for (int i = lowest + 1; i <= highest && budget.take(pdo); ++i)
             expanded.append(oversampled_instance(pdo, i));
     }
     return expanded;
@@ -101,7 +112,7 @@ void device_pdo_defalutset(struct_FilenameDevice *xmlfile)
 {
     if (!xmlfile)
         return;
-    std::int64_t budget = kOversamplingBudget;
+    OversamplingBudget budget; // one for the whole file
     for (str_EtherCatDevice &device : xmlfile->device) {
         device.RxPdo.vpdo = expand_oversampling(device.RxPdo.vpdo, budget);
         device.TxPdo.vpdo = expand_oversampling(device.TxPdo.vpdo, budget);

@@ -14,13 +14,6 @@ bool is_process_data(const str_SM &sm)
     return sm.Smtype == kOutputs || sm.Smtype == kInputs;
 }
 
-// A PDO whose Sm names no sync manager of the device (beyond vSM) is taken as one on no sync manager, like Sm -1:
-// it is mapped, it is on no virtual sync manager, and no assignment picks it up.
-bool on_virtual_sm(const str_EtherCatDevice &device, std::int32_t sm)
-{
-    return sm >= 0 && sm < device.vSM.size() && device.vSM.at(sm).Attributes.m_Virtual != 0;
-}
-
 std::uint16_t pdo_index(const str_PDOList &pdo)
 {
     return pdo.IndexAttributes.Index;
@@ -42,7 +35,7 @@ void append_mappings(QVector<StartupCommandForm> &forms, const str_EtherCatDevic
                      const MappingRule &rule)
 {
     for (const Pdo &pdo : pdos) {
-        if (rule.skipVirtualSm && on_virtual_sm(device, pdo.Attributes.SM))
+        if (rule.skipVirtualSm && pdo_on_virtual_sm(device, pdo.Attributes.SM))
             continue;
         if (pdo.Attributes.Fixed)
             continue;
@@ -133,6 +126,11 @@ void generate_at_load(str_EtherCatDevice &device)
 }
 
 } // namespace
+
+bool pdo_on_virtual_sm(const str_EtherCatDevice &device, std::int32_t sm)
+{
+    return sm >= 0 && sm < device.vSM.size() && device.vSM.at(sm).Attributes.m_Virtual != 0;
+}
 
 void device_startup_defalutset(struct_FilenameDevice *xmlfile)
 {

@@ -9,6 +9,11 @@
 
 #include "model/xmlparsing.h"
 
+// True when a PDO's Sm (`sm`) names a virtual sync manager of the device. A PDO whose Sm names no sync manager of
+// the device (-1, or beyond vSM) is on no virtual one: it is mapped, and no assignment picks it up. The OXL export
+// leaves PDOs on virtual sync managers out by the same rule.
+bool pdo_on_virtual_sm(const str_EtherCatDevice &device, std::int32_t sm);
+
 // Load: generates the commands of every device of the file; single writes only. Appends, so it runs once per
 // freshly read file.
 void device_startup_defalutset(struct_FilenameDevice *xmlfile);

@@ -1,5 +1,7 @@
 #include "oxl/oxlexport.h"
 
+#include "derive/slotrows.h"
+#include "derive/startupgen.h"
 #include "oxl/oxlformat.h"
 #include "oxl/oxlrules.h"
 
@@ -48,32 +50,25 @@ bool isModularIoBlock(const str_EtherCatDevice &device)
     return device.m_iDeviceType == OXL_DEVICE_TYPE_PnpIOBlock || device.m_iDeviceType == OXL_DEVICE_TYPE_ManualIOBlock;
 }
 
-int catalogueModuleCount(const str_FilenameDevice &file)
+// The sum of all slots' MaxInstances, in 64 bits: imported slots can claim up to 2^32 - 1 instances each.
+std::uint64_t slotInstanceSum(const str_EtherCatDevice &device)
 {
-    int count = 0;
-    for (const auto &group : file.vcommentmodule)
-        count += group.vmodule.size();
-    return count;
-}
-
-std::uint32_t slotInstanceCount(const str_EtherCatDevice &device)
-{
-    std::uint32_t count = 0;
+    std::uint64_t sum = 0;
     for (const auto &slot : device.Slots.vslot)
-        count += slot.Attributes.MaxInstances;
-    return count;
+        sum += slot.Attributes.MaxInstances;
+    return sum;
 }
 
 // --- PDO records -------------------------------------------------------------------------------------------------
 
 bool pdoIsWritten(const str_EtherCatDevice &device, const struct_PDOList &pdo)
 {
-    return !pdo.Entry.vPdo_c.isEmpty() && !oxlPdoOnVirtualSm(device, pdo.Attributes.SM);
+    return !pdo.Entry.vPdo_c.isEmpty() && !pdo_on_virtual_sm(device, pdo.Attributes.SM);
 }
 
 bool pdoIsWritten(const str_EtherCatDevice &device, const modulePdo &pdo)
 {
-    return !pdo.vEntry.isEmpty() && !oxlPdoOnVirtualSm(device, pdo.Attributes.SM);
+    return !pdo.vEntry.isEmpty() && !pdo_on_virtual_sm(device, pdo.Attributes.SM);
 }
 
 // Device and module PDOs give the head the same four attributes.
@@ -303,8 +298,8 @@ int OXL_write_device_General(FILE *stream, const str_EtherCatDevice &device, con
     record.m_iDriveAxies = device.m_iDriveAxies;
     if (isModularIoBlock(device)) {
         record.m_iSlotCount =
-            std::uint16_t(std::max<std::uint32_t>(std::uint32_t(device.Slots.vslot.size()), slotInstanceCount(device)));
-        record.m_iModuleTypeMax = std::uint16_t(catalogueModuleCount(file));
+            std::uint16_t(std::max<std::uint64_t>(std::uint64_t(device.Slots.vslot.size()), slotInstanceSum(device)));
+        record.m_iModuleTypeMax = std::uint16_t(oxlCatalogueModuleCount(file));
     }
     return appendRecord(stream, startRecord(record));
 }
@@ -443,9 +438,13 @@ void OXL_write_device_Slots(FILE *stream, const str_EtherCatDevice &device)
     if (slots.isEmpty())
         return;
     const auto &attributes = device.Slots.Attributes;
+    // The readers take records of up to OXL_RECORD_SIZE_MAX bytes: slots past what fits (135300, far beyond the 255
+    // the counts can name) are left out, so that the file stays readable. Only a hostile ESI file has that many.
+    const std::size_t written =
+        std::min<std::size_t>(std::size_t(slots.size()), (OXL_RECORD_SIZE_MAX - oxlWireSize<struct_OXL_Slots>()) /
+                                                             oxlWireSize<struct_OXL_SlotContent>());
     struct_OXL_Slots head;
-    head.m_iSize =
-        std::uint32_t(oxlWireSize<struct_OXL_Slots>() + slots.size() * oxlWireSize<struct_OXL_SlotContent>());
+    head.m_iSize = std::uint32_t(oxlWireSize<struct_OXL_Slots>() + written * oxlWireSize<struct_OXL_SlotContent>());
     head.m_iMaxSlotCount = std::uint8_t(slots.size()); // the controller takes the slot count modulo 256
     head.m_iCurSlotCount = head.m_iMaxSlotCount;
     head.m_bDownloadModuleIdentList = attributes.DownloadModuleIdentList;
@@ -454,7 +453,8 @@ void OXL_write_device_Slots(FILE *stream, const str_EtherCatDevice &device)
     head.m_iSlotIndexIncrement = std::uint16_t(attributes.SlotIndexIncrement);
     Bytes bytes = startRecord(head);
     OxlByteWriter writer(bytes);
-    for (const auto &slot : slots) {
+    for (int i = 0; i < int(written); ++i) {
+        const str_Slot &slot = slots.at(i);
         struct_OXL_SlotContent element;
         element.m_iMinInstances = slot.Attributes.MinInstances;
         element.m_iMaxInstances = slot.Attributes.MaxInstances;
@@ -469,7 +469,10 @@ void OXL_write_device_SlotPreConfig(FILE *stream, const str_EtherCatDevice &devi
 {
     if (device.Slots.vslot.isEmpty())
         return;
-    const std::uint8_t instances = std::uint8_t(slotInstanceCount(device)); // at most 255 instances
+    // A module's position is its placement number (Instances), the row of the slots table it sits in, so the
+    // instances are counted as the table's rows: a slot claiming more than 99 instances takes none. The count
+    // keeps its low 8 bits (the controller takes at most 255 instances).
+    const std::uint8_t instances = std::uint8_t(slot_table_row_count(device.Slots.vslot));
     std::vector<std::uint32_t> idents(instances, 0);
     std::uint8_t occupied = 0;
     for (const auto &slot : device.Slots.vslot) {

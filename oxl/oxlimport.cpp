@@ -5,6 +5,7 @@
 #include "oxl/oxlformat.h"
 
 #include <QByteArray>
+#include <QSet>
 
 #include <algorithm>
 #include <vector>
@@ -247,15 +248,21 @@ bool applyFmmu(OxlByteReader &reader, str_EtherCatDevice &device)
     return true;
 }
 
-// A catalogue is written once per modular device; a module whose ident already starts a group is not taken twice.
-bool catalogueHasModule(const str_FilenameDevice &file, std::uint32_t ident)
+// The idents of the modules that start the module groups of a file record. A catalogue is written once per modular
+// device; a module whose ident already starts a group is not taken twice.
+using CatalogueIdents = QSet<std::uint32_t>;
+
+CatalogueIdents catalogueIdentsOf(const str_FilenameDevice &file)
 {
-    return std::any_of(file.vcommentmodule.begin(), file.vcommentmodule.end(), [ident](const str_commentmodule &g) {
-        return !g.vmodule.isEmpty() && g.vmodule.first().TypeAttributes.ModuleIdent == ident;
-    });
+    CatalogueIdents idents;
+    for (const auto &group : file.vcommentmodule) {
+        if (!group.vmodule.isEmpty())
+            idents.insert(group.vmodule.first().TypeAttributes.ModuleIdent);
+    }
+    return idents;
 }
 
-bool applyModuleType(OxlByteReader &reader, const str_FilenameDevice &file, str_commentmodule &group)
+bool applyModuleType(OxlByteReader &reader, const CatalogueIdents &catalogue, str_commentmodule &group)
 {
     struct_OXL_moduleType record;
     if (!reader.get(record))
@@ -268,7 +275,7 @@ bool applyModuleType(OxlByteReader &reader, const str_FilenameDevice &file, str_
     module.TypeAttributes.ModuleClass = module.TypeAttributes.Name;
     module.Name = QByteArrayLiteral("TEMP");
     group.comment = QByteArrayLiteral("Module");
-    if (!catalogueHasModule(file, record.ModuleIdent))
+    if (!catalogue.contains(record.ModuleIdent))
         group.vmodule.append(module);
     return true;
 }
@@ -322,27 +329,33 @@ bool applyModuleStartup(OxlByteReader &reader, str_commentmodule &group)
     return true;
 }
 
-// The state of one export being rebuilt: the file entry, the device and the module group under construction.
+// The state of one export being rebuilt: the file entry, the device and the module group under construction, and
+// the idents that start the file entry's groups (kept along, so a long catalogue is checked in constant time).
 struct ImportState
 {
     str_FilenameDevice file;
     str_EtherCatDevice device;
     str_commentmodule group;
+    CatalogueIdents catalogue;
 
+    // A device is started by its General record, which gives it a name; what came before that is dropped.
     bool finishDevice()
     {
-        if (device.Name.isEmpty())
-            return false;
-        file.Vendor_Id = device.TypeAttributes.m_iVendor_Id;
-        file.device.append(device);
+        const bool started = !device.Name.isEmpty();
+        if (started) {
+            file.Vendor_Id = device.TypeAttributes.m_iVendor_Id;
+            file.device.append(device);
+        }
         device = {};
-        return true;
+        return started;
     }
     bool finishGroup()
     {
         const bool held = !group.vmodule.isEmpty();
-        if (held)
+        if (held) {
+            catalogue.insert(group.vmodule.first().TypeAttributes.ModuleIdent);
             file.vcommentmodule.append(group);
+        }
         group = {};
         return held;
     }
@@ -356,6 +369,7 @@ struct ImportState
             files.append(file);
         }
         file = {};
+        catalogue.clear();
     }
 };
 
@@ -367,13 +381,10 @@ bool readHead(FILE *fileIn, unsigned char (&bytes)[8], std::int32_t &type, std::
     return true;
 }
 
-} // namespace
-
-bool device_oxlupdatexmldata(str_FilenameDevice *pxmlfile, const unsigned char *aOxlBuf, std::size_t size,
-                             str_EtherCatDevice *device, str_commentmodule *module)
+// device_oxlupdatexmldata with the idents that start the file record's module groups at hand.
+bool applyRecord(const unsigned char *aOxlBuf, std::size_t size, const CatalogueIdents &catalogue,
+                 str_EtherCatDevice &device, str_commentmodule &module)
 {
-    if (!pxmlfile || !aOxlBuf || !device || !module)
-        return false;
     struct_OXL_ItemHead head;
     if (!OxlByteReader(aOxlBuf, size).get(head))
         return false;
@@ -381,30 +392,40 @@ bool device_oxlupdatexmldata(str_FilenameDevice *pxmlfile, const unsigned char *
     OxlByteReader reader(aOxlBuf, std::min<std::size_t>(size, head.m_iSize));
     switch (head.m_iItemType) {
     case OXL_ITEM_General:
-        return applyGeneral(reader, *device);
+        return applyGeneral(reader, device);
     case OXL_ITEM_SM:
-        return applySm(reader, *device);
+        return applySm(reader, device);
     case OXL_ITEM_DC:
-        return applyDc(reader, *device);
+        return applyDc(reader, device);
     case OXL_ITEM_RxPdo:
     case OXL_ITEM_TxPdo:
-        return applyPdo(reader, head.m_iItemType, *device);
+        return applyPdo(reader, head.m_iItemType, device);
     case OXL_ITEM_CoE:
-        return applyCoe(reader, *device);
+        return applyCoe(reader, device);
     case OXL_ITEM_Slot:
-        return applySlots(reader, *device);
+        return applySlots(reader, device);
     case OXL_ITEM_ModuleType:
-        return applyModuleType(reader, *pxmlfile, *module);
+        return applyModuleType(reader, catalogue, module);
     case OXL_ITEM_FMMU:
-        return applyFmmu(reader, *device);
+        return applyFmmu(reader, device);
     case OXL_ITEM_ModuleRPDOEntryType:
     case OXL_ITEM_ModuleTPDOEntryType:
-        return applyModuleEntries(reader, head.m_iItemType, *module);
+        return applyModuleEntries(reader, head.m_iItemType, module);
     case OXL_ITEM_ModuleCoEInitCmdType:
-        return applyModuleStartup(reader, *module);
+        return applyModuleStartup(reader, module);
     default:
         return false; // END, EoE (its commands are rebuilt by nothing), SlotPreConfig, DeviceMoreInfo, reserved
     }
+}
+
+} // namespace
+
+bool device_oxlupdatexmldata(str_FilenameDevice *pxmlfile, const unsigned char *aOxlBuf, std::size_t size,
+                             str_EtherCatDevice *device, str_commentmodule *module)
+{
+    if (!pxmlfile || !aOxlBuf || !device || !module)
+        return false;
+    return applyRecord(aOxlBuf, size, catalogueIdentsOf(*pxmlfile), *device, *module);
 }
 
 bool device_writeoxltodevices(FILE *fileIn, const QString &xmlfilepath, QVector<str_FilenameDevice> &files,
@@ -446,7 +467,7 @@ bool device_writeoxltodevices(FILE *fileIn, const QString &xmlfilepath, QVector<
         default:
             break;
         }
-        device_oxlupdatexmldata(&state.file, record.data(), record.size(), &state.device, &state.group);
+        applyRecord(record.data(), record.size(), state.catalogue, state.device, state.group);
     }
     error = 0;
     return true;

@@ -3,9 +3,12 @@
 #include "derive/bytebit.h"
 #include "derive/commandforms.h"
 
-bool oxlPdoOnVirtualSm(const str_EtherCatDevice &device, std::int32_t sm)
+int oxlCatalogueModuleCount(const str_FilenameDevice &file)
 {
-    return sm >= 0 && sm < device.vSM.size() && device.vSM[sm].Attributes.m_Virtual != 0;
+    int count = 0;
+    for (const auto &group : file.vcommentmodule)
+        count += group.vmodule.size();
+    return count;
 }
 
 std::uint16_t oxlSmDefaultSize(const str_SM &sm)

@@ -6,9 +6,8 @@
 
 #include <vector>
 
-// True when the PDO names a sync manager (`sm` 0 or more) that is virtual. A number past the device's sync managers
-// names no virtual one, so such a PDO is written like any other.
-bool oxlPdoOnVirtualSm(const str_EtherCatDevice &device, std::int32_t sm);
+// The number of module types in a file: the modules of all its module groups (m_iModuleTypeMax).
+int oxlCatalogueModuleCount(const str_FilenameDevice &file);
 
 // The default size the controller gets for a sync manager: the ESI default for mailboxes, the whole bytes of the
 // derived length for process data (2.7 gives 2).

@@ -22,6 +22,8 @@ private slots:
     void deviceMoreInfoText_data();
     void deviceMoreInfoText();
     void slotPreConfigPositions();
+    void slotRecordsWithAnAbsurdSlot();
+    void eoeRecord();
     void moduleCatalogueRecords_data();
     void moduleCatalogueRecords();
     void recordOrderPerDeviceType_data();
@@ -412,6 +414,101 @@ void TestOxlExport::slotPreConfigPositions()
              Le().u32(40015).u32(16).u32(0).u32(0).operator QByteArray().toHex(' '));
     device.Slots.vslot.clear();
     QVERIFY(recordOf(exportDevice(device), OXL_ITEM_SlotPreConfig).isEmpty());
+}
+
+void TestOxlExport::slotRecordsWithAnAbsurdSlot()
+{
+    // Imported slots are not limited: the first claims 200 instances, so the slots table gives it no rows and the
+    // second slot's four instances are rows 0 to 3, where its modules are placed.
+    str_EtherCatDevice device = coupler(OXL_DEVICE_TYPE_ManualIOBlock);
+    device.Slots.Attributes.DownloadModuleIdentList = true;
+    device.Slots.Attributes.SlotIndexIncrement = 0x10010; // the head keeps 16 bits
+    device.Slots.Attributes.SlotPdoIncrement = 0x20;
+    device.Slots.vslot.resize(2);
+    device.Slots.vslot[0].Attributes = {0, 200, 0x100, 0x10, 0, 0, 0};
+    device.Slots.vslot[1].Attributes = {1, 4, 0x200, 0x20, 0, 0, 0};
+    device.Slots.vslot[1].slotmodule = {
+        {0, catalogueModule(0x11)}, {3, catalogueModule(0x22)}, {4, catalogueModule(0x33)}}; // row 4: past the table
+    const QByteArray bytes = exportDevice(device);
+
+    QCOMPARE(wordAt(recordOf(bytes, OXL_ITEM_General), 28) & 0xFFFF, 204u); // capacity: the sum of MaxInstances
+    QCOMPARE(recordOf(bytes, OXL_ITEM_Slot).toHex(' '), Le().u32(40007)
+                                                            .u32(20 + 2 * 124)
+                                                            .u16(2)
+                                                            .u8(1)
+                                                            .u8(0)
+                                                            .u16(0x20)
+                                                            .u16(0x10)
+                                                            .u16(2)
+                                                            .u16(0)
+                                                            .u32(0)
+                                                            .u32(200)
+                                                            .u32(0x100)
+                                                            .u32(0x10)
+                                                            .zeros(4 + 96 + 8)
+                                                            .u32(1)
+                                                            .u32(4)
+                                                            .u32(0x200)
+                                                            .u32(0x20)
+                                                            .zeros(4 + 96 + 8)
+                                                            .
+                                                            operator QByteArray()
+                                                            .toHex(' '));
+    QCOMPARE(recordOf(bytes, OXL_ITEM_SlotPreConfig).toHex(' '), Le().u32(40015)
+                                                                     .u32(16 + 4 * 8)
+                                                                     .u32(4)
+                                                                     .u32(2)
+                                                                     .u32(0x11)
+                                                                     .zeros(4 + 2 * 8)
+                                                                     .u32(0x22)
+                                                                     .u32(0)
+                                                                     .
+                                                                     operator QByteArray()
+                                                                     .toHex(' '));
+
+    // 2^32 - 1 and 1 instances make 2^32, whose low 16 bits are 0: the sum must not wrap at 32 bits.
+    device.Slots.vslot[0].Attributes.MaxInstances = 0xFFFFFFFF;
+    device.Slots.vslot[1].Attributes.MaxInstances = 1;
+    QCOMPARE(wordAt(recordOf(exportDevice(device), OXL_ITEM_General), 28) & 0xFFFF, 0u);
+}
+
+void TestOxlExport::eoeRecord()
+{
+    str_EtherCatDevice device;
+    device.Mailbox.EOE.Attributes.IP = true;
+    str_InitCmd init = coeCommand(0, 0, 1, 0);
+    init.Transition = IP_PS;
+    str_InitCmd block = completeAccess(0x8000, {1, 2}); // EoE carries no complete-access block
+    block.SubIndex = 2;
+    block.Data = 5;
+    device.Mailbox.EOE.InitCmd.vinitcmd = {init, block};
+    QCOMPARE(recordOf(exportDevice(device), OXL_ITEM_EoE).toHex(' '), Le().u32(40005)
+                                                                          .u32(36)
+                                                                          .u8(1)
+                                                                          .u8(0)
+                                                                          .u8(0)
+                                                                          .u8(2)
+                                                                          .u16(3)
+                                                                          .u16(0)
+                                                                          .u8(0)
+                                                                          .u8(0)
+                                                                          .u16(1)
+                                                                          .u32(0)
+                                                                          .u16(2)
+                                                                          .u16(0x8000)
+                                                                          .u8(2)
+                                                                          .u8(1)
+                                                                          .u16(8)
+                                                                          .u32(5)
+                                                                          .
+                                                                          operator QByteArray()
+                                                                          .toHex(' '));
+
+    // 300 commands: the count byte holds 300 - 256 = 44, and m_iSize counts the 44 commands written.
+    device.Mailbox.EOE.InitCmd.vinitcmd.fill(init, 300);
+    const QByteArray eoe = recordOf(exportDevice(device), OXL_ITEM_EoE);
+    QCOMPARE(eoe.size(), 12 + 12 * 44);
+    QCOMPARE(int(std::uint8_t(eoe.at(11))), 44);
 }
 
 void TestOxlExport::moduleCatalogueRecords_data()

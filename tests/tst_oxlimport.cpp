@@ -4,6 +4,7 @@
 #include "oxl/oxlimport.h"
 #include "tst_oxlsupport.h"
 
+#include <QElapsedTimer>
 #include <QtTest>
 
 class TestOxlImport : public QObject
@@ -25,6 +26,8 @@ private slots:
     void longRecordsReadWhole();
     void noRecordLimit();
     void catalogueImportedOnce();
+    void longCatalogueInLinearTime();
+    void recordsBeforeGeneralAreDropped();
     void missingStream();
 };
 
@@ -430,6 +433,36 @@ void TestOxlImport::catalogueImportedOnce()
         QCOMPARE(e.Linkto, int(OXL_PDO_TYPE_I16_AOUT));
         QCOMPARE(e.Comment, QByteArray("TEMP"));
     }
+}
+
+void TestOxlImport::longCatalogueInLinearTime()
+{
+    // 50000 modules, then the same 50000 again as a second coupler writes them: each ident is looked up among the
+    // groups so far. Looked up one group after the other, this takes half a minute.
+    const auto moduleType = [](std::uint32_t ident) {
+        return Le().u32(40013).u32(20).u32(ident).i32(0).u8(0).u8(0).u16(0).operator QByteArray();
+    };
+    QByteArray catalogue;
+    for (std::uint32_t ident = 1; ident <= 50000; ++ident)
+        catalogue += moduleType(ident);
+    QElapsedTimer timer;
+    timer.start();
+    const auto files = import(general(1) + catalogue + general(2) + catalogue + endRecord);
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QStringLiteral("%1 ms").arg(timer.elapsed())));
+    QCOMPARE(files.size(), 1);
+    QCOMPARE(files[0].vcommentmodule.size(), 50000);
+    QCOMPARE(files[0].vcommentmodule.last().vmodule.at(0).TypeAttributes.ModuleIdent, 50000u);
+}
+
+void TestOxlImport::recordsBeforeGeneralAreDropped()
+{
+    // A General record starts a device afresh: the sync manager before it, at the start of the file or behind an
+    // END record, belongs to no device.
+    const QByteArray sm = Le().u32(40001).u32(28).u32(1).u16(0x1000).zeros(14);
+    const auto files = import(sm + general(1) + endRecord + sm + general(2) + sm + endRecord);
+    QCOMPARE(files.size(), 2);
+    QCOMPARE(files[0].device.at(0).vSM.size(), 0);
+    QCOMPARE(files[1].device.at(0).vSM.size(), 1);
 }
 
 void TestOxlImport::missingStream()
