@@ -62,6 +62,21 @@ StartupCommandForm complete_access_write(std::uint16_t index, const QVector<Valu
     return form;
 }
 
+// The fields both records share; the caller sets the index, which the two records keep under different names.
+template <typename Command> Command command_of(const StartupCommandForm &form)
+{
+    Command cmd;
+    cmd.Transition = form.transition;
+    cmd.SubIndex = decltype(cmd.SubIndex)(form.subIndex); // the device record keeps the low 8 bits
+    cmd.bIfCA = form.bIfCA;
+    cmd.DataBytes = form.dataBytes;
+    cmd.Data = form.data;
+    cmd.Comment = form.comment;
+    cmd.strData = form.strData;
+    cmd.m_CADataList = form.caData;
+    return cmd;
+}
+
 } // namespace
 
 std::uint32_t pdo_mapping_value(std::uint16_t entryIndex, std::uint32_t subIndex, std::int32_t bitLen)
@@ -190,30 +205,14 @@ QVector<StartupCommandForm> cmdform_pdo_assignment(std::uint8_t smNumber, const 
 
 str_InitCmd cmdform_to_device_command(const StartupCommandForm &form)
 {
-    str_InitCmd cmd;
-    cmd.Transition = form.transition;
+    auto cmd = command_of<str_InitCmd>(form);
     cmd.Index = form.index;
-    cmd.SubIndex = std::uint8_t(form.subIndex);
-    cmd.bIfCA = form.bIfCA;
-    cmd.DataBytes = form.dataBytes;
-    cmd.Data = form.data;
-    cmd.Comment = form.comment;
-    cmd.strData = form.strData;
-    cmd.m_CADataList = form.caData;
     return cmd;
 }
 
 str_moduleInitCmd cmdform_to_module_command(const StartupCommandForm &form)
 {
-    str_moduleInitCmd cmd;
-    cmd.Transition = form.transition;
+    auto cmd = command_of<str_moduleInitCmd>(form);
     cmd.indexAttributes.index = form.index;
-    cmd.SubIndex = form.subIndex;
-    cmd.bIfCA = form.bIfCA;
-    cmd.DataBytes = form.dataBytes;
-    cmd.Data = form.data;
-    cmd.Comment = form.comment;
-    cmd.strData = form.strData;
-    cmd.m_CADataList = form.caData;
     return cmd;
 }

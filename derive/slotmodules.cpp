@@ -2,29 +2,13 @@
 
 #include "derive/slotrows.h"
 
+#include <QHash>
+
 namespace {
 
 constexpr std::uint16_t kMultiDriver = 2;
 constexpr std::uint16_t kPnpIOBlock = 3;
 constexpr std::uint32_t kDriveProfile = 402;
-
-// What the default modules of one file may add to the module lists, counting every PDO, entry, startup command,
-// object and data type of a placed module once. Each placement copies its module, so a small file of many slots
-// that all default to one large module would otherwise ask for gigabytes (5000 slots defaulting to a module of 250
-// entries and objects take 1.25 million). Real modular devices stay far below it. A default module that does not
-// fit any more is not placed; the user can still insert modules by hand.
-constexpr std::int64_t kDefaultModuleBudget = std::int64_t(1) << 18;
-
-std::int64_t module_cost(const str_module &module)
-{
-    std::int64_t cost =
-        module.Mailbox.COE.vinitcmd.size() + module.Dictionary.vobject.size() + module.Dictionary.vdatatype.size();
-    for (const QVector<modulePdo> *pdos : {&module.RxPdo.vpdo, &module.TxPdo.vpdo}) {
-        for (const modulePdo &pdo : *pdos)
-            cost += 1 + pdo.vEntry.size();
-    }
-    return cost;
-}
 
 // The index steps of one placement: slot placement shifts by k = Instances times the slot steps, group placement
 // by the slot group g times the group steps. Steps count as 16-bit numbers; products wrap at 65536.
@@ -107,31 +91,83 @@ void count_axis(str_EtherCatDevice &device, const str_module &module)
     }
 }
 
+// The catalogue module the look-up finds for each ident: the first one, group by group and module by module.
+// Built once per file, so placing the default modules of many slots costs no walk over the catalogue each.
+using CatalogueIndex = QHash<std::uint32_t, const str_module *>;
+
+CatalogueIndex catalogue_index(const str_FilenameDevice &file)
+{
+    CatalogueIndex index;
+    for (const str_commentmodule &group : file.vcommentmodule)
+        for (const str_module &module : group.vmodule)
+            if (!index.contains(module.TypeAttributes.ModuleIdent))
+                index.insert(module.TypeAttributes.ModuleIdent, &module);
+    return index;
+}
+
+// What the look-up copies: everything but the type name and the class, which only a non-empty one replaces.
+void copy_catalogue_module(const str_module &found, str_module &target)
+{
+    target.Name = found.Name;
+    if (!found.TypeAttributes.Name.isEmpty())
+        target.TypeAttributes.Name = found.TypeAttributes.Name;
+    if (!found.TypeAttributes.ModuleClass.isEmpty())
+        target.TypeAttributes.ModuleClass = found.TypeAttributes.ModuleClass;
+    target.TypeAttributes.ModuleIdent = found.TypeAttributes.ModuleIdent;
+    target.TypeAttributes.ModulePdoGroup = found.TypeAttributes.ModulePdoGroup;
+    target.TypeAttributes.SRA_ParamterSupported = found.TypeAttributes.SRA_ParamterSupported;
+    target.RxPdo = found.RxPdo;
+    target.TxPdo = found.TxPdo;
+    target.Dictionary = found.Dictionary;
+    target.Mailbox = found.Mailbox;
+    target.m_profileNO = found.m_profileNO;
+}
+
+// What the default modules of one file may add to the module lists in all, counted as one per PDO, entry,
+// command, object and data type. Each placed module is a full copy, so a module of 2000 entries by default in
+// 20000 slots (a file of 2 MB) would otherwise take 40 million entries and gigabytes. Real files stay far below
+// (the largest vendor file places about 540, the 1865 devices of all of them together about 3400).
+constexpr std::int64_t kDefaultModuleBudget = std::int64_t(1) << 18;
+
+std::int64_t expansion_cost(const str_module &module)
+{
+    std::int64_t cost =
+        module.Mailbox.COE.vinitcmd.size() + module.Dictionary.vobject.size() + module.Dictionary.vdatatype.size();
+    for (const auto *pdos : {&module.RxPdo.vpdo, &module.TxPdo.vpdo})
+        for (const modulePdo &pdo : *pdos)
+            cost += 1 + pdo.vEntry.size();
+    return cost;
+}
+
 // A default module sits at the first row of its slot: the placement the user would make in that slot's first
 // row, so the table shows it there and its indexes shift as for that row. When every slot has one instance, as
 // in real drives and couplers, the first row is the slot's position.
-void place_default_modules(str_FilenameDevice &file, str_EtherCatDevice &device, std::int64_t &budget)
+void place_default_modules(const CatalogueIndex &catalogue, str_EtherCatDevice &device, std::int64_t &budget)
 {
     if (device.m_iDeviceType == kMultiDriver || device.m_iDeviceType == kPnpIOBlock)
         device.m_iDriveAxies = 0;
+    const QVector<int> firstRows = slot_first_rows(device.Slots.vslot);
     for (int p = 0; p < device.Slots.vslot.size(); ++p) {
         // A slot without instances (or one claiming more than the table's rows) has no row: it gets no module.
-        const int row = slot_first_row(device.Slots.vslot, p);
+        const int row = firstRows.at(p);
         if (row < 0)
             continue;
         const QVector<str_ModuleIdent> idents = device.Slots.vslot.at(p).ModuleIdent;
         for (const str_ModuleIdent &ident : idents) {
             if (ident.Attributes.Default == 0)
                 continue;
-            struct_slotmodule placed;
-            placed.Instances = row;
             // An ident the catalogue does not know places nothing; the following slots keep their rows.
-            if (!device_getmodule_byModuleIdent(&file, ident.ModuleIdent, &placed.module))
+            const str_module *found = catalogue.value(ident.ModuleIdent, nullptr);
+            if (!found)
                 continue;
-            const std::int64_t cost = module_cost(placed.module);
+            // Beyond the file's budget a default module is not placed either; the user can still insert it.
+            const std::int64_t cost = expansion_cost(*found);
             if (cost > budget)
                 continue;
             budget -= cost;
+            struct_slotmodule placed;
+            placed.Instances = row;
+            copy_catalogue_module(*found, placed.module);
             device.Slots.vslot[p].slotmodule.append(placed);
             device_module_expand(device, device.Slots.vslot.at(p), placed);
             count_axis(device, placed.module);
@@ -145,10 +181,12 @@ void device_slotmodule_defalutset(struct_FilenameDevice *xmlfile)
 {
     if (!xmlfile)
         return;
-    std::int64_t budget = kDefaultModuleBudget; // one for the whole file
+    // The catalogue is not changed while the modules are placed, so the index stays valid.
+    const CatalogueIndex catalogue = catalogue_index(*xmlfile);
+    std::int64_t budget = kDefaultModuleBudget;
     for (str_EtherCatDevice &device : xmlfile->device)
         if (device.m_iDeviceType >= kMultiDriver)
-            place_default_modules(*xmlfile, device, budget);
+            place_default_modules(catalogue, device, budget);
 }
 
 bool device_getmodule_byModuleIdent(struct_FilenameDevice *xmlfile, unsigned int ident, struct_module *getmodule)
@@ -157,22 +195,10 @@ bool device_getmodule_byModuleIdent(struct_FilenameDevice *xmlfile, unsigned int
         return false;
     for (const str_commentmodule &group : qAsConst(xmlfile->vcommentmodule)) {
         for (const str_module &found : group.vmodule) {
-            if (found.TypeAttributes.ModuleIdent != ident)
-                continue;
-            getmodule->Name = found.Name;
-            if (!found.TypeAttributes.Name.isEmpty())
-                getmodule->TypeAttributes.Name = found.TypeAttributes.Name;
-            if (!found.TypeAttributes.ModuleClass.isEmpty())
-                getmodule->TypeAttributes.ModuleClass = found.TypeAttributes.ModuleClass;
-            getmodule->TypeAttributes.ModuleIdent = found.TypeAttributes.ModuleIdent;
-            getmodule->TypeAttributes.ModulePdoGroup = found.TypeAttributes.ModulePdoGroup;
-            getmodule->TypeAttributes.SRA_ParamterSupported = found.TypeAttributes.SRA_ParamterSupported;
-            getmodule->RxPdo = found.RxPdo;
-            getmodule->TxPdo = found.TxPdo;
-            getmodule->Dictionary = found.Dictionary;
-            getmodule->Mailbox = found.Mailbox;
-            getmodule->m_profileNO = found.m_profileNO;
-            return true;
+            if (found.TypeAttributes.ModuleIdent == ident) {
+                copy_catalogue_module(found, *getmodule);
+                return true;
+            }
         }
     }
     return false;

@@ -52,6 +52,17 @@ int slot_first_row(const QVector<str_Slot> &slotList, int slot)
     return result;
 }
 
+QVector<int> slot_first_rows(const QVector<str_Slot> &slotList)
+{
+    QVector<int> rows;
+    rows.reserve(slotList.size());
+    walk_slot_rows(slotList, [&](int, int first, int count) {
+        rows.append(count > 0 ? first : -1);
+        return false;
+    });
+    return rows;
+}
+
 int slot_table_row_count(const QVector<str_Slot> &slotList)
 {
     int total = 0;

@@ -31,5 +31,8 @@ SlotRowPlace slot_row_place(const QVector<str_Slot> &slotList, int row);
 // The first row of the slot at position `slot`; -1 when the slot takes no rows or there is no such slot.
 int slot_first_row(const QVector<str_Slot> &slotList, int slot);
 
+// slot_first_row of every slot, in vslot order, in one walk over the list.
+QVector<int> slot_first_rows(const QVector<str_Slot> &slotList);
+
 // The number of rows of the whole table.
 int slot_table_row_count(const QVector<str_Slot> &slotList);

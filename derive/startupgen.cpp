@@ -2,6 +2,8 @@
 
 #include "derive/commandforms.h"
 
+#include <array>
+
 namespace {
 
 constexpr std::uint8_t kOutputs = 3;
@@ -41,34 +43,37 @@ void append_mappings(QVector<StartupCommandForm> &forms, const str_EtherCatDevic
     }
 }
 
-template <typename Pdo>
-void collect_assigned(QVector<std::uint16_t> &indexes, const QVector<Pdo> &pdos, std::uint8_t smNumber, bool withFixed)
-{
-    for (const Pdo &pdo : pdos)
-        if (pdo.Attributes.SM == smNumber && (withFixed || !pdo.Attributes.Fixed))
-            indexes.append(pdo_index(pdo));
-}
+// The PDOs assigned to each sync-manager number, k counting across device receive, module receive, device transmit
+// and module transmit PDOs, in that order. One walk over the lists serves every sync manager, however many the
+// file declares; an assignment object addresses at most 255 PDOs, so no number keeps more.
+using AssignedPdos = std::array<QVector<std::uint16_t>, 256>;
 
-// The PDOs assigned to a sync manager, k counting across device receive, module receive, device transmit and
-// module transmit PDOs, in that order.
-QVector<std::uint16_t> assigned_pdos(const str_EtherCatDevice &device, std::uint8_t smNumber, bool withFixed)
+template <typename Pdo> void collect_assigned(AssignedPdos &assigned, const QVector<Pdo> &pdos, bool withFixed)
 {
-    QVector<std::uint16_t> indexes;
-    collect_assigned(indexes, device.RxPdo.vpdo, smNumber, withFixed);
-    collect_assigned(indexes, device.mRxPdo.mpdo, smNumber, withFixed);
-    collect_assigned(indexes, device.TxPdo.vpdo, smNumber, withFixed);
-    collect_assigned(indexes, device.mTxPdo.mpdo, smNumber, withFixed);
-    return indexes;
+    for (const Pdo &pdo : pdos) {
+        const std::int32_t sm = pdo.Attributes.SM;
+        if (sm < 0 || sm >= std::int32_t(assigned.size()) || (!withFixed && pdo.Attributes.Fixed))
+            continue;
+        QVector<std::uint16_t> &indexes = assigned[std::size_t(sm)];
+        if (indexes.size() < kMaxObjectSubIndex)
+            indexes.append(pdo_index(pdo));
+    }
 }
 
 // Complete access leaves fixed PDOs out of the assignment; single writes assign them too.
 QVector<StartupCommandForm> assignments(const str_EtherCatDevice &device, bool skipVirtualSm, bool completeAccess)
 {
+    AssignedPdos assigned;
+    const bool withFixed = !completeAccess;
+    collect_assigned(assigned, device.RxPdo.vpdo, withFixed);
+    collect_assigned(assigned, device.mRxPdo.mpdo, withFixed);
+    collect_assigned(assigned, device.TxPdo.vpdo, withFixed);
+    collect_assigned(assigned, device.mTxPdo.mpdo, withFixed);
     QVector<StartupCommandForm> forms;
     for (const str_SM &sm : device.vSM) {
         if (!is_process_data(sm) || (skipVirtualSm && sm.Attributes.m_Virtual != 0))
             continue;
-        forms += cmdform_pdo_assignment(sm.SM, assigned_pdos(device, sm.SM, !completeAccess), completeAccess);
+        forms += cmdform_pdo_assignment(sm.SM, assigned.at(sm.SM), completeAccess);
     }
     return forms;
 }

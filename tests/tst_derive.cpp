@@ -11,6 +11,7 @@
 #include "derive/startupgen.h"
 #include "tst_derive_helpers.h"
 
+#include <QElapsedTimer>
 #include <QtTest>
 
 #include <algorithm>
@@ -37,6 +38,7 @@ private slots:
     void oversamplingLeftAlone_data();
     void oversamplingLeftAlone();
     void oversamplingStopsAtLast16BitNumber();
+    void oversamplingWithinFileBudget();
 
     void mappingValuePacksFields();
     void commandFormsOfTheTable();
@@ -47,6 +49,7 @@ private slots:
     void startupFixedVirtualEmpty();
     void startupOnlyEoe();
     void startupPdoNamingNoSm();
+    void assignmentOfManySyncManagers();
 
     void slotRows_data();
     void slotRows();
@@ -66,6 +69,8 @@ private slots:
     void defaultModulesIgnoredForTypeZero();
     void defaultModuleMissingOrSlotWithoutRows();
     void defaultModuleSitsAtSlotFirstRow();
+    void defaultModulesOfManySlots();
+    void defaultModulesWithinFileBudget();
 
     void moduleCommandsAfterInsertion();
     void moduleCommandsCompleteAccess();
@@ -347,6 +352,26 @@ void TestDerive::oversamplingStopsAtLast16BitNumber()
     QCOMPARE(whole.device.first().TxPdo.vpdo.size(), 65535);
 }
 
+void TestDerive::oversamplingWithinFileBudget()
+{
+    // 255 entries up to instance 65535 would be 16.7 million entries. The first instance is always kept; each
+    // further one costs 1 + 255 = 256 of the file's 2^18: 1024 more, 0x1A00 to 0x1E00. A second device's oversampled
+    // PDO then keeps its first instance only.
+    str_PDOList wide = oversampledInputs(1, 65535, 1, 1);
+    for (int i = 2; i <= 255; ++i)
+        wide.Entry.vPdo_c.append(makePdo(0, 0, {{0x6000, std::uint32_t(i), 8}}).Entry.vPdo_c.first());
+    str_FilenameDevice file = fileWithTxPdos({wide});
+    file.device.append(fileWithTxPdos({oversampledInputs(1, 3)}).device.first());
+    device_pdo_defalutset(&file);
+    const auto &pdos = file.device.at(0).TxPdo.vpdo;
+    QCOMPARE(pdos.size(), 1025);
+    QCOMPARE(pdos.last().Name, QByteArray("Inputs 1024"));
+    QCOMPARE(pdos.last().IndexAttributes.Index, std::uint16_t(0x1E00));
+    QCOMPARE(pdos.last().Entry.vPdo_c.size(), 255);
+    QCOMPARE(file.device.at(1).TxPdo.vpdo.size(), 1);
+    QCOMPARE(file.device.at(1).TxPdo.vpdo.first().Name, QByteArray("Inputs 0"));
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // command forms
 
@@ -454,26 +479,9 @@ void TestDerive::startupExampleInFull()
     str_FilenameDevice file = fileOf(exampleDevice());
     device_startup_defalutset(&file);
     const str_EtherCatDevice &device = file.device.first();
-    const QVector<str_InitCmd> expectedDevice = {
-        deviceCmd(0x8000, 1, 2, 0x10, "from the file", "0x10"),
-        deviceCmd(0x1C12, 0, 1, 0, "clear pdo 0x1c12 entry", "0x00 "),
-        deviceCmd(0x1C13, 0, 1, 0, "clear pdo 0x1c13 entry", "0x00 "),
-        deviceCmd(0x1600, 0, 1, 0, "clear pdo 0x1600 entry", "0x00 "),
-        deviceCmd(0x1600, 1, 4, 0x70000108, "download pdo 0x1600 entry", "0x70000108"),
-        deviceCmd(0x1600, 2, 4, 0x70110210, "download pdo 0x1600 entry", "0x70110210"),
-        deviceCmd(0x1600, 0, 1, 2, "download pdo 0x1600 entry count", "0x2 "),
-        deviceCmd(0x1A00, 0, 1, 0, "clear pdo 0x1a00 entry", "0x00 "),
-        deviceCmd(0x1A00, 1, 4, 0x60000101, "download pdo 0x1a00 entry", "0x60000101"),
-        deviceCmd(0x1A00, 0, 1, 1, "download pdo 0x1a00 entry count", "0x1 "),
-    };
-    COMPARE_COMMANDS(device.Mailbox.COE.InitCmd.vinitcmd, expectedDevice);
-    const QVector<str_moduleInitCmd> expectedModule = {
-        moduleCmd(0x1C12, 1, 2, 0x1600, "download pdo 0x1c12 index", "0x1600"),
-        moduleCmd(0x1C12, 0, 1, 1, "download pdo 0x1c12  count", "0x1 "),
-        moduleCmd(0x1C13, 1, 2, 0x1A00, "download pdo 0x1c13 index", "0x1a00"),
-        moduleCmd(0x1C13, 0, 1, 1, "download pdo 0x1c13  count", "0x1 "),
-    };
-    COMPARE_COMMANDS(device.mMailbox.COE.vinitcmd, expectedModule);
+    COMPARE_COMMANDS(device.Mailbox.COE.InitCmd.vinitcmd,
+                     exampleDeviceCommands(deviceCmd(0x8000, 1, 2, 0x10, "from the file", "0x10")));
+    COMPARE_COMMANDS(device.mMailbox.COE.vinitcmd, exampleModuleCommands());
     QVERIFY(device.Mailbox.EOE.InitCmd.vinitcmd.isEmpty());
 }
 
@@ -536,6 +544,31 @@ void TestDerive::startupPdoNamingNoSm()
     QCOMPARE(result.Mailbox.COE.InitCmd.vinitcmd.last().Index, std::uint16_t(0x1A00));
     QCOMPARE(result.mMailbox.COE.vinitcmd.size(), 2); // only 0x1C12
     QCOMPARE(result.vSM.at(3).Length, 0.0f);
+}
+
+void TestDerive::assignmentOfManySyncManagers()
+{
+    // 100000 inputs sync managers (numbers 0..255 over and over) and 100000 PDOs: one walk, not one per sync manager.
+    const int count = 100000;
+    str_EtherCatDevice device;
+    device.Mailbox.COE.Attributes.PdoAssign = true;
+    for (int i = 0; i < count; ++i) {
+        device.vSM.append(makeSm(std::uint8_t(i), 4));
+        device.TxPdo.vpdo.append(makePdo(std::uint16_t(0x1A00 + i), i % 2 ? 7 : 300, {}));
+    }
+    str_FilenameDevice file = fileOf(device);
+    QElapsedTimer timer;
+    timer.start();
+    device_startup_defalutset(&file);
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+    // Only the PDOs on Sm 7 match (300 is no sync-manager number): every sync manager numbered 7 lists the first
+    // 255 of them, 0x1A01, 0x1A03, ..., and counts 255. 100000 = 390 * 256 + 160, so 391 sync managers carry 7.
+    const auto &cmds = file.device.first().mMailbox.COE.vinitcmd;
+    QCOMPARE(cmds.size(), 391 * 256);
+    QCOMPARE(cmds.at(0).indexAttributes.index, std::uint16_t(0x1C17));
+    QCOMPARE(cmds.at(0).Data, 0x1A01u);
+    QCOMPARE(cmds.at(254).Data, std::uint32_t(0x1A01 + 2 * 254));
+    QCOMPARE(cmds.at(255).Data, 255u);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -908,6 +941,52 @@ void TestDerive::defaultModuleSitsAtSlotFirstRow()
     QCOMPARE(slotList.at(1).slotmodule.first().Instances, 8);
     QCOMPARE(slot_row_place(slotList, 8).slot, 1);
     QCOMPARE(file.device.first().mTxPdo.mpdo.first().indexAttributes.index, std::uint16_t(0x1A08));
+}
+
+void TestDerive::defaultModulesOfManySlots()
+{
+    // 100000 slots of a drive, each with a default module at the end of a catalogue of 16385: the rows and the
+    // look-up are worked out once, not once per slot.
+    const int count = 100000;
+    str_EtherCatDevice device;
+    device.m_iDeviceType = 2;
+    device.Slots.vslot = QVector<str_Slot>(count, slotAccepting({{0x40000, true}}));
+    str_FilenameDevice file = fileOf(device);
+    str_commentmodule group;
+    for (std::uint32_t ident = 0x30000; ident <= 0x40000; ident += 4)
+        group.vmodule.append(catalogueModule(ident, 0, "IO"));
+    file.vcommentmodule = {group};
+    QElapsedTimer timer;
+    timer.start();
+    device_slotmodule_defalutset(&file);
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+    const str_EtherCatDevice &result = file.device.first();
+    QCOMPARE(result.Slots.vslot.last().slotmodule.size(), 1);
+    QCOMPARE(result.Slots.vslot.last().slotmodule.first().Instances, count - 1);
+    QCOMPARE(result.m_iDriveAxies, std::uint16_t(count - 65536)); // the 16-bit count wraps
+    QCOMPARE(result.mTxPdo.mpdo.last().indexAttributes.index, std::uint16_t(0x1A00 + (count - 1) % 65536));
+}
+
+void TestDerive::defaultModulesWithinFileBudget()
+{
+    // A module of one PDO with 2000 entries costs 2001 of the file's 2^18: 131 copies fit (262131), the 132nd
+    // does not. A small module (1 PDO, 1 entry) behind them still fits into what is left.
+    str_module big = catalogueModule(0x60, 0, "Big");
+    for (int i = 1; i < 2000; ++i)
+        big.TxPdo.vpdo.first().vEntry.append(makeModuleEntry({0x6000, 1, 8}));
+    str_EtherCatDevice device;
+    device.m_iDeviceType = 2;
+    device.Slots.vslot = QVector<str_Slot>(200, slotAccepting({{0x60, true}}));
+    device.Slots.vslot.append(slotAccepting({{0x20, true}}));
+    str_FilenameDevice file = catalogueFile(device);
+    file.vcommentmodule.first().vmodule.append(big);
+    device_slotmodule_defalutset(&file);
+    const str_EtherCatDevice &result = file.device.first();
+    QCOMPARE(result.Slots.vslot.at(130).slotmodule.size(), 1);
+    QVERIFY(result.Slots.vslot.at(131).slotmodule.isEmpty());
+    QCOMPARE(result.Slots.vslot.at(200).slotmodule.size(), 1);
+    QCOMPARE(result.m_iDriveAxies, std::uint16_t(132));
+    QCOMPARE(result.mTxPdo.mpdo.size(), 132);
 }
 
 // ---------------------------------------------------------------------------------------------------------------

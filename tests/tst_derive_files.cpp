@@ -52,26 +52,9 @@ void TestDeriveFiles::startupCommandsAtLoad()
     const str_FilenameDevice file = fixture("startup.xml");
     QCOMPARE(file.device.size(), 3);
     const str_EtherCatDevice &device = file.device.first();
-    const QVector<str_InitCmd> expectedDevice = {
-        deviceCmd(0x8000, 1, 2, 10, "file command", "0xa"),
-        deviceCmd(0x1C12, 0, 1, 0, "clear pdo 0x1c12 entry", "0x00 "),
-        deviceCmd(0x1C13, 0, 1, 0, "clear pdo 0x1c13 entry", "0x00 "),
-        deviceCmd(0x1600, 0, 1, 0, "clear pdo 0x1600 entry", "0x00 "),
-        deviceCmd(0x1600, 1, 4, 0x70000108, "download pdo 0x1600 entry", "0x70000108"),
-        deviceCmd(0x1600, 2, 4, 0x70110210, "download pdo 0x1600 entry", "0x70110210"),
-        deviceCmd(0x1600, 0, 1, 2, "download pdo 0x1600 entry count", "0x2 "),
-        deviceCmd(0x1A00, 0, 1, 0, "clear pdo 0x1a00 entry", "0x00 "),
-        deviceCmd(0x1A00, 1, 4, 0x60000101, "download pdo 0x1a00 entry", "0x60000101"),
-        deviceCmd(0x1A00, 0, 1, 1, "download pdo 0x1a00 entry count", "0x1 "),
-    };
-    COMPARE_COMMANDS(device.Mailbox.COE.InitCmd.vinitcmd, expectedDevice);
-    const QVector<str_moduleInitCmd> expectedModule = {
-        moduleCmd(0x1C12, 1, 2, 0x1600, "download pdo 0x1c12 index", "0x1600"),
-        moduleCmd(0x1C12, 0, 1, 1, "download pdo 0x1c12  count", "0x1 "),
-        moduleCmd(0x1C13, 1, 2, 0x1A00, "download pdo 0x1c13 index", "0x1a00"),
-        moduleCmd(0x1C13, 0, 1, 1, "download pdo 0x1c13  count", "0x1 "),
-    };
-    COMPARE_COMMANDS(device.mMailbox.COE.vinitcmd, expectedModule);
+    COMPARE_COMMANDS(device.Mailbox.COE.InitCmd.vinitcmd,
+                     exampleDeviceCommands(deviceCmd(0x8000, 1, 2, 10, "file command", "0xa")));
+    COMPARE_COMMANDS(device.mMailbox.COE.vinitcmd, exampleModuleCommands());
     COMPARE_COMMANDS(device.Mailbox.EOE.InitCmd.vinitcmd,
                      QVector<str_InitCmd>{deviceCmd(0, 0, 1, 0, "eoeinit", " ", IP_PS)});
     // The eight-input device has no CoE: nothing generated.

@@ -119,6 +119,35 @@ inline str_moduleInitCmd moduleCaCmd(std::uint16_t index, std::uint16_t dataByte
     return cmd;
 }
 
+// The worked example of the startup commands: receive PDO 0x1600 on SM 2 with 0x7000:01 (8 bits) and 0x7011:02
+// (16 bits), transmit PDO 0x1A00 on SM 3 with 0x6000:01 (1 bit), PdoAssign and PdoConfig set. The device list
+// gets `own` (the file's command) and behind it the clears and mappings; the module list the assignment.
+inline QVector<str_InitCmd> exampleDeviceCommands(const str_InitCmd &own)
+{
+    return {
+        own,
+        deviceCmd(0x1C12, 0, 1, 0, "clear pdo 0x1c12 entry", "0x00 "),
+        deviceCmd(0x1C13, 0, 1, 0, "clear pdo 0x1c13 entry", "0x00 "),
+        deviceCmd(0x1600, 0, 1, 0, "clear pdo 0x1600 entry", "0x00 "),
+        deviceCmd(0x1600, 1, 4, 0x70000108, "download pdo 0x1600 entry", "0x70000108"),
+        deviceCmd(0x1600, 2, 4, 0x70110210, "download pdo 0x1600 entry", "0x70110210"),
+        deviceCmd(0x1600, 0, 1, 2, "download pdo 0x1600 entry count", "0x2 "),
+        deviceCmd(0x1A00, 0, 1, 0, "clear pdo 0x1a00 entry", "0x00 "),
+        deviceCmd(0x1A00, 1, 4, 0x60000101, "download pdo 0x1a00 entry", "0x60000101"),
+        deviceCmd(0x1A00, 0, 1, 1, "download pdo 0x1a00 entry count", "0x1 "),
+    };
+}
+
+inline QVector<str_moduleInitCmd> exampleModuleCommands()
+{
+    return {
+        moduleCmd(0x1C12, 1, 2, 0x1600, "download pdo 0x1c12 index", "0x1600"),
+        moduleCmd(0x1C12, 0, 1, 1, "download pdo 0x1c12  count", "0x1 "),
+        moduleCmd(0x1C13, 1, 2, 0x1A00, "download pdo 0x1c13 index", "0x1a00"),
+        moduleCmd(0x1C13, 0, 1, 1, "download pdo 0x1c13  count", "0x1 "),
+    };
+}
+
 inline QString caText(const QVector<std::uint32_t> &values)
 {
     QStringList parts;
