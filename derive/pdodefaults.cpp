@@ -7,6 +7,27 @@ namespace {
 constexpr int kMaxOversampleNumber = 65535; // instance numbers are 16-bit
 constexpr int kLastSyncedInstance = 9;      // instances from 10 on belong to no sync manager
 
+// What the oversampling of one file may add, counting each instance once and each of its entries once: two PDOs of
+// one entry expanded to 65535 instances each, or one of three entries. Real files oversample 128 times at most; the
+// bound keeps a small file that claims 65535 instances for many PDOs from asking for gigabytes (the PDOs, their
+// mapping commands and their OXL records all grow with it). Beyond it an oversampled PDO keeps its first instance
+// only, so every PDO of the file still appears.
+constexpr std::int64_t kOversamplingBudget = std::int64_t(1) << 18;
+
+struct OversamplingBudget
+{
+    std::int64_t left = kOversamplingBudget;
+
+    bool take(const str_PDOList &pdo)
+    {
+        const std::int64_t cost = 1 + pdo.Entry.vPdo_c.size();
+        if (cost > left)
+            return false;
+        left -= cost;
+        return true;
+    }
+};
+
 void check_slots(str_EtherCatDevice &device)
 {
     auto &deviceSlots = device.Slots;
@@ -57,7 +78,7 @@ str_PDOList oversampled_instance(const str_PDOList &pdo, int i)
 // Builds the list anew rather than inserting in place: an OSMax of 65535 gives 65535 instances, and inserting
 // each into the middle of the list would copy the rest of it every time. Instances are never expanded again
 // (their oversampling attributes are 0), so the result is the same as the in-place scan.
-QVector<str_PDOList> expand_oversampling(const QVector<str_PDOList> &pdos)
+QVector<str_PDOList> expand_oversampling(const QVector<str_PDOList> &pdos, OversamplingBudget &budget)
 {
     QVector<str_PDOList> expanded;
     expanded.reserve(pdos.size());
@@ -70,7 +91,8 @@ QVector<str_PDOList> expand_oversampling(const QVector<str_PDOList> &pdos)
             expanded.append(pdo);
             continue;
         }
-        for (int i = lowest; i <= highest; ++i)
+        expanded.append(oversampled_instance(pdo, lowest));
+        for (int i = lowest + 1; i <= highest && budget.take(pdo); ++i)
             expanded.append(oversampled_instance(pdo, i));
     }
     return expanded;
@@ -90,9 +112,10 @@ void device_pdo_defalutset(struct_FilenameDevice *xmlfile)
 {
     if (!xmlfile)
         return;
+    OversamplingBudget budget; // one for the whole file
     for (str_EtherCatDevice &device : xmlfile->device) {
-        device.RxPdo.vpdo = expand_oversampling(device.RxPdo.vpdo);
-        device.TxPdo.vpdo = expand_oversampling(device.TxPdo.vpdo);
+        device.RxPdo.vpdo = expand_oversampling(device.RxPdo.vpdo, budget);
+        device.TxPdo.vpdo = expand_oversampling(device.TxPdo.vpdo, budget);
     }
 }
 

@@ -7,7 +7,8 @@
 // Settles the device-level, slot-group and per-slot index and PDO increments of modular devices.
 void device_check_Slots(struct_FilenameDevice *xmlfile);
 
-// Replaces every oversampled PDO (OSFac, OSMax and OSIndexInc all above 0) by its instances OSMin..OSMax.
+// Replaces every oversampled PDO (OSFac, OSMax and OSIndexInc all above 0) by its instances OSMin..OSMax, as far
+// as the file's oversampling budget reaches (see pdodefaults.cpp); past it, by its first instance only.
 void device_pdo_defalutset(struct_FilenameDevice *xmlfile);
 
 // Computes every sync manager's length from its default size and the device PDOs assigned to it.

@@ -8,6 +8,24 @@ constexpr std::uint16_t kMultiDriver = 2;
 constexpr std::uint16_t kPnpIOBlock = 3;
 constexpr std::uint32_t kDriveProfile = 402;
 
+// What the default modules of one file may add to the module lists, counting every PDO, entry, startup command,
+// object and data type of a placed module once. Each placement copies its module, so a small file of many slots
+// that all default to one large module would otherwise ask for gigabytes (5000 slots defaulting to a module of 250
+// entries and objects take 1.25 million). Real modular devices stay far below it. A default module that does not
+// fit any more is not placed; the user can still insert modules by hand.
+constexpr std::int64_t kDefaultModuleBudget = std::int64_t(1) << 18;
+
+std::int64_t module_cost(const str_module &module)
+{
+    std::int64_t cost =
+        module.Mailbox.COE.vinitcmd.size() + module.Dictionary.vobject.size() + module.Dictionary.vdatatype.size();
+    for (const QVector<modulePdo> *pdos : {&module.RxPdo.vpdo, &module.TxPdo.vpdo}) {
+        for (const modulePdo &pdo : *pdos)
+            cost += 1 + pdo.vEntry.size();
+    }
+    return cost;
+}
+
 // The index steps of one placement: slot placement shifts by k = Instances times the slot steps, group placement
 // by the slot group g times the group steps. Steps count as 16-bit numbers; products wrap at 65536.
 struct IndexShift
@@ -92,7 +110,7 @@ void count_axis(str_EtherCatDevice &device, const str_module &module)
 // A default module sits at the first row of its slot: the placement the user would make in that slot's first
 // row, so the table shows it there and its indexes shift as for that row. When every slot has one instance, as
 // in real drives and couplers, the first row is the slot's position.
-void place_default_modules(str_FilenameDevice &file, str_EtherCatDevice &device)
+void place_default_modules(str_FilenameDevice &file, str_EtherCatDevice &device, std::int64_t &budget)
 {
     if (device.m_iDeviceType == kMultiDriver || device.m_iDeviceType == kPnpIOBlock)
         device.m_iDriveAxies = 0;
@@ -110,6 +128,10 @@ void place_default_modules(str_FilenameDevice &file, str_EtherCatDevice &device)
             // An ident the catalogue does not know places nothing; the following slots keep their rows.
             if (!device_getmodule_byModuleIdent(&file, ident.ModuleIdent, &placed.module))
                 continue;
+            const std::int64_t cost = module_cost(placed.module);
+            if (cost > budget)
+                continue;
+            budget -= cost;
             device.Slots.vslot[p].slotmodule.append(placed);
             device_module_expand(device, device.Slots.vslot.at(p), placed);
             count_axis(device, placed.module);
@@ -123,9 +145,10 @@ void device_slotmodule_defalutset(struct_FilenameDevice *xmlfile)
 {
     if (!xmlfile)
         return;
+    std::int64_t budget = kDefaultModuleBudget; // one for the whole file
     for (str_EtherCatDevice &device : xmlfile->device)
         if (device.m_iDeviceType >= kMultiDriver)
-            place_default_modules(*xmlfile, device);
+            place_default_modules(*xmlfile, device, budget);
 }
 
 bool device_getmodule_byModuleIdent(struct_FilenameDevice *xmlfile, unsigned int ident, struct_module *getmodule)

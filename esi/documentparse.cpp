@@ -26,7 +26,7 @@ public:
     bool startElement(const QString &namespaceURI, const QString &localName, const QString &qName,
                       const QXmlAttributes &atts) override
     {
-        if (++depth > maxElementDepth) {
+        if (++depth > kXmlNestingMax) {
             tooDeep = true;
             return false;
         }
@@ -46,7 +46,7 @@ public:
     bool skippedEntity(const QString &name) override { return target->skippedEntity(name); }
     QString errorString() const override
     {
-        return tooDeep ? QStringLiteral("elements nested more than %1 deep").arg(maxElementDepth)
+        return tooDeep ? QStringLiteral("elements nested deeper than %1 levels").arg(kXmlNestingMax)
                        : target->errorString();
     }
 

@@ -3,13 +3,12 @@
 // limit on the nesting depth of elements: Qt's parser descends recursively, so a file of a few ten thousand nested
 // elements would exhaust the stack.
 
+#include "esi/xmlnesting.h"
+
 #include <QDomDocument>
 #include <QIODevice>
 #include <QString>
 
-// Real files nest elements about a dozen deep; this is the common limit of XML parsers (libxml2's default).
-constexpr int maxElementDepth = 256;
-
-// Parses the open device (its XML prolog decides the encoding) into document. On failure returns false with the
-// parser's message and the 1-based line and column of the fault.
+// Parses the open device (its XML prolog decides the encoding) into document, refusing elements nested deeper than
+// kXmlNestingMax. On failure returns false with the parser's message and the 1-based line and column of the fault.
 bool parse_esi_document(QIODevice *device, QDomDocument &document, QString *errorText, int *line, int *column);

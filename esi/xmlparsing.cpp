@@ -3,7 +3,6 @@
 #include "derive/derivation.h"
 #include "esi/documentparse.h"
 #include "esi/xmlcharconversion.h"
-#include "esi/xmlnesting.h"
 
 #include <QDomDocument>
 #include <QFile>
@@ -214,7 +213,7 @@ void appendDataTypes(const QDomElement *dataTypesElement, QVector<struct_DataTyp
     if (!dataTypesElement)
         return;
     forEachChildElement(*dataTypesElement,
-                        [&](const QDomElement &child, const QString &tag) { dataTypes.append(dataTypeOf(child)); });
+                        [&](const QDomElement &child, const QString &) { dataTypes.append(dataTypeOf(child)); });
 }
 
 // String objects keep their default as text; all others carry hexadecimal bytes, first byte lowest.
@@ -281,7 +280,7 @@ void appendObjects(const QDomElement *objectsElement, QVector<struct_Object> &ob
     if (!objectsElement)
         return;
     forEachChildElement(*objectsElement,
-                        [&](const QDomElement &child, const QString &tag) { objects.append(objectOf(child)); });
+                        [&](const QDomElement &child, const QString &) { objects.append(objectOf(child)); });
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -809,7 +808,7 @@ std::uint32_t vendorIdOf(const QDomElement &vendor)
 {
     std::uint32_t vendorId = 0;
     forEachChildElement(vendor, [&](const QDomElement &child, const QString &tag) {
-        if (child.tagName().contains(QStringLiteral("Id")))
+        if (tag.contains(QStringLiteral("Id")))
             vendorId = uintOf(child);
     });
     return vendorId;
@@ -1081,8 +1080,6 @@ EsiLoadResult loadFile(const QString &path, QVector<str_FilenameDevice> &files)
         result.errorText = file.errorString();
         return result;
     }
-    if (!xml_check_nesting(file, result)) // before the DOM parser, which recurses per element level
-        return result;
     QDomDocument document;
     if (!parse_esi_document(&file, document, &result.errorText, &result.line, &result.column)) {
         result.status = EsiLoadResult::NotWellFormed;

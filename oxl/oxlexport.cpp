@@ -438,9 +438,13 @@ void OXL_write_device_Slots(FILE *stream, const str_EtherCatDevice &device)
     if (slots.isEmpty())
         return;
     const auto &attributes = device.Slots.Attributes;
+    // The readers take records of up to OXL_RECORD_SIZE_MAX bytes: slots past what fits (135300, far beyond the 255
+    // the counts can name) are left out, so that the file stays readable. Only a hostile ESI file has that many.
+    const std::size_t written =
+        std::min<std::size_t>(std::size_t(slots.size()), (OXL_RECORD_SIZE_MAX - oxlWireSize<struct_OXL_Slots>()) /
+                                                             oxlWireSize<struct_OXL_SlotContent>());
     struct_OXL_Slots head;
-    head.m_iSize =
-        std::uint32_t(oxlWireSize<struct_OXL_Slots>() + slots.size() * oxlWireSize<struct_OXL_SlotContent>());
+    head.m_iSize = std::uint32_t(oxlWireSize<struct_OXL_Slots>() + written * oxlWireSize<struct_OXL_SlotContent>());
     head.m_iMaxSlotCount = std::uint8_t(slots.size()); // the controller takes the slot count modulo 256
     head.m_iCurSlotCount = head.m_iMaxSlotCount;
     head.m_bDownloadModuleIdentList = attributes.DownloadModuleIdentList;
@@ -449,7 +453,8 @@ void OXL_write_device_Slots(FILE *stream, const str_EtherCatDevice &device)
     head.m_iSlotIndexIncrement = std::uint16_t(attributes.SlotIndexIncrement);
     Bytes bytes = startRecord(head);
     OxlByteWriter writer(bytes);
-    for (const auto &slot : slots) {
+    for (int i = 0; i < int(written); ++i) {
+        const str_Slot &slot = slots.at(i);
         struct_OXL_SlotContent element;
         element.m_iMinInstances = slot.Attributes.MinInstances;
         element.m_iMaxInstances = slot.Attributes.MaxInstances;

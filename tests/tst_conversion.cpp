@@ -213,7 +213,7 @@ void TestConversion::hexText()
     QCOMPARE(xmlGetStringuint(value), text);
 }
 
-// The design's forms take a zero-terminated UTF-16 string; a null pointer reads as the empty text.
+// The pointer forms take a zero-terminated UTF-16 string as a QString holds it; a null pointer reads as empty.
 void TestConversion::zeroTerminatedForms()
 {
     QString hex = QStringLiteral("#x1c12");

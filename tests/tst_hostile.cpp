@@ -29,6 +29,8 @@ private slots:
     void xmlExternalEntityNotRead();
     void esiFieldLimits();
     void esiPdoOf65535Entries();
+    void esiOversamplingBounded();
+    void esiDefaultModulesBounded();
     void esi100000Slots();
     void oxlImportResult_data();
     void oxlImportResult();
@@ -37,7 +39,9 @@ private slots:
     void oxlDumpOfRecordBeyondFile();
     void oxlDumpOfManyRecords();
     void oxlCountsBoundedByRecord();
+    void oxlBitLengthsBeyond32Bits();
     void oxlSlotsBeyondTable();
+    void oxlExportOfTooManySlots();
     void oxlModuleStartupOfOneMegabyte();
 };
 
@@ -301,6 +305,68 @@ void TestHostile::esiPdoOf65535Entries()
     requireRoundTrip(loaded.files);
 }
 
+void TestHostile::esiOversamplingBounded()
+{
+    // Ten PDOs of one entry, each claiming 65535 instances: 2 KB of XML that, expanded in full, would take more than
+    // half a gigabyte of PDOs and commands. The file's oversampling budget of 262144 takes the first two whole (their
+    // 65534 further instances cost 2 apiece: 262136), the third gets four more instances from the 8 left, the other
+    // seven keep their first instance.
+    QByteArray pdos;
+    for (int p = 0; p < 10; ++p) {
+        pdos +=
+            "<TxPdo Sm=\"3\" Fixed=\"1\" OSFac=\"1\" OSMin=\"1\" OSMax=\"65535\" OSIndexInc=\"1\"><Index>#x1a00</Index>"
+            "<Name>P" +
+            QByteArray::number(p) + "</Name><Entry><Index>#x6000</Index><BitLen>16</BitLen></Entry></TxPdo>";
+    }
+    QTemporaryDir directory;
+    const Loaded loaded =
+        loadEsiText(directory, esiWithDevice("<Sm>MBoxOut</Sm><Sm>MBoxIn</Sm><Sm>Outputs</Sm><Sm>Inputs</Sm>" + pdos));
+    QCOMPARE(loaded.result.status, EsiLoadResult::Loaded);
+    const auto &tx = loaded.files[0].device[0].TxPdo.vpdo;
+    QCOMPARE(tx.size(), 2 * 65535 + 5 + 7);
+    QCOMPARE(tx[65534].Name, QByteArray("P0 65534"));
+    QCOMPARE(tx[2 * 65535 - 1].Name, QByteArray("P1 65534"));
+    QCOMPARE(tx[2 * 65535 + 4].Name, QByteArray("P2 4"));
+    for (int p = 3; p < 10; ++p)
+        QCOMPARE(tx[2 * 65535 + 5 + p - 3].Name, QByteArray("P") + QByteArray::number(p) + " 0");
+}
+
+void TestHostile::esiDefaultModulesBounded()
+{
+    // 2000 slots that all default to one module of 250 entries and objects plus its PDO: every placement copies the
+    // module into the device's module lists. The file's budget of 262144 for default modules takes 1044 placements
+    // (1044 * 251 = 262044); the later slots stay empty.
+    QByteArray entries;
+    QByteArray objects;
+    for (int i = 0; i < 50; ++i)
+        entries += "<Entry><Index>#x6000</Index><SubIndex>" + QByteArray::number(i + 1) +
+                   "</SubIndex><BitLen>8</BitLen></Entry>";
+    for (int i = 0; i < 200; ++i)
+        objects += "<Object><Index>#x" + QByteArray::number(0x2000 + i, 16) + "</Index><Name>O</Name></Object>";
+    const QByteArray module =
+        "<Module><Type ModuleIdent=\"#x1001\">M</Type><Name>M</Name><TxPdo Sm=\"3\"><Index>#x1a00</Index>" + entries +
+        "</TxPdo><Profile><ProfileNo>402</ProfileNo><Dictionary><Objects>" + objects +
+        "</Objects></Dictionary></Profile></Module>";
+    const QByteArray slotList =
+        "<Slots>" +
+        QByteArray("<Slot MaxInstances=\"1\"><Name>S</Name><ModuleIdent Default=\"1\">#x1001</ModuleIdent></Slot>")
+            .repeated(2000) +
+        "</Slots>";
+    QByteArray text = esiWithDevice(slotList + "<Profile><ProfileNo>402</ProfileNo></Profile>");
+    text.replace("</Devices>", "</Devices><Modules>" + module + "</Modules>");
+    QTemporaryDir directory;
+    const Loaded loaded = loadEsiText(directory, text);
+    QCOMPARE(loaded.result.status, EsiLoadResult::Loaded);
+    const str_EtherCatDevice &device = loaded.files[0].device[0];
+    QCOMPARE(device.Slots.vslot.size(), 2000);
+    QCOMPARE(device.Slots.vslot[1043].slotmodule.size(), 1);
+    QVERIFY(device.Slots.vslot[1044].slotmodule.isEmpty());
+    QVERIFY(device.Slots.vslot.last().slotmodule.isEmpty());
+    QCOMPARE(device.mTxPdo.mpdo.size(), 1044);
+    QCOMPARE(device.mDictionary.mobject.size(), 1044 * 200);
+    QCOMPARE(device.m_iDriveAxies, quint16(1044));
+}
+
 void TestHostile::esi100000Slots()
 {
     const int count = 100000;
@@ -419,6 +485,19 @@ void TestHostile::oxlCountsBoundedByRecord()
     QVERIFY(!mailbox.Attributes.PdoUpload && !mailbox.Attributes.CompleteAccess);
 }
 
+void TestHostile::oxlBitLengthsBeyond32Bits()
+{
+    // Two entries of 2147483647 bits: the PDO size is their sum, 4294967294 bits (536870911 bytes and 6 bits), not
+    // a 32-bit overflow (found by fuzz_oxl_import; the sanitizer build stops at such an overflow).
+    const Imported imported = importFile(hostile("oxl_bitlen_overflow.oxl"));
+    QCOMPARE(imported.files.size(), 1);
+    const auto &pdos = imported.files[0].device[0].RxPdo.vpdo;
+    QCOMPARE(pdos.size(), 1);
+    QCOMPARE(pdos[0].Entry.vPdo_c.size(), 2);
+    QCOMPARE(pdos[0].Entry.vPdo_c[1].Bitlen, 2147483647);
+    QCOMPARE(pdos[0].Size, 536870911.6f);
+}
+
 void TestHostile::oxlSlotsBeyondTable()
 {
     // Slots made by the import keep what the file says: the 16-instance limit is the ESI reader's.
@@ -453,6 +532,26 @@ void TestHostile::oxlSlotsBeyondTable()
     const Imported again = importStream(streamOf(exported));
     QCOMPARE(again.files.size(), 1);
     QCOMPARE(again.files[0].device[0].Slots.vslot, device.Slots.vslot);
+}
+
+void TestHostile::oxlExportOfTooManySlots()
+{
+    // 140000 slots (a 1 MB ESI file of empty Slot elements) would make a Slot record of 17 MB, which the import and
+    // the dump refuse. The writer keeps the record within their limit, so the export stays readable.
+    str_FilenameDevice file;
+    str_EtherCatDevice device;
+    device.TypeAttributes.Product_Code = 0x44;
+    device.Slots.vslot.resize(140000);
+    file.device.append(device);
+    const QByteArray exported = exportAll({file});
+    const auto records = recordWalk(exported);
+    QVERIFY(!records.isEmpty());
+    for (const auto &record : records)
+        QVERIFY(std::uint32_t(record.size) <= OXL_RECORD_SIZE_MAX);
+    const Imported again = importStream(streamOf(exported));
+    QVERIFY(again.ok);
+    QCOMPARE(again.files.size(), 1);
+    QCOMPARE(again.files[0].device[0].Slots.vslot.size(), 140000 % 256); // the counts name slots modulo 256
 }
 
 void TestHostile::oxlModuleStartupOfOneMegabyte()

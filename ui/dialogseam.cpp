@@ -46,5 +46,14 @@ QStringList QtDialogs::openFiles(QWidget *parent, const QString &caption, const 
 
 QString QtDialogs::saveFile(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
 {
-    return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+    QFileDialog dialog(parent, caption, dir);
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(filter);
+    // The caller asks about an existing file itself (the export offers to overwrite or to append), so the dialog
+    // must not ask first whether to replace it.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().first();
 }

@@ -19,7 +19,8 @@ public:
     virtual QMessageBox::StandardButton question(QWidget *parent, const QString &title, const QString &text,
                                                  QMessageBox::StandardButtons buttons,
                                                  QMessageBox::StandardButton defaultButton) = 0;
-    // Empty list or empty text when the user cancels.
+    // Empty list or empty text when the user cancels. `dir` may end in a file name, which is then pre-selected.
+    // The save dialog does not ask whether to replace an existing file: its callers ask their own question.
     virtual QStringList openFiles(QWidget *parent, const QString &caption, const QString &dir,
                                   const QString &filter) = 0;
     virtual QString saveFile(QWidget *parent, const QString &caption, const QString &dir, const QString &filter) = 0;

@@ -253,19 +253,33 @@ void MainWindow::setupDeviceTypes()
 // ---------------------------------------------------------------------------------------------------------------
 // Selection
 
+namespace {
+
+struct_FilenameDevice *fileAt(int fileIndex)
+{
+    if (fileIndex < 0 || fileIndex >= g_xmlfiledevices.size())
+        return nullptr;
+    return &g_xmlfiledevices[fileIndex];
+}
+
+struct_EtherCatDevice *deviceAtPosition(int fileIndex, int deviceIndex)
+{
+    struct_FilenameDevice *file = fileAt(fileIndex);
+    if (!file || deviceIndex < 0 || deviceIndex >= file->device.size())
+        return nullptr;
+    return &file->device[deviceIndex];
+}
+
+} // namespace
+
 struct_FilenameDevice *MainWindow::selectedFile() const
 {
-    if (currentfileindex < 0 || currentfileindex >= g_xmlfiledevices.size())
-        return nullptr;
-    return &g_xmlfiledevices[currentfileindex];
+    return fileAt(currentfileindex);
 }
 
 struct_EtherCatDevice *MainWindow::selectedDevice() const
 {
-    struct_FilenameDevice *file = selectedFile();
-    if (!file || currentdeviceindex < 0 || currentdeviceindex >= file->device.size())
-        return nullptr;
-    return &file->device[currentdeviceindex];
+    return deviceAtPosition(currentfileindex, currentdeviceindex);
 }
 
 bool MainWindow::selectFromItem(QTreeWidgetItem *item)
@@ -486,7 +500,10 @@ void MainWindow::device_delete()
 
 void MainWindow::device_switch_event()
 {
-    struct_EtherCatDevice *device = selectedDevice();
+    // The fields belong to the device shown. After a delete the panels are empty while the indices name the
+    // device that moved up, and after a dismissed context menu they name the right-clicked one: storing into the
+    // device the indices name would overwrite its values with texts it never showed.
+    struct_EtherCatDevice *device = deviceAtPosition(shownDevice.first, shownDevice.second);
     if (!device)
         return;
     device->configindex = static_cast<std::uint16_t>(numberFromText(ui->ConfigModuleEdit->text()));
@@ -515,6 +532,7 @@ void MainWindow::Device_Information_UIClear()
     for (QWidget *widget : {static_cast<QWidget *>(ui->ConfigModuleEdit), static_cast<QWidget *>(ui->DetectModuleEdit),
                             static_cast<QWidget *>(ui->InsertModule), static_cast<QWidget *>(ui->DeleteModule)})
         widget->setEnabled(false);
+    shownDevice = qMakePair(-1, -1);
 }
 
 void MainWindow::device_information_display(QTreeWidgetItem *item, int)
@@ -531,6 +549,7 @@ void MainWindow::device_information_display(QTreeWidgetItem *item, int)
         return;
 
     showDeviceIdentity(*selectedDevice(), *selectedFile());
+    shownDevice = qMakePair(currentfileindex, currentdeviceindex);
     const std::uint16_t axes = selectedDevice()->m_iDriveAxies;
     QComboBox *types = ui->comboBox_DeviceType;
     // A changed entry runs the type handler, which shows the device again before this display goes on.

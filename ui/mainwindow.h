@@ -28,7 +28,8 @@ class MainWindow;
 // The ticked devices of a device tree as (file index, device index), in tree order: a file or device item whose
 // check state is not unchecked, matched one to one with `files`. An item without a file record or device, and a
 // file record without an item (loaded by a command that stopped before the tree was rebuilt), are not taken.
-QVector<QPair<int, int>> device_tree_ticked_positions(const QTreeWidget *tree, const QVector<str_FilenameDevice> &files);
+QVector<QPair<int, int>> device_tree_ticked_positions(const QTreeWidget *tree,
+                                                      const QVector<str_FilenameDevice> &files);
 // Writes the ticked devices of `tree` (the window's device tree over g_xmlfiledevices) as one export into
 // `stream`, stamped with the current time. False when an argument is missing or the writing failed;
 // *piErrorCode 1 when a device was written, 0 when none was ticked.
@@ -183,13 +184,19 @@ private:
     int startup_model_size = 0;
     int coe_model_size = 0;
     int pdo_mmodel_size = 0;
+    // The device the panels show, as (file index, device index); (-1, -1) while they are empty. The Module tab's
+    // two index fields hold its values, so they are stored into it, not into whatever the selection indices name
+    // after a delete or a dismissed context menu.
+    QPair<int, int> shownDevice{-1, -1};
 
     // --- Process data tab members ---
     // The checks of the entry commands: a current PDO and a first selected entry; warns and returns false.
     bool checkPdoEntrySelection(int *pdoRow, int *entryRow);
     // Add and Delete: the checks above plus the Module tab's flag; the PDO of the current row, *pdoRow -1 on failure.
     PdoRow pdoForEntryEdit(int *pdoRow, int *entryRow);
-    void openPdoEditor(bool multipleEntries);
+    // Opens a new PDO entry editor (closing the one still referenced) for this tab (moduleMode false, title
+    // "Pdo editor") or the Module tab (true, "module Pdo editor"), on the current entry or on every selected one.
+    void openPdoEditor(const QString &title, bool moduleMode, bool multipleEntries);
 
     // --- Startup tab members ---
     bool checkStartupSelection();

@@ -24,8 +24,7 @@ constexpr std::int64_t kLastSubIndex = 255;
 
 std::uint32_t numberOf(const QByteArray &text)
 {
-    QString converted = QString::fromUtf8(text);
-    return xmlGetuintString(converted.data());
+    return xmlGetuintString(QString::fromUtf8(text));
 }
 
 QString accessText(const Flags &flags)

@@ -16,6 +16,7 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QHeaderView>
 
 #include <algorithm>
 
@@ -65,6 +66,17 @@ void markModuleItem(QTreeWidgetItem *item, bool refused)
         item->setFont(column, font);
         item->setForeground(column, brush);
     }
+}
+
+// Widens one column where its contents or header need more than the width it has; the width the window set up
+// stays the minimum. Used for the short identity and slot columns, so a long module name does not push them out
+// of sight (the names are elided and carry their full text as tool tip instead).
+template <typename View> void widenColumnToContents(View *view, const QHeaderView *header, int column)
+{
+    const int needed =
+        qMax(static_cast<QAbstractItemView *>(view)->sizeHintForColumn(column), header->sectionSizeHint(column));
+    if (needed > view->columnWidth(column))
+        view->setColumnWidth(column, needed);
 }
 
 QList<QStandardItem *> modulePdoCells(const PdoRow &pdo)
@@ -128,12 +140,16 @@ void MainWindow::device_module_display()
     ui->ModuleTree->clear();
     for (const str_commentmodule &group : file->vcommentmodule) {
         auto *groupItem = new QTreeWidgetItem(ui->ModuleTree, QStringList(QString::fromUtf8(group.comment)));
-        for (const str_module &module : group.vmodule)
-            new QTreeWidgetItem(groupItem, QStringList{QString::fromUtf8(module.Name),
-                                                       xmlGetStringuint(module.TypeAttributes.ModuleIdent),
-                                                       QString::fromUtf8(module.TypeAttributes.Name)});
+        for (const str_module &module : group.vmodule) {
+            auto *item = new QTreeWidgetItem(groupItem, QStringList{QString::fromUtf8(module.Name),
+                                                                    xmlGetStringuint(module.TypeAttributes.ModuleIdent),
+                                                                    QString::fromUtf8(module.TypeAttributes.Name)});
+            item->setToolTip(0, item->text(0));
+            item->setToolTip(2, item->text(2));
+        }
         groupItem->setExpanded(true);
     }
+    widenColumnToContents(ui->ModuleTree, ui->ModuleTree->header(), 1);
 }
 
 void MainWindow::device_slots_display()
@@ -157,10 +173,13 @@ void MainWindow::device_slots_display()
         for (const struct_slotmodule &placed : slot.slotmodule) {
             if (placed.Instances < 0 || placed.Instances >= device_slots_model.rowCount())
                 continue;
-            device_slots_model.setItem(placed.Instances, 1, textItem(QString::fromUtf8(placed.module.Name)));
+            QStandardItem *name = textItem(QString::fromUtf8(placed.module.Name));
+            name->setToolTip(name->text());
+            device_slots_model.setItem(placed.Instances, 1, name);
             device_slots_model.setItem(placed.Instances, 2, hexItem(placed.module.TypeAttributes.ModuleIdent));
         }
     }
+    widenColumnToContents(ui->ModuleView, ui->ModuleView->horizontalHeader(), 0);
     ui->DownlaodCfg->setChecked(device->Slots.Attributes.DownloadModuleIdentList);
     ui->CfgTransition->setChecked(device->Slots.Attributes.m_DownloadModuleListTransition <= IP);
 }
@@ -232,6 +251,7 @@ void MainWindow::on_Module_TreeClick(QTreeWidgetItem *, int)
         }
     }
     pdo_mmodel_size = device_mpdo_model.rowCount();
+    widenColumnsToContents(ui->mPdoListView);
 }
 
 void MainWindow::on_mPdoListView_clicked(const QModelIndex &index)
@@ -255,6 +275,7 @@ void MainWindow::on_mPdoListView_clicked(const QModelIndex &index)
     const int endRow = device_mpdocontent_model.rowCount();
     device_mpdocontent_model.insertRow(endRow);
     device_mpdocontent_model.setItem(endRow, 2, textItem(QString::asprintf("%f", double(end))));
+    widenColumnsToContents(ui->mPdoContentView);
 }
 
 // ---------------------------------------------------------------------------------------------------------------

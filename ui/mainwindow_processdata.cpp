@@ -14,38 +14,6 @@
 
 namespace {
 
-QStandardItem *textItem(const QString &text)
-{
-    return new QStandardItem(text);
-}
-
-QStandardItem *hexItem(std::uint32_t value)
-{
-    return new QStandardItem(xmlGetStringuint(value));
-}
-
-QStandardItem *decimalItem(qint64 value)
-{
-    return new QStandardItem(QString::number(value));
-}
-
-// Byte.bit values are shown with two decimals: 2.1 as 2.10, 6 as 6.00.
-QStandardItem *byteBitItem(float value)
-{
-    return new QStandardItem(QString::number(double(value), 'f', 2));
-}
-
-QString pdoFlags(const PdoRow &pdo)
-{
-    return QLatin1String(pdo.fixed() ? "F" : "") + QLatin1String(pdo.mandatory() ? "M" : "");
-}
-
-// "(0x1c12)": how the labels above the assignment and entry lists name their object.
-QString bracketedHex(std::uint32_t value)
-{
-    return QLatin1Char('(') + xmlGetStringuint(value) + QLatin1Char(')');
-}
-
 bool isAssignableTo(const struct_SM &sm, std::uint16_t pdoIndex)
 {
     const std::uint8_t outputs = 3, inputs = 4;
@@ -72,7 +40,7 @@ void MainWindow::device_fmmu_display()
     device_fmmu_model.removeRows(0, device_fmmu_model.rowCount());
     for (const Struct_Fmmu &fmmu : qAsConst(device->vFmmu))
         device_fmmu_model.appendRow(
-            {textItem(QString::fromUtf8(fmmu.m_Name)), hexItem(fmmu.m_Sm), hexItem(fmmu.m_Su), hexItem(fmmu.m_OpOnly)});
+            {textCell(QString::fromUtf8(fmmu.m_Name)), hexCell(fmmu.m_Sm), hexCell(fmmu.m_Su), hexCell(fmmu.m_OpOnly)});
 }
 
 void MainWindow::device_sm_display()
@@ -85,11 +53,11 @@ void MainWindow::device_sm_display()
     device_sm_lengths(*device, SmLengthOccasion::Refresh);
     for (const struct_SM &sm : qAsConst(device->vSM)) {
         // The controller's SM record carries the control byte with bit 16 set; the table shows it that way.
-        device_sm_model.appendRow({decimalItem(sm.SM), hexItem(sm.Attributes.StartAddress),
-                                   hexItem(bytebit_whole_bytes(sm.Length)),
-                                   hexItem(sm.Attributes.ControlByte + 0x10000), hexItem(sm.Attributes.MinSize),
-                                   hexItem(sm.Attributes.MaxSize), hexItem(sm.Attributes.DefaultSize)});
-        device_sync_model.appendRow({decimalItem(sm.SM), byteBitItem(sm.Length), textItem(QString::fromUtf8(sm.Name))});
+        device_sm_model.appendRow({decimalCell(sm.SM), hexCell(sm.Attributes.StartAddress),
+                                   hexCell(bytebit_whole_bytes(sm.Length)),
+                                   hexCell(sm.Attributes.ControlByte + 0x10000), hexCell(sm.Attributes.MinSize),
+                                   hexCell(sm.Attributes.MaxSize), hexCell(sm.Attributes.DefaultSize)});
+        device_sync_model.appendRow({decimalCell(sm.SM), byteBitCell(sm.Length), textCell(QString::fromUtf8(sm.Name))});
     }
     sm_model_size = device->vSM.size();
     widenColumnsToContents(ui->SyncManagerView);
@@ -104,12 +72,8 @@ void MainWindow::device_pdo_display()
     const int rows = pdo_row_count(*device);
     for (int row = 0; row < rows; ++row) {
         const PdoRow pdo = pdo_at_row(*device, row);
-        const QList<QStandardItem *> cells{hexItem(pdo.index()),
-                                           byteBitItem(pdo.size()),
-                                           textItem(QString::fromUtf8(pdo.name())),
-                                           textItem(pdoFlags(pdo)),
-                                           textItem(pdo.sm() >= 0 ? QString::number(pdo.sm()) : QString()),
-                                           decimalItem(pdo.su())};
+        // A module PDO shows its index as stored, without its placement.
+        const QList<QStandardItem *> cells = pdoListCells(pdo, pdo.index());
         if (pdo.isModule())
             for (QStandardItem *cell : cells)
                 cell->setForeground(QColor(255, 0, 0));
@@ -135,46 +99,26 @@ void MainWindow::device_sm_clicked(const QModelIndex &index)
     if (!device || n < 0 || n >= device->vSM.size())
         return;
     const struct_SM &sm = device->vSM.at(n);
-    ui->label_18->setText(bracketedHex(0x1c10 + sm.SM));
+    // The label names the sync manager's PDO assignment object: (0x1c12) for sync manager 2.
+    ui->label_18->setText(QLatin1Char('(') + xmlGetStringuint(0x1c10 + sm.SM) + QLatin1Char(')'));
     device_pdoassignment_model.removeRows(0, device_pdoassignment_model.rowCount());
     const int rows = pdo_row_count(*device);
     for (int row = 0; row < rows; ++row) {
         const PdoRow pdo = pdo_at_row(*device, row);
         if (isAssignableTo(sm, pdo.index()))
             device_pdoassignment_model.appendRow(
-                {hexItem(pdo.index()), textItem(pdo.sm() == n ? QStringLiteral("1") : QString())});
+                {hexCell(pdo.index()), textCell(pdo.sm() == n ? QStringLiteral("1") : QString())});
     }
     widenColumnsToContents(ui->PdoAssignView);
 }
 
 void MainWindow::on_PdoListView_clicked(const QModelIndex &index)
 {
-    device_pdocontent_model.removeRows(0, device_pdocontent_model.rowCount());
+    // Without a device the list stays as it is.
     struct_EtherCatDevice *device = selectedDevice();
     if (!device)
         return;
-    const PdoRow pdo = pdo_at_row(*device, index.row());
-    if (!pdo.isValid())
-        return;
-    ui->label_17->setText(bracketedHex(pdo.index()));
-    const int entries = pdo.entryCount();
-    if (entries == 0)
-        return;
-    for (int position = 0; position < entries; ++position) {
-        const PdoEntryFields entry = pdo.entry(position);
-        device_pdocontent_model.appendRow(
-            {textItem(xmlGetStringuint(entry.index) + QLatin1Char(':') + QString::number(entry.subIndex)),
-             byteBitItem(bytebit_from_bits(entry.bitLen)), byteBitItem(entry.offs),
-             textItem(QString::fromUtf8(entry.name)), textItem(QString::fromUtf8(entry.dataType)),
-             textItem(QString::fromLatin1(pdo_link_text(entry.linkto))), decimalItem(entry.defaultData)});
-    }
-    // The end row: where the next entry would start, the last entry's offset plus its size. Added in bits, as
-    // byte.bit values do not add as decimals (0.7 + 1 bit is 1.0, not 0.8).
-    const PdoEntryFields last = pdo.entry(entries - 1);
-    const float end = bytebit_from_bits(bytebit_to_bits(last.offs) + last.bitLen);
-    const int endRow = device_pdocontent_model.rowCount();
-    device_pdocontent_model.insertRow(endRow);
-    device_pdocontent_model.setItem(endRow, 2, textItem(QString::asprintf("%f", double(end))));
+    showPdoEntries(device_pdocontent_model, ui->label_17, pdo_at_row(*device, index.row()));
     widenColumnsToContents(ui->PdoContentView);
 }
 
@@ -241,16 +185,16 @@ bool MainWindow::checkPdoEntrySelection(int *pdoRow, int *entryRow)
     return true;
 }
 
-void MainWindow::openPdoEditor(bool multipleEntries)
+void MainWindow::openPdoEditor(const QString &title, bool moduleMode, bool multipleEntries)
 {
     // The editor reads how it was opened from these flags; they are set before any earlier editor closes.
-    g_bpdoormodulepdo = false;
+    g_bpdoormodulepdo = moduleMode;
     g_bpdoMultiplechoice = multipleEntries;
     if (PdoEditWindow)
         PdoEditWindow->close();
     PdoEditWindow = new PdoEditWin(this);
     connect(PdoEditWindow, &PdoEditWin::sendTextToParent, this, &MainWindow::PdoEditWindowSendMsg);
-    PdoEditWindow->setWindowTitle(QStringLiteral("Pdo editor"));
+    PdoEditWindow->setWindowTitle(title);
     PdoEditWindow->show();
 }
 
@@ -258,7 +202,7 @@ void MainWindow::on_pdoContect_modify()
 {
     int pdoRow = -1, entryRow = -1;
     if (checkPdoEntrySelection(&pdoRow, &entryRow))
-        openPdoEditor(true);
+        openPdoEditor(QStringLiteral("Pdo editor"), false, true);
 }
 
 void MainWindow::on_PdoContentView_doubleClicked(const QModelIndex &)
@@ -271,7 +215,7 @@ void MainWindow::on_PdoContentView_doubleClicked(const QModelIndex &)
         DialogSeam::current().warning(this, tr("warning"), tr("Please select a pdo content\n"));
         return;
     }
-    openPdoEditor(false);
+    openPdoEditor(QStringLiteral("Pdo editor"), false, false);
 }
 
 // The PDO of PdoListView's row `pdoRow` after the checks Add and Delete share; invalid when they fail.

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -119,6 +120,7 @@ private slots:
     void nothingTickedOnlyWarns();
     void defaultName_data();
     void defaultName();
+    void realSaveDialogLeavesExistingFilesToTheQuestion();
     void writesTickedDevicesAndDump();
     void limitWarningsLetTheExportGoOn_data();
     void limitWarningsLetTheExportGoOn();
@@ -201,6 +203,46 @@ void TestExport::defaultName()
     QCOMPARE(dialogs->saveStarts, QStringList{name});
     QCOMPARE(boxes(*dialogs), strings({"|\noxl files(*.oxl )"}));
     QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList());
+}
+
+void TestExport::realSaveDialogLeavesExistingFilesToTheQuestion()
+{
+    // The real dialog, without native help, so the test can see it and cancel it.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    DialogSeam::install(nullptr);
+    QFileDialog *seen = nullptr;
+    bool confirmsOverwrite = true;
+    QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
+    Qt::WindowModality modality = Qt::NonModal;
+    QStringList filters, selected;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *dialog = qobject_cast<QFileDialog *>(widget);
+            if (!dialog || !dialog->isVisible())
+                continue;
+            seen = dialog;
+            confirmsOverwrite = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+            mode = dialog->acceptMode();
+            modality = dialog->windowModality();
+            filters = dialog->nameFilters();
+            selected = dialog->selectedFiles();
+            dialog->reject();
+        }
+    });
+    poll.start(10);
+    window->findChild<QAction *>(QStringLiteral("actionexport"))->trigger();
+    poll.stop();
+    DialogSeam::install(dialogs);
+
+    QVERIFY(seen);
+    // Choosing an existing file must reach the export's own overwrite-or-append question unasked.
+    QVERIFY(!confirmsOverwrite);
+    QCOMPARE(mode, QFileDialog::AcceptSave);
+    QCOMPARE(modality, Qt::WindowModal);
+    QCOMPARE(filters, QStringList{QStringLiteral("oxl files(*.oxl )")});
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(QFileInfo(selected.first()).fileName(), QStringLiteral("SomeVendor_Ethe-0x9a"));
 }
 
 void TestExport::writesTickedDevicesAndDump()

@@ -135,6 +135,7 @@ private slots:
     void driveAxiesEditing();
     void operationModes();
     void moduleIndicesStoredOnSwitch();
+    void moduleIndicesStayWithTheShownDevice();
     void downloadFlag();
     void aboutBox();
 
@@ -882,6 +883,40 @@ void TestMainWindow::moduleIndicesStoredOnSwitch()
     QCOMPARE(currentdeviceindex, -1);
     QVERIFY(config->text().isEmpty());
     QVERIFY(!config->isEnabled());
+}
+
+void TestMainWindow::moduleIndicesStayWithTheShownDevice()
+{
+    struct_EtherCatDevice kept = makeDevice("Kept", 3);
+    kept.configindex = 0x34;
+    kept.detectindex = 0x56;
+    show({makeFile("/x/c.xml", {makeDevice("Gone", 3), kept, makeDevice("Last", 3)})});
+    QTreeWidgetItem *file = tree()->topLevelItem(0);
+
+    // Deleting device 0 empties the panels while the indices now name the device that moved up; the next click
+    // must not store the empty fields into it.
+    gui::clickItem(tree(), file->child(0));
+    pressDelete();
+    file = tree()->topLevelItem(0);
+    gui::clickItem(tree(), file->child(1));
+    QCOMPARE(int(g_xmlfiledevices.at(0).device.at(0).configindex), 0x34);
+    QCOMPARE(int(g_xmlfiledevices.at(0).device.at(0).detectindex), 0x56);
+
+    // A dismissed context menu moves the indices to the right-clicked device while the panels still show the
+    // device clicked before: what was typed belongs to the device shown.
+    gui::clickItem(tree(), file->child(0));
+    child<QLineEdit>("ConfigModuleEdit")->setText(QStringLiteral("0x77"));
+    tree()->setCurrentItem(file->child(1));
+    QTimer::singleShot(0, this, [] {
+        if (QWidget *menu = QApplication::activePopupWidget())
+            menu->close();
+    });
+    emit tree()->customContextMenuRequested(tree()->visualItemRect(file->child(1)).center());
+    QCOMPARE(currentdeviceindex, 1);
+    gui::clickItem(tree(), file->child(1));
+    QCOMPARE(int(g_xmlfiledevices.at(0).device.at(0).configindex), 0x77);
+    QCOMPARE(int(g_xmlfiledevices.at(0).device.at(1).configindex), 0);
+    QCOMPARE(child<QLineEdit>("ConfigModuleEdit")->text(), QStringLiteral("0x00"));
 }
 
 void TestMainWindow::downloadFlag()

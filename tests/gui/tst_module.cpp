@@ -162,6 +162,7 @@ private slots:
     void downloadFlagWarnsThenInserts();
     void missingSelectionsAreWarned();
     void modulePdoListsFollowTheTree();
+    void longNamesLeaveIdentitiesReadable();
     void entryEditorChangesTheCatalogue();
     void editorOpeningsNeedSelections();
     void unsupportedCommandsWarn();
@@ -500,6 +501,41 @@ void TestModule::modulePdoListsFollowTheTree()
     chooseModule(0, -1);
     QCOMPARE(view("mPdoListView")->model()->rowCount(), 0);
     QCOMPARE(entries->model()->rowCount(), 0);
+}
+
+void TestModule::longNamesLeaveIdentitiesReadable()
+{
+    // Real catalogues name modules by whole sentences; the short columns must still show their texts whole.
+    struct_FilenameDevice file = modularFile();
+    const QByteArray longName = "Position Mode including Homing and Touch Probe Functionality; slot-dependent PDOs";
+    file.vcommentmodule[0].vmodule[1].Name = longName;
+    file.vcommentmodule[0].vmodule[1].TypeAttributes.ModuleIdent = 0x12345678;
+    file.vcommentmodule[0].vmodule[1].RxPdo.vpdo[0].indexAttributes.index = 0x1a2b;
+    loadAndSelect(*window, file);
+    const auto fits = [](QAbstractItemView *view, int width, const QString &text) {
+        return width >= view->fontMetrics().horizontalAdvance(text);
+    };
+
+    QTreeWidget *tree = moduleTree();
+    QTreeWidgetItem *item = tree->topLevelItem(0)->child(1);
+    QCOMPARE(item->text(1), QStringLiteral("0x12345678"));
+    QVERIFY(fits(tree, tree->columnWidth(1), QStringLiteral("0x12345678")));
+    QVERIFY(fits(tree, tree->columnWidth(1), QStringLiteral("ModuleIdent")));
+    QCOMPARE(tree->columnWidth(0), 200); // the name column keeps its width and shows the whole name as tool tip
+    QCOMPARE(item->toolTip(0), QString::fromUtf8(longName));
+
+    insert(0, 0, 1);
+    QCOMPARE(cellText(view("ModuleView"), 0, 1), QString::fromUtf8(longName));
+    QCOMPARE(view("ModuleView")->model()->index(0, 1).data(Qt::ToolTipRole).toString(), QString::fromUtf8(longName));
+    QCOMPARE(view("ModuleView")->columnWidth(1), 150);
+
+    chooseModule(0, 1);
+    QTableView *pdos = view("mPdoListView");
+    QCOMPARE(cellText(pdos, 0, 0), QStringLiteral("0x1a2b"));
+    QVERIFY(fits(pdos, pdos->columnWidth(0), QStringLiteral("0x1a2b")));
+    emit pdos->clicked(pdos->model()->index(0, 0));
+    QTableView *entries = view("mPdoContentView");
+    QVERIFY(fits(entries, entries->columnWidth(5), QStringLiteral("NONE Type")));
 }
 
 void TestModule::entryEditorChangesTheCatalogue()

@@ -34,6 +34,7 @@ private slots:
     void modulePdoFlagBlocksAddAndDelete();
     void selectionWarnings();
     void contextMenusNeedCurrentRow();
+    void withoutDeviceClicksAndFillsChangeNothing();
     void esiFixtureShowsWorkedExamples();
 
 private:
@@ -299,6 +300,29 @@ void TestProcessData::contextMenusNeedCurrentRow()
     selectRows(view("SmView"), {2});
     QMetaObject::invokeMethod(window, "SmViewCustomMenu", Q_ARG(QPoint, QPoint()));
     QCOMPARE(menus(), strings({"modify"}));
+}
+
+void TestProcessData::withoutDeviceClicksAndFillsChangeNothing()
+{
+    clickPdo(3); // 0x1a00: three entries and the end row
+    QTableView *sync = view("SyncManagerView");
+    emit sync->clicked(sync->model()->index(2, 0));
+    currentfileindex = -1;
+    currentdeviceindex = -1;
+    device().RxPdo.vpdo.clear(); // would show if anything were refilled
+    clickPdo(0);
+    emit sync->clicked(sync->model()->index(3, 0));
+    for (const char *fill : {"device_sm_display", "device_pdo_display", "device_fmmu_display"})
+        runSlot(*window, fill);
+    QCOMPARE(view("PdoContentView")->model()->rowCount(), 4);
+    QCOMPARE(cellText(view("PdoContentView"), 0, 3), QStringLiteral("Input 1"));
+    QCOMPARE(window->findChild<QLabel *>(QStringLiteral("label_17"))->text(), QStringLiteral("(0x1a00)"));
+    QCOMPARE(window->findChild<QLabel *>(QStringLiteral("label_18"))->text(), QStringLiteral("(0x1c12)"));
+    QCOMPARE(view("PdoAssignView")->model()->rowCount(), 3);
+    QCOMPARE(view("PdoListView")->model()->rowCount(), 6);
+    QCOMPARE(view("SmView")->model()->rowCount(), 5);
+    QCOMPARE(view("FmmuView")->model()->rowCount(), 2);
+    QCOMPARE(boxes(*dialogs), QStringList());
 }
 
 void TestProcessData::esiFixtureShowsWorkedExamples()

@@ -1,6 +1,6 @@
-// Not a check: the picture taker behind tools/screenshot-tabs. With OXL_SCREENSHOT_DIR set it opens
-// OXL_SCREENSHOT_ESI in the real window, selects the device with the most PDOs (or the first whose name contains
-// OXL_SCREENSHOT_DEVICE), and saves the General, Process Data and Startup tabs and the three editors as PNGs.
+// Not a check: the picture taker behind tools/screenshot-tabs. With OXL_TABSHOTS_DIR set it opens
+// OXL_TABSHOTS_ESI in the real window, selects the device with the most PDOs (or the first whose name contains
+// OXL_TABSHOTS_DEVICE), and saves the General, Process Data and Startup tabs and the three editors as PNGs.
 // Without the variable it skips.
 #include "esi/xmlparsing.h"
 #include "tests/gui/guisupport_tabs.h"
@@ -58,19 +58,19 @@ void pick(QTableView *view, int row)
 
 void TestScreenshots::takeScreenshots()
 {
-    const QString dir = qEnvironmentVariable("OXL_SCREENSHOT_DIR");
+    const QString dir = qEnvironmentVariable("OXL_TABSHOTS_DIR");
     if (dir.isEmpty())
-        QSKIP("OXL_SCREENSHOT_DIR is not set");
+        QSKIP("OXL_TABSHOTS_DIR is not set");
     QDir().mkpath(dir);
     FakeDialogs dialogs;
     QVector<str_FilenameDevice> files;
-    const QString esi = qEnvironmentVariable("OXL_SCREENSHOT_ESI");
+    const QString esi = qEnvironmentVariable("OXL_TABSHOTS_ESI");
     if (esi.isEmpty() || esi_load_file(esi, files).status != EsiLoadResult::Loaded || files.isEmpty()) {
         qWarning("could not read '%s'; showing the tabs fixture instead", qPrintable(esi));
         files = {tabsFixtureFile()};
     }
     struct_FilenameDevice file = files.first();
-    const int device = busiestDevice(file, qgetenv("OXL_SCREENSHOT_DEVICE"));
+    const int device = busiestDevice(file, qgetenv("OXL_TABSHOTS_DEVICE"));
     file.device = {file.device.value(device)};
     qInfo("device: %s", file.device.first().Name.constData());
 

@@ -46,3 +46,8 @@ write('oxl_slots_255_max.oxl', general(0x22, device_type=5) + record(40007, slot
 
 # 3000 records: 1500 exports of one device each, every one closed by its END record.
 write('oxl_3000_records.oxl', b''.join(general(0x1000 + i) + END for i in range(1500)))
+
+# Found by fuzz_oxl_import: a receive PDO whose two entries of 2147483647 bits each overflowed the bit sum.
+entry = struct.pack('<HHIiii', 0, 0x7000, 1, 0x7FFFFFFF, 0, 0)
+pdo_head = struct.pack('<BBHiiHHI', 0, 0, 0, 2, 0, 0x1600, 0, 2)
+write('oxl_bitlen_overflow.oxl', general(0x11) + record(40003, pdo_head + entry * 2) + END)
