@@ -10,24 +10,6 @@ constexpr std::uint16_t kMultiDriver = 2;
 constexpr std::uint16_t kPnpIOBlock = 3;
 constexpr std::uint32_t kDriveProfile = 402;
 
-// What the default modules of one file may add to the module lists, counting every PDO, entry, startup command,
-// object and data type of a placed module once. Each placement copies its module, so a small file of many slots
-// that all default to one large module would otherwise ask for gigabytes (5000 slots defaulting to a module of 250
-// entries and objects take 1.25 million). Real modular devices stay far below it. A default module that does not
-// fit any more is not placed; the user can still insert modules by hand.
-constexpr std::int64_t kDefaultModuleBudget = std::int64_t(1) << 18;
-
-std::int64_t module_cost(const str_module &module)
-{
-    std::int64_t cost =
-        module.Mailbox.COE.vinitcmd.size() + module.Dictionary.vobject.size() + module.Dictionary.vdatatype.size();
-    for (const QVector<modulePdo> *pdos : {&module.RxPdo.vpdo, &module.TxPdo.vpdo}) {
-        for (const modulePdo &pdo : *pdos)
-            cost += 1 + pdo.vEntry.size();
-    }
-    return cost;
-}
-
 // The index steps of one placement: slot placement shifts by k = Instances times the slot steps, group placement
 // by the slot group g times the group steps. Steps count as 16-bit numbers; products wrap at 65536.
 struct IndexShift
@@ -141,6 +123,22 @@ void copy_catalogue_module(const str_module &found, str_module &target)
     target.m_profileNO = found.m_profileNO;
 }
 
+// What the default modules of one file may add to the module lists in all, counted as one per PDO, entry,
+// command, object and data type. Each placed module is a full copy, so a module of 2000 entries by default in
+// 20000 slots (a file of 2 MB) would otherwise take 40 million entries and gigabytes. Real files stay far below
+// (the largest vendor file places about 540, the 1865 devices of all of them together about 3400).
+constexpr std::int64_t kDefaultModuleBudget = std::int64_t(1) << 18;
+
+std::int64_t expansion_cost(const str_module &module)
+{
+    std::int64_t cost =
+        module.Mailbox.COE.vinitcmd.size() + module.Dictionary.vobject.size() + module.Dictionary.vdatatype.size();
+    for (const auto *pdos : {&module.RxPdo.vpdo, &module.TxPdo.vpdo})
+        for (const modulePdo &pdo : *pdos)
+            cost += 1 + pdo.vEntry.size();
+    return cost;
+}
+
 // A default module sits at the first row of its slot: the placement the user would make in that slot's first
 // row, so the table shows it there and its indexes shift as for that row. When every slot has one instance, as
 // in real drives and couplers, the first row is the slot's position.
@@ -163,7 +161,7 @@ void place_default_modules(const CatalogueIndex &catalogue, str_EtherCatDevice &
             if (!found)
                 continue;
             // Beyond the file's budget a default module is not placed either; the user can still insert it.
-            const std::int64_t cost = module_cost(*found);
+            const std::int64_t cost = expansion_cost(*found);
             if (cost > budget)
                 continue;
             budget -= cost;
@@ -185,7 +183,7 @@ void device_slotmodule_defalutset(struct_FilenameDevice *xmlfile)
         return;
     // The catalogue is not changed while the modules are placed, so the index stays valid.
     const CatalogueIndex catalogue = catalogue_index(*xmlfile);
-    std::int64_t budget = kDefaultModuleBudget; // one for the whole file
+    std::int64_t budget = kDefaultModuleBudget;
     for (str_EtherCatDevice &device : xmlfile->device)
         if (device.m_iDeviceType >= kMultiDriver)
             place_default_modules(catalogue, device, budget);

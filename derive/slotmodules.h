@@ -6,8 +6,8 @@
 #include "model/xmlparsing.h"
 
 // Load: places the default modules into the slots of every device of type 2 or more, expands them into the
-// device's module lists and counts the drive axes, as far as the file's budget for default modules reaches (see
-// slotmodules.cpp). Runs once per freshly read file.
+// device's module lists and counts the drive axes. Runs once per freshly read file. What the default modules of a
+// file may add is bounded far above real files (see slotmodules.cpp); a module beyond that is not placed.
 void device_slotmodule_defalutset(struct_FilenameDevice *xmlfile);
 
 // Copies the first catalogue module (group by group, module by module) whose ModuleIdent is `ident` into

@@ -1,5 +1,6 @@
 #pragma once
-// How model values become OXL values where that takes more than a copy: used by the writers only.
+// How model values become OXL values where that takes more than a copy, for the writers (and oxltool list, which
+// reports the catalogue size as the General record gives it).
 
 #include "model/xmlparsing.h"
 #include "oxl/oxlformat.h"

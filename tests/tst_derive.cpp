@@ -38,6 +38,7 @@ private slots:
     void oversamplingLeftAlone_data();
     void oversamplingLeftAlone();
     void oversamplingStopsAtLast16BitNumber();
+    void oversamplingWithinFileBudget();
 
     void mappingValuePacksFields();
     void commandFormsOfTheTable();
@@ -69,6 +70,7 @@ private slots:
     void defaultModuleMissingOrSlotWithoutRows();
     void defaultModuleSitsAtSlotFirstRow();
     void defaultModulesOfManySlots();
+    void defaultModulesWithinFileBudget();
 
     void moduleCommandsAfterInsertion();
     void moduleCommandsCompleteAccess();
@@ -348,6 +350,26 @@ void TestDerive::oversamplingStopsAtLast16BitNumber()
     str_FilenameDevice whole = fileWithTxPdos({oversampledInputs(1, 65535, 1, 1)});
     device_pdo_defalutset(&whole);
     QCOMPARE(whole.device.first().TxPdo.vpdo.size(), 65535);
+}
+
+void TestDerive::oversamplingWithinFileBudget()
+{
+    // 255 entries up to instance 65535 would be 16.7 million entries. The first instance is always kept; each
+    // further one costs 1 + 255 = 256 of the file's 2^18: 1024 more, 0x1A00 to 0x1E00. A second device's oversampled
+    // PDO then keeps its first instance only.
+    str_PDOList wide = oversampledInputs(1, 65535, 1, 1);
+    for (int i = 2; i <= 255; ++i)
+        wide.Entry.vPdo_c.append(makePdo(0, 0, {{0x6000, std::uint32_t(i), 8}}).Entry.vPdo_c.first());
+    str_FilenameDevice file = fileWithTxPdos({wide});
+    file.device.append(fileWithTxPdos({oversampledInputs(1, 3)}).device.first());
+    device_pdo_defalutset(&file);
+    const auto &pdos = file.device.at(0).TxPdo.vpdo;
+    QCOMPARE(pdos.size(), 1025);
+    QCOMPARE(pdos.last().Name, QByteArray("Inputs 1024"));
+    QCOMPARE(pdos.last().IndexAttributes.Index, std::uint16_t(0x1E00));
+    QCOMPARE(pdos.last().Entry.vPdo_c.size(), 255);
+    QCOMPARE(file.device.at(1).TxPdo.vpdo.size(), 1);
+    QCOMPARE(file.device.at(1).TxPdo.vpdo.first().Name, QByteArray("Inputs 0"));
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -943,6 +965,28 @@ void TestDerive::defaultModulesOfManySlots()
     QCOMPARE(result.Slots.vslot.last().slotmodule.first().Instances, count - 1);
     QCOMPARE(result.m_iDriveAxies, std::uint16_t(count - 65536)); // the 16-bit count wraps
     QCOMPARE(result.mTxPdo.mpdo.last().indexAttributes.index, std::uint16_t(0x1A00 + (count - 1) % 65536));
+}
+
+void TestDerive::defaultModulesWithinFileBudget()
+{
+    // A module of one PDO with 2000 entries costs 2001 of the file's 2^18: 131 copies fit (262131), the 132nd
+    // does not. A small module (1 PDO, 1 entry) behind them still fits into what is left.
+    str_module big = catalogueModule(0x60, 0, "Big");
+    for (int i = 1; i < 2000; ++i)
+        big.TxPdo.vpdo.first().vEntry.append(makeModuleEntry({0x6000, 1, 8}));
+    str_EtherCatDevice device;
+    device.m_iDeviceType = 2;
+    device.Slots.vslot = QVector<str_Slot>(200, slotAccepting({{0x60, true}}));
+    device.Slots.vslot.append(slotAccepting({{0x20, true}}));
+    str_FilenameDevice file = catalogueFile(device);
+    file.vcommentmodule.first().vmodule.append(big);
+    device_slotmodule_defalutset(&file);
+    const str_EtherCatDevice &result = file.device.first();
+    QCOMPARE(result.Slots.vslot.at(130).slotmodule.size(), 1);
+    QVERIFY(result.Slots.vslot.at(131).slotmodule.isEmpty());
+    QCOMPARE(result.Slots.vslot.at(200).slotmodule.size(), 1);
+    QCOMPARE(result.m_iDriveAxies, std::uint16_t(132));
+    QCOMPARE(result.mTxPdo.mpdo.size(), 132);
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -195,8 +195,8 @@ void TestHostile::xmlRefused()
 
 void TestHostile::xmlNestedTooDeep()
 {
-    // 100000 levels would take Qt's DOM parser seconds and then overflow its stack; the loader refuses the document
-    // at the first element beyond the limit, before any DOM is built.
+    // 100000 levels would take Qt's DOM parser seconds and then overflow its stack; the parse stops at the first
+    // element beyond the limit and the loader reports it as a parse error.
     const int levels = 100000;
     QByteArray text = "<?xml version=\"1.0\"?>\n<EtherCATInfo><Vendor><Id>2</Id></Vendor>\n";
     text += QByteArray("<a>").repeated(levels) + QByteArray("</a>").repeated(levels) + "</EtherCATInfo>\n";

@@ -209,7 +209,6 @@ private:
     bool moduleTypeAllowsPlacement(const struct_EtherCatDevice &device);
     // After a module was inserted or deleted: rebuild the module data and refill every view showing it.
     void refreshAfterModuleChange();
-    void openModulePdoEditor(bool multipleEntries);
 
     // --- CoE tab members ---
     // The data types being expanded on the way down to the current one; a type never expands inside itself.

@@ -4,7 +4,6 @@
 #include "ui/mainwindow.h"
 #include "ui_mainwindow.h"
 
-#include "derive/bytebit.h"
 #include "derive/slotmodules.h"
 #include "derive/slotrows.h"
 #include "derive/startupgen.h"
@@ -27,21 +26,6 @@ const QString placementTitle = QStringLiteral("操作警告");
 // The device types whose modules are not placed by hand (shown to the user counted from 1, as the type box does).
 constexpr std::uint16_t kSingleDriver = 1;
 constexpr std::uint16_t kPnpIOBlock = 3;
-
-QStandardItem *textItem(const QString &text)
-{
-    return new QStandardItem(text);
-}
-
-QStandardItem *hexItem(std::uint32_t value)
-{
-    return new QStandardItem(xmlGetStringuint(value));
-}
-
-QStandardItem *byteBitItem(float value)
-{
-    return new QStandardItem(QString::number(double(value), 'f', 2));
-}
 
 QString slotRowName(const str_Slot &slot, int instance)
 {
@@ -83,26 +67,8 @@ QList<QStandardItem *> modulePdoCells(const PdoRow &pdo)
 {
     const modulePdo &record = *pdo.mpdo;
     // A catalogue PDO that depends on the slot shows the index of its placement (Instances, 0 in the catalogue).
-    const std::uint32_t index =
-        record.indexAttributes.index + (record.indexAttributes.DependOnSlot ? std::uint32_t(record.Instances) : 0u);
-    const QString flags = QLatin1String(pdo.fixed() ? "F" : "") + QLatin1String(pdo.mandatory() ? "M" : "");
-    return {hexItem(index),
-            byteBitItem(pdo.size()),
-            textItem(QString::fromUtf8(pdo.name())),
-            textItem(flags),
-            textItem(pdo.sm() >= 0 ? QString::number(pdo.sm()) : QString()),
-            textItem(QString::number(pdo.su()))};
-}
-
-QList<QStandardItem *> entryCells(const PdoEntryFields &entry)
-{
-    return {textItem(xmlGetStringuint(entry.index) + QLatin1Char(':') + QString::number(entry.subIndex)),
-            byteBitItem(bytebit_from_bits(entry.bitLen)),
-            byteBitItem(entry.offs),
-            textItem(QString::fromUtf8(entry.name)),
-            textItem(QString::fromUtf8(entry.dataType)),
-            textItem(QString::fromLatin1(pdo_link_text(entry.linkto))),
-            textItem(QString::number(entry.defaultData))};
+    return pdoListCells(pdo, record.indexAttributes.index +
+                                 (record.indexAttributes.DependOnSlot ? std::uint32_t(record.Instances) : 0u));
 }
 
 } // namespace
@@ -167,16 +133,16 @@ void MainWindow::device_slots_display()
             continue;
         }
         for (int instance = 0; instance < slot_row_count(slot); ++instance)
-            device_slots_model.appendRow({textItem(slotRowName(slot, instance)), new QStandardItem, new QStandardItem});
+            device_slots_model.appendRow({textCell(slotRowName(slot, instance)), new QStandardItem, new QStandardItem});
     }
     for (const str_Slot &slot : slotList) {
         for (const struct_slotmodule &placed : slot.slotmodule) {
             if (placed.Instances < 0 || placed.Instances >= device_slots_model.rowCount())
                 continue;
-            QStandardItem *name = textItem(QString::fromUtf8(placed.module.Name));
+            QStandardItem *name = textCell(QString::fromUtf8(placed.module.Name));
             name->setToolTip(name->text());
             device_slots_model.setItem(placed.Instances, 1, name);
-            device_slots_model.setItem(placed.Instances, 2, hexItem(placed.module.TypeAttributes.ModuleIdent));
+            device_slots_model.setItem(placed.Instances, 2, hexCell(placed.module.TypeAttributes.ModuleIdent));
         }
     }
     widenColumnToContents(ui->ModuleView, ui->ModuleView->horizontalHeader(), 0);
@@ -259,22 +225,7 @@ void MainWindow::on_mPdoListView_clicked(const QModelIndex &index)
     struct_module *module = designatedCatalogueModule();
     if (!selectedDevice() || !module)
         return;
-    device_mpdocontent_model.removeRows(0, device_mpdocontent_model.rowCount());
-    const PdoRow pdo = module_pdo_at_row(*module, index.row());
-    if (!pdo.isValid())
-        return;
-    ui->label_17->setText(QLatin1Char('(') + xmlGetStringuint(pdo.index()) + QLatin1Char(')'));
-    const int entries = pdo.entryCount();
-    if (entries == 0)
-        return;
-    for (int position = 0; position < entries; ++position)
-        device_mpdocontent_model.appendRow(entryCells(pdo.entry(position)));
-    // The end row: where the next entry would start. Summed in bits, as byte.bit values do not add as decimals.
-    const PdoEntryFields last = pdo.entry(entries - 1);
-    const float end = bytebit_from_bits(bytebit_to_bits(last.offs) + last.bitLen);
-    const int endRow = device_mpdocontent_model.rowCount();
-    device_mpdocontent_model.insertRow(endRow);
-    device_mpdocontent_model.setItem(endRow, 2, textItem(QString::asprintf("%f", double(end))));
+    showPdoEntries(device_mpdocontent_model, ui->label_17, module_pdo_at_row(*module, index.row()));
     widenColumnsToContents(ui->mPdoContentView);
 }
 
@@ -409,19 +360,6 @@ void MainWindow::on_mpdoContect_delete()
     DialogSeam::current().warning(this, tr("warning"), tr("This function is not supported temporarily\n"));
 }
 
-void MainWindow::openModulePdoEditor(bool multipleEntries)
-{
-    // The editor reads how it was opened from these flags when it is created.
-    g_bpdoormodulepdo = true;
-    g_bpdoMultiplechoice = multipleEntries;
-    if (PdoEditWindow)
-        PdoEditWindow->close();
-    PdoEditWindow = new PdoEditWin(this);
-    connect(PdoEditWindow, &PdoEditWin::sendTextToParent, this, &MainWindow::PdoEditWindowSendMsg);
-    PdoEditWindow->setWindowTitle(QStringLiteral("module Pdo editor"));
-    PdoEditWindow->show();
-}
-
 void MainWindow::on_mPdoContentView_doubleClicked(const QModelIndex &)
 {
     const char *missing = nullptr;
@@ -435,7 +373,7 @@ void MainWindow::on_mPdoContentView_doubleClicked(const QModelIndex &)
         DialogSeam::current().warning(this, tr("warning"), tr(missing));
         return;
     }
-    openModulePdoEditor(false);
+    openPdoEditor(QStringLiteral("module Pdo editor"), true, false);
 }
 
 void MainWindow::on_mpdoContect_modify()
@@ -454,5 +392,5 @@ void MainWindow::on_mpdoContect_modify()
         DialogSeam::current().warning(this, tr("warning"), tr(missing));
         return;
     }
-    openModulePdoEditor(true);
+    openPdoEditor(QStringLiteral("module Pdo editor"), true, true);
 }
