@@ -64,10 +64,24 @@ QByteArray textOf(const QDomElement &element)
     return plainText(element).toUtf8();
 }
 
+// Tag names against ASCII names, compared here in place: the reader compares some names for every element, and
+// the size test alone rejects most.
+bool isTag(const QString &tag, const char *name, int size)
+{
+    if (tag.size() != size)
+        return false;
+    const QChar *tagChars = tag.constData();
+    for (int i = 0; i < size; ++i) {
+        if (tagChars[i].unicode() != ushort(uchar(name[i])))
+            return false;
+    }
+    return true;
+}
+
 // Names are literals: their length is known without counting.
 template <int N> bool is(const QString &tag, const char (&name)[N])
 {
-    return tag.size() == N - 1 && tag == QLatin1String(name, N - 1); // the size test spares most comparisons
+    return isTag(tag, name, N - 1);
 }
 
 template <int N> bool isNamed(const QDomElement &element, const char (&name)[N])
@@ -689,7 +703,7 @@ struct DevicePassElements
                       {QLatin1String("Slots"), &DevicePassElements::slotsElements},
                       {QLatin1String("Profile"), &DevicePassElements::profile}};
         for (const auto &pass : passes) {
-            if (tag.size() == pass.tag.size() && tag == pass.tag)
+            if (isTag(tag, pass.tag.data(), pass.tag.size()))
                 return &(this->*pass.elements);
         }
         return nullptr;
