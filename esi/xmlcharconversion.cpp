@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 
 namespace {
 
@@ -50,6 +51,76 @@ struct UpperText
     const Qt::CaseSensitivity sensitivity;
 };
 
+int hexDigitValue(QChar ch)
+{
+    const ushort c = ch.unicode();
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    const ushort lower = c | 0x20; // only A to F and a to f land on a to f
+    return lower >= 'a' && lower <= 'f' ? lower - 'a' + 10 : -1;
+}
+
+// The usual number texts: up to nine decimal digits, or up to eight hexadecimal digits after "#x" or "0x" or with a
+// letter A to F among them. For these the general steps below give just the value of the digits, read here in
+// place; false for any other text (blanks, signs, words, longer numbers, other markers), which takes those steps.
+bool plainNumberOf(const QString &text, std::uint32_t &value)
+{
+    const QChar *digits = text.constData();
+    int count = text.size();
+    const bool prefixed = count > 2 && (digits[0] == QLatin1Char('#') || digits[0] == QLatin1Char('0')) &&
+                          (digits[1].unicode() | 0x20) == 'x';
+    if (prefixed) {
+        digits += 2;
+        count -= 2;
+    }
+    if (count == 0 || count > 9)
+        return false;
+    std::uint64_t decimal = 0;
+    std::uint64_t hexadecimal = 0;
+    bool letter = false;
+    for (int i = 0; i < count; ++i) {
+        const int digit = hexDigitValue(digits[i]);
+        if (digit < 0)
+            return false;
+        letter = letter || digit > 9;
+        decimal = decimal * 10 + std::uint64_t(digit);
+        hexadecimal = hexadecimal * 16 + std::uint64_t(digit);
+    }
+    if (!prefixed && !letter) {
+        value = std::uint32_t(decimal);
+        return true;
+    }
+    if (count > 8)
+        return false;
+    value = std::uint32_t(hexadecimal);
+    return true;
+}
+
+// Up to nine decimal digits and nothing else, the usual text of a flag or a decimal number.
+bool plainDecimalOf(const QString &text, std::uint32_t &value)
+{
+    return plainNumberOf(text, value) && std::all_of(text.cbegin(), text.cend(), [](QChar ch) {
+               return ch >= QLatin1Char('0') && ch <= QLatin1Char('9');
+           });
+}
+
+// The usual data text, nothing but hexadecimal digits, read pair by pair in place with the rules of the general
+// steps below; false for any other text.
+bool plainDataBytesOf(const QString &text, std::uint32_t &value)
+{
+    const QChar *digits = text.constData();
+    const int count = text.size();
+    if (!std::all_of(digits, digits + count, [](QChar ch) { return hexDigitValue(ch) >= 0; }))
+        return false;
+    const int first = count % 2; // an odd length drops the first digit
+    value = 0;
+    if (count - first > 8) // more than four bytes do not fit
+        return true;
+    for (int i = first, shift = 0; i < count; i += 2, shift += 8)
+        value |= std::uint32_t(hexDigitValue(digits[i]) * 16 + hexDigitValue(digits[i + 1])) << shift;
+    return true;
+}
+
 // Real files write hexadecimal numbers as #x1600, 0x1600, DT1018 (data-type names) or plain 1A: the text is
 // hexadecimal when it contains "#X", "0X", "DT" or any of the letters A to F ("DT" holds a D).
 bool looksHexadecimal(const UpperText &upper)
@@ -91,6 +162,9 @@ template <typename Convert> auto hexNumberOf(const UpperText &upper, bool *ok, C
 // Shared by the unsigned and the signed reading; Convert is toUInt or toInt of a QStringRef.
 template <typename Number, typename Convert> Number numberFromText(const QString &text, Convert convert)
 {
+    std::uint32_t plain = 0;
+    if (plainNumberOf(text, plain)) // a value beyond the signed range fails the signed conversion
+        return plain <= std::uint32_t(std::numeric_limits<Number>::max()) ? Number(plain) : 0;
     const UpperText upper(text);
     if (upper.contains(QLatin1String("TRUE")))
         return 1;
@@ -125,6 +199,9 @@ QString bytePairsReversed(const QString &upper)
 
 bool xmlGetboolean(const QString &text)
 {
+    std::uint32_t plain = 0;
+    if (plainDecimalOf(text, plain))
+        return plain > 0;
     const UpperText upper(text);
     if (upper.equals(QLatin1String("TRUE")))
         return true;
@@ -139,17 +216,17 @@ const char *const tokenTexts[] = {"",   "IP", "PS", "IP_PS", "PI", "SP", "SO", "
                                   "BI", "m",  "o",  "c",     "ro", "rw", "wo", "t",  "r",  "tr", "NONE", "EQ"};
 constexpr int tokenCount = int(sizeof tokenTexts / sizeof tokenTexts[0]);
 
-// The upper-case copy must equal the token's text in upper case; the texts are ASCII.
+// The upper-case copy must equal the token's text in upper case; the texts are ASCII letters and '_'.
 bool equalsTokenText(const UpperText &upper, const char *token)
 {
-    const int length = int(qstrlen(token));
-    if (upper.text.size() != length)
-        return false;
-    for (int i = 0; i < length; ++i) {
-        if (upper.upperAt(i) != ushort(QChar::toUpper(ushort(uchar(token[i])))))
+    const int size = upper.text.size();
+    int i = 0;
+    for (; token[i] != '\0'; ++i) {
+        const ushort upperToken = token[i] >= 'a' && token[i] <= 'z' ? ushort(token[i] - 'a' + 'A') : ushort(token[i]);
+        if (i == size || upper.upperAt(i) != upperToken)
             return false;
     }
-    return true;
+    return i == size;
 }
 
 } // namespace
@@ -183,6 +260,9 @@ std::int32_t xmlGetIntString(const QString &text)
 
 std::uint32_t xmlGetuintStringBigEnd(const QString &text)
 {
+    std::uint32_t plain = 0;
+    if (plainDataBytesOf(text, plain))
+        return plain;
     const UpperText upper(text);
     const QString digits = upper.contains(QLatin1String("#X"))
                                ? withoutFirst(upper.text, QLatin1String("#X"), upper.sensitivity)

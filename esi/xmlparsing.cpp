@@ -1,5 +1,6 @@
 #include "esi/xmlparsing.h"
 
+#include "derive/bytebit.h"
 #include "derive/derivation.h"
 #include "esi/documentparse.h"
 #include "esi/xmlcharconversion.h"
@@ -63,10 +64,24 @@ QByteArray textOf(const QDomElement &element)
     return plainText(element).toUtf8();
 }
 
+// Tag names against ASCII names, compared here in place: the reader compares some names for every element, and
+// the size test alone rejects most.
+bool isTag(const QString &tag, const char *name, int size)
+{
+    if (tag.size() != size)
+        return false;
+    const QChar *tagChars = tag.constData();
+    for (int i = 0; i < size; ++i) {
+        if (tagChars[i].unicode() != ushort(uchar(name[i])))
+            return false;
+    }
+    return true;
+}
+
 // Names are literals: their length is known without counting.
 template <int N> bool is(const QString &tag, const char (&name)[N])
 {
-    return tag.size() == N - 1 && tag == QLatin1String(name, N - 1); // the size test spares most comparisons
+    return isTag(tag, name, N - 1);
 }
 
 template <int N> bool isNamed(const QDomElement &element, const char (&name)[N])
@@ -79,26 +94,33 @@ std::uint32_t uintOf(const QDomElement &element)
     return xmlGetuintString(plainText(element));
 }
 
-// An absent attribute reads as the empty text, which every conversion turns into the zero value.
-QString attributeOf(const QDomElement &element, const QString &name)
+// Readers take each attribute an element carries; one it does not carry leaves its field as it is: the zero value
+// of a fresh record, a default set before, or what an earlier element of the same kind set.
+template <typename Field, typename Convert>
+void readAttribute(const QDomElement &element, const QString &name, Field &field, Convert convert)
 {
-    return element.attribute(name);
+    if (element.hasAttribute(name))
+        field = Field(convert(element.attribute(name)));
 }
 
-std::uint32_t uintAttribute(const QDomElement &element, const QString &name)
+template <typename Field> void uintAttribute(const QDomElement &element, const QString &name, Field &field)
 {
-    return xmlGetuintString(attributeOf(element, name));
+    readAttribute(element, name, field, [](const QString &text) { return xmlGetuintString(text); });
 }
 
-bool flagAttribute(const QDomElement &element, const QString &name)
+void flagAttribute(const QDomElement &element, const QString &name, bool &field)
 {
-    return xmlGetboolean(attributeOf(element, name));
+    readAttribute(element, name, field, [](const QString &text) { return xmlGetboolean(text); });
 }
 
-// Bit count to the byte.bit notation: whole bytes, then the left-over bits as the first decimal (17 bits are 2.1).
-float byteBitOf(std::int32_t bits)
+void tokenAttribute(const QDomElement &element, const QString &name, NMTOKEN &field)
 {
-    return float(bits / 8 + (bits % 8) * 0.1);
+    readAttribute(element, name, field, [](const QString &text) { return xmlGetEnumNmtoken(text); });
+}
+
+void textAttribute(const QDomElement &element, const QString &name, QByteArray &field)
+{
+    readAttribute(element, name, field, [](const QString &text) { return text.toUtf8(); });
 }
 
 // Running bit sums wrap like the 32-bit sums they are instead of overflowing into undefined behaviour.
@@ -107,22 +129,23 @@ std::int32_t addBits(std::int32_t sum, std::int32_t bits)
     return std::int32_t(std::uint32_t(sum) + std::uint32_t(bits));
 }
 
-// Data of a startup command: a string of hexadecimal byte pairs, first byte first.
-struct CommandData
+// The children that device and module startup commands read alike: Transition, Data (a string of hexadecimal
+// byte pairs, first byte first) and Comment. False for any other child.
+template <typename Command> bool readCommonCommandChild(const QDomElement &child, const QString &tag, Command &command)
 {
-    std::uint16_t bytes = 0;
-    std::uint32_t value = 0;
-    QByteArray hexText;
-};
-
-CommandData commandDataOf(const QDomElement &element)
-{
-    const QString text = plainText(element);
-    CommandData data;
-    data.bytes = std::uint16_t(text.size() / 2);
-    data.value = xmlGetuintStringBigEnd(text);
-    data.hexText = xmlGetStringuint(data.value).toUtf8();
-    return data;
+    if (is(tag, "Transition")) {
+        command.Transition = xmlGetEnumNmtoken(plainText(child));
+    } else if (is(tag, "Data")) {
+        const QString text = plainText(child);
+        command.DataBytes = std::uint16_t(text.size() / 2);
+        command.Data = xmlGetuintStringBigEnd(text);
+        command.strData = xmlGetStringuint(command.Data).toUtf8();
+    } else if (is(tag, "Comment")) {
+        command.Comment = textOf(child);
+    } else {
+        return false;
+    }
+    return true;
 }
 
 void readFlags(const QDomElement &flagsElement, Flags &flags)
@@ -289,7 +312,7 @@ void appendObjects(const QDomElement *objectsElement, QVector<struct_Object> &ob
 struct_EntryPDOContent devicePdoEntryOf(const QDomElement &entryElement, std::int32_t &bitSum)
 {
     struct_EntryPDOContent entry;
-    entry.Offs = byteBitOf(bitSum);
+    entry.Offs = bytebit_from_bits(bitSum);
     forEachChildElement(entryElement, [&](const QDomElement &child, const QString &tag) {
         if (is(tag, "Index")) {
             entry.Index = std::uint16_t(uintOf(child));
@@ -312,14 +335,14 @@ struct_EntryPDOContent devicePdoEntryOf(const QDomElement &entryElement, std::in
 struct_PDOList devicePdoOf(const QDomElement &pdoElement)
 {
     struct_PDOList pdo;
-    pdo.Attributes.SM = std::int32_t(uintAttribute(pdoElement, QStringLiteral("Sm")));
-    pdo.Attributes.Mandatory = flagAttribute(pdoElement, QStringLiteral("Mandatory"));
-    pdo.Attributes.Fixed = flagAttribute(pdoElement, QStringLiteral("Fixed"));
-    pdo.Attributes.SU = std::int32_t(uintAttribute(pdoElement, QStringLiteral("Su")));
-    pdo.Attributes.m_OSFac = std::int32_t(uintAttribute(pdoElement, QStringLiteral("OSFac")));
-    pdo.Attributes.m_OSMin = std::int32_t(uintAttribute(pdoElement, QStringLiteral("OSMin")));
-    pdo.Attributes.m_OSMax = std::int32_t(uintAttribute(pdoElement, QStringLiteral("OSMax")));
-    pdo.Attributes.m_OSIndexInc = std::int32_t(uintAttribute(pdoElement, QStringLiteral("OSIndexInc")));
+    uintAttribute(pdoElement, QStringLiteral("Sm"), pdo.Attributes.SM);
+    flagAttribute(pdoElement, QStringLiteral("Mandatory"), pdo.Attributes.Mandatory);
+    flagAttribute(pdoElement, QStringLiteral("Fixed"), pdo.Attributes.Fixed);
+    uintAttribute(pdoElement, QStringLiteral("Su"), pdo.Attributes.SU);
+    uintAttribute(pdoElement, QStringLiteral("OSFac"), pdo.Attributes.m_OSFac);
+    uintAttribute(pdoElement, QStringLiteral("OSMin"), pdo.Attributes.m_OSMin);
+    uintAttribute(pdoElement, QStringLiteral("OSMax"), pdo.Attributes.m_OSMax);
+    uintAttribute(pdoElement, QStringLiteral("OSIndexInc"), pdo.Attributes.m_OSIndexInc);
     std::int32_t bitSum = 0;
     forEachChildElement(pdoElement, [&](const QDomElement &child, const QString &tag) {
         if (is(tag, "Index"))
@@ -329,7 +352,7 @@ struct_PDOList devicePdoOf(const QDomElement &pdoElement)
         else if (is(tag, "Entry"))
             pdo.Entry.vPdo_c.append(devicePdoEntryOf(child, bitSum));
     });
-    pdo.Size = byteBitOf(bitSum);
+    pdo.Size = bytebit_from_bits(bitSum);
     return pdo;
 }
 
@@ -337,20 +360,12 @@ struct_InitCmd deviceInitCmdOf(const QDomElement &initCmdElement)
 {
     struct_InitCmd command;
     forEachChildElement(initCmdElement, [&](const QDomElement &child, const QString &tag) {
-        if (is(tag, "Transition")) {
-            command.Transition = xmlGetEnumNmtoken(plainText(child));
-        } else if (is(tag, "Index")) {
+        if (is(tag, "Index"))
             command.Index = std::uint16_t(uintOf(child));
-        } else if (is(tag, "SubIndex")) {
+        else if (is(tag, "SubIndex"))
             command.SubIndex = std::uint8_t(uintOf(child));
-        } else if (is(tag, "Data")) {
-            const CommandData data = commandDataOf(child);
-            command.DataBytes = data.bytes;
-            command.Data = data.value;
-            command.strData = data.hexText;
-        } else if (is(tag, "Comment")) {
-            command.Comment = textOf(child);
-        }
+        else
+            readCommonCommandChild(child, tag, command);
     });
     return command;
 }
@@ -358,12 +373,12 @@ struct_InitCmd deviceInitCmdOf(const QDomElement &initCmdElement)
 void readCoE(const QDomElement &coe, str_EtherCatDevice &device)
 {
     auto &attributes = device.Mailbox.COE.Attributes;
-    attributes.SdoInfo = flagAttribute(coe, QStringLiteral("SdoInfo"));
-    attributes.PdoAssign = flagAttribute(coe, QStringLiteral("PdoAssign"));
-    attributes.PdoUpload = flagAttribute(coe, QStringLiteral("PdoUpload"));
-    attributes.PdoConfig = flagAttribute(coe, QStringLiteral("PdoConfig"));
-    attributes.SegmentedSdo = flagAttribute(coe, QStringLiteral("SegmentedSdo"));
-    attributes.DiagHistory = flagAttribute(coe, QStringLiteral("DiagHistory"));
+    flagAttribute(coe, QStringLiteral("SdoInfo"), attributes.SdoInfo);
+    flagAttribute(coe, QStringLiteral("PdoAssign"), attributes.PdoAssign);
+    flagAttribute(coe, QStringLiteral("PdoUpload"), attributes.PdoUpload);
+    flagAttribute(coe, QStringLiteral("PdoConfig"), attributes.PdoConfig);
+    flagAttribute(coe, QStringLiteral("SegmentedSdo"), attributes.SegmentedSdo);
+    flagAttribute(coe, QStringLiteral("DiagHistory"), attributes.DiagHistory);
     forEachChildElement(coe, [&](const QDomElement &child, const QString &tag) {
         if (is(tag, "InitCmd"))
             device.Mailbox.COE.InitCmd.vinitcmd.append(deviceInitCmdOf(child));
@@ -397,13 +412,13 @@ std::int16_t fmmuTypeOf(const QByteArray &name)
 Struct_DCSm dcSyncManagerOf(const QDomElement &smElement)
 {
     Struct_DCSm sm;
-    sm.Attributes.m_No = uintAttribute(smElement, QStringLiteral("No"));
+    uintAttribute(smElement, QStringLiteral("No"), sm.Attributes.m_No);
     forEachChildElement(smElement, [&](const QDomElement &child, const QString &tag) {
         if (!is(tag, "Pdo"))
             return;
         Struct_DCPdo pdo;
         pdo.m_index = uintOf(child);
-        pdo.Attributes.m_OsFac = uintAttribute(child, QStringLiteral("OSFac"));
+        uintAttribute(child, QStringLiteral("OSFac"), pdo.Attributes.m_OsFac);
         sm.m_Pdo.append(pdo);
     });
     return sm;
@@ -418,10 +433,8 @@ void readOversampling(const QDomElement &vendorSpecific, Struct_DCOpMode &opMode
         forEachChildElement(twinCat, [&](const QDomElement &child, const QString &tag) {
             if (!is(tag, "Oversampling"))
                 return;
-            if (child.hasAttribute(QStringLiteral("MinCycleTime")))
-                oversampling.m_MinCycleTime = uintAttribute(child, QStringLiteral("MinCycleTime"));
-            if (child.hasAttribute(QStringLiteral("DefaultFactor")))
-                oversampling.m_DefaultFactor = uintAttribute(child, QStringLiteral("DefaultFactor"));
+            uintAttribute(child, QStringLiteral("MinCycleTime"), oversampling.m_MinCycleTime);
+            uintAttribute(child, QStringLiteral("DefaultFactor"), oversampling.m_DefaultFactor);
         });
     });
 }
@@ -458,7 +471,9 @@ Struct_DCOpMode dcOpModeOf(const QDomElement &opModeElement)
 struct_ModuleIdent moduleIdentOf(const QDomElement &moduleIdentElement)
 {
     struct_ModuleIdent ident;
-    ident.Attributes.Default = flagAttribute(moduleIdentElement, QStringLiteral("Default")) ? 1 : 0;
+    bool isDefault = false;
+    flagAttribute(moduleIdentElement, QStringLiteral("Default"), isDefault);
+    ident.Attributes.Default = isDefault ? 1 : 0;
     ident.ModuleIdent = uintOf(moduleIdentElement);
     return ident;
 }
@@ -484,12 +499,6 @@ void readSlotModuleIdents(const QDomElement &moduleIdentElement, struct_Slot &sl
         slot.ModuleIdent.append(ident);
 }
 
-template <typename Field> void overrideFromAttribute(const QDomElement &element, const QString &name, Field &field)
-{
-    if (element.hasAttribute(name))
-        field = Field(uintAttribute(element, name));
-}
-
 struct_Slot slotOf(const QDomElement &slotElement, const str_EtherCatDevice &device)
 {
     // Slots are limited to 16 instances.
@@ -503,13 +512,14 @@ struct_Slot slotOf(const QDomElement &slotElement, const str_EtherCatDevice &dev
     attributes.m_SlotGroupIndexIncrement = settings.m_SlotGroupIndexIncrement;
     attributes.m_SlotGroupPdoIncrement = settings.m_SlotGroupPdoIncrement;
 
-    attributes.MinInstances = uintAttribute(slotElement, QStringLiteral("MinInstances"));
-    attributes.MaxInstances = std::min(uintAttribute(slotElement, QStringLiteral("MaxInstances")), maxInstancesLimit);
-    overrideFromAttribute(slotElement, QStringLiteral("SlotPdoIncrement"), attributes.SlotPdoIncrement);
-    overrideFromAttribute(slotElement, QStringLiteral("SlotIndexIncrement"), attributes.SlotIndexIncrement);
-    overrideFromAttribute(slotElement, QStringLiteral("SlotGroup"), attributes.m_SlotGroup);
-    overrideFromAttribute(slotElement, QStringLiteral("SlotGroupIndexIncrement"), attributes.m_SlotGroupIndexIncrement);
-    overrideFromAttribute(slotElement, QStringLiteral("SlotGroupPdoIncrement"), attributes.m_SlotGroupPdoIncrement);
+    uintAttribute(slotElement, QStringLiteral("MinInstances"), attributes.MinInstances);
+    uintAttribute(slotElement, QStringLiteral("MaxInstances"), attributes.MaxInstances);
+    attributes.MaxInstances = std::min(attributes.MaxInstances, maxInstancesLimit);
+    uintAttribute(slotElement, QStringLiteral("SlotPdoIncrement"), attributes.SlotPdoIncrement);
+    uintAttribute(slotElement, QStringLiteral("SlotIndexIncrement"), attributes.SlotIndexIncrement);
+    uintAttribute(slotElement, QStringLiteral("SlotGroup"), attributes.m_SlotGroup);
+    uintAttribute(slotElement, QStringLiteral("SlotGroupIndexIncrement"), attributes.m_SlotGroupIndexIncrement);
+    uintAttribute(slotElement, QStringLiteral("SlotGroupPdoIncrement"), attributes.m_SlotGroupPdoIncrement);
 
     forEachChildElement(slotElement, [&](const QDomElement &child, const QString &tag) {
         if (is(tag, "Name"))
@@ -525,25 +535,25 @@ struct_Slot slotOf(const QDomElement &slotElement, const str_EtherCatDevice &dev
 void readSlotSettings(const QDomElement &slotsElement, str_EtherCatDevice &device)
 {
     auto &settings = device.Slots.Attributes;
-    settings.DownloadModuleIdentList = flagAttribute(slotsElement, QStringLiteral("DownloadModuleIdentList"));
-    settings.DownloadModuleAddressList = flagAttribute(slotsElement, QStringLiteral("DownloadModuleAddressList"));
-    settings.SlotIndexIncrement = uintAttribute(slotsElement, QStringLiteral("SlotIndexIncrement"));
-    settings.SlotPdoIncrement = uintAttribute(slotsElement, QStringLiteral("SlotPdoIncrement"));
-    settings.IdentifyModuleBy = attributeOf(slotsElement, QStringLiteral("IdentifyModuleBy")).toUtf8();
-    settings.m_DownloadModuleListTransition =
-        xmlGetEnumNmtoken(attributeOf(slotsElement, QStringLiteral("DownloadModuleListTransition")));
-    settings.m_MaxSlotCount = uintAttribute(slotsElement, QStringLiteral("MaxSlotCount"));
-    settings.m_MaxSlotGroupCount = uintAttribute(slotsElement, QStringLiteral("MaxSlotGroupCount"));
-    settings.m_SlotGroupIndexIncrement = uintAttribute(slotsElement, QStringLiteral("SlotGroupIndexIncrement"));
-    settings.m_SlotGroupPdoIncrement = uintAttribute(slotsElement, QStringLiteral("SlotGroupPdoIncrement"));
+    flagAttribute(slotsElement, QStringLiteral("DownloadModuleIdentList"), settings.DownloadModuleIdentList);
+    flagAttribute(slotsElement, QStringLiteral("DownloadModuleAddressList"), settings.DownloadModuleAddressList);
+    uintAttribute(slotsElement, QStringLiteral("SlotIndexIncrement"), settings.SlotIndexIncrement);
+    uintAttribute(slotsElement, QStringLiteral("SlotPdoIncrement"), settings.SlotPdoIncrement);
+    textAttribute(slotsElement, QStringLiteral("IdentifyModuleBy"), settings.IdentifyModuleBy);
+    tokenAttribute(slotsElement, QStringLiteral("DownloadModuleListTransition"),
+                   settings.m_DownloadModuleListTransition);
+    uintAttribute(slotsElement, QStringLiteral("MaxSlotCount"), settings.m_MaxSlotCount);
+    uintAttribute(slotsElement, QStringLiteral("MaxSlotGroupCount"), settings.m_MaxSlotGroupCount);
+    uintAttribute(slotsElement, QStringLiteral("SlotGroupIndexIncrement"), settings.m_SlotGroupIndexIncrement);
+    uintAttribute(slotsElement, QStringLiteral("SlotGroupPdoIncrement"), settings.m_SlotGroupPdoIncrement);
 }
 
 // Every slot of the group gets "-->" and each Name of the group data appended.
 void appendSlotGroupNames(const QDomElement &slotGroupData, str_EtherCatDevice &device)
 {
-    const std::int32_t group = slotGroupData.hasAttribute(QStringLiteral("SlotGroup"))
-                                   ? xmlGetIntString(attributeOf(slotGroupData, QStringLiteral("SlotGroup")))
-                                   : -1;
+    std::int32_t group = -1;
+    readAttribute(slotGroupData, QStringLiteral("SlotGroup"), group,
+                  [](const QString &text) { return xmlGetIntString(text); });
     if (group < 0)
         return;
     for (struct_Slot &slot : device.Slots.vslot) {
@@ -562,11 +572,11 @@ void appendSlotGroupNames(const QDomElement &slotGroupData, str_EtherCatDevice &
 struct_moduleEntry moduleEntryOf(const QDomElement &entryElement, std::int32_t &bitSum)
 {
     struct_moduleEntry entry;
-    entry.Offs = byteBitOf(bitSum);
+    entry.Offs = bytebit_from_bits(bitSum);
     forEachChildElement(entryElement, [&](const QDomElement &child, const QString &tag) {
         if (is(tag, "Index")) {
-            entry.indexAttributes.DependOnSlot = flagAttribute(child, QStringLiteral("DependOnSlot"));
-            entry.indexAttributes.m_DependOnSlotGroup = flagAttribute(child, QStringLiteral("DependOnSlotGroup"));
+            flagAttribute(child, QStringLiteral("DependOnSlot"), entry.indexAttributes.DependOnSlot);
+            flagAttribute(child, QStringLiteral("DependOnSlotGroup"), entry.indexAttributes.m_DependOnSlotGroup);
             entry.indexAttributes.index = std::uint16_t(uintOf(child));
         } else if (is(tag, "SubIndex")) {
             entry.SubIndex = std::uint16_t(uintOf(child));
@@ -588,15 +598,15 @@ modulePdo modulePdoOf(const QDomElement &pdoElement)
 {
     modulePdo pdo;
     pdo.Attributes.SM = -1; // a module PDO without Sm belongs to no sync manager
-    pdo.Attributes.Fixed = flagAttribute(pdoElement, QStringLiteral("Fixed"));
-    pdo.Attributes.Mandatory = flagAttribute(pdoElement, QStringLiteral("Mandatory"));
-    overrideFromAttribute(pdoElement, QStringLiteral("Sm"), pdo.Attributes.SM);
-    pdo.Attributes.SU = std::int32_t(uintAttribute(pdoElement, QStringLiteral("Su")));
+    flagAttribute(pdoElement, QStringLiteral("Fixed"), pdo.Attributes.Fixed);
+    flagAttribute(pdoElement, QStringLiteral("Mandatory"), pdo.Attributes.Mandatory);
+    uintAttribute(pdoElement, QStringLiteral("Sm"), pdo.Attributes.SM);
+    uintAttribute(pdoElement, QStringLiteral("Su"), pdo.Attributes.SU);
     std::int32_t bitSum = 0;
     forEachChildElement(pdoElement, [&](const QDomElement &child, const QString &tag) {
         if (is(tag, "Index")) {
-            pdo.indexAttributes.DependOnSlot = flagAttribute(child, QStringLiteral("DependOnSlot"));
-            pdo.indexAttributes.DependOnSlotGroup = flagAttribute(child, QStringLiteral("DependOnSlotGroup"));
+            flagAttribute(child, QStringLiteral("DependOnSlot"), pdo.indexAttributes.DependOnSlot);
+            flagAttribute(child, QStringLiteral("DependOnSlotGroup"), pdo.indexAttributes.DependOnSlotGroup);
             pdo.indexAttributes.index = std::uint16_t(uintOf(child));
         } else if (is(tag, "Name")) {
             const QByteArray name = textOf(child);
@@ -606,7 +616,7 @@ modulePdo modulePdoOf(const QDomElement &pdoElement)
             pdo.vEntry.append(moduleEntryOf(child, bitSum));
         }
     });
-    pdo.size = byteBitOf(bitSum);
+    pdo.size = bytebit_from_bits(bitSum);
     return pdo;
 }
 
@@ -614,21 +624,14 @@ struct_moduleInitCmd moduleInitCmdOf(const QDomElement &initCmdElement)
 {
     struct_moduleInitCmd command;
     forEachChildElement(initCmdElement, [&](const QDomElement &child, const QString &tag) {
-        if (is(tag, "Transition")) {
-            command.Transition = xmlGetEnumNmtoken(plainText(child));
-        } else if (is(tag, "Index")) {
-            command.indexAttributes.DependOnSlot = flagAttribute(child, QStringLiteral("DependOnSlot"));
-            command.indexAttributes.DependOnSlotGroup = flagAttribute(child, QStringLiteral("DependOnSlotGroup"));
+        if (is(tag, "Index")) {
+            flagAttribute(child, QStringLiteral("DependOnSlot"), command.indexAttributes.DependOnSlot);
+            flagAttribute(child, QStringLiteral("DependOnSlotGroup"), command.indexAttributes.DependOnSlotGroup);
             command.indexAttributes.index = std::uint16_t(uintOf(child));
         } else if (is(tag, "SubIndex")) {
             command.SubIndex = std::uint16_t(uintOf(child));
-        } else if (is(tag, "Data")) {
-            const CommandData data = commandDataOf(child);
-            command.DataBytes = data.bytes;
-            command.Data = data.value;
-            command.strData = data.hexText;
-        } else if (is(tag, "Comment")) {
-            command.Comment = textOf(child);
+        } else {
+            readCommonCommandChild(child, tag, command);
         }
     });
     return command;
@@ -637,10 +640,10 @@ struct_moduleInitCmd moduleInitCmdOf(const QDomElement &initCmdElement)
 void readModuleType(const QDomElement &typeElement, str_module &module)
 {
     auto &type = module.TypeAttributes;
-    type.ModuleIdent = uintAttribute(typeElement, QStringLiteral("ModuleIdent"));
-    type.ModuleClass = attributeOf(typeElement, QStringLiteral("ModuleClass")).toUtf8();
-    type.ModulePdoGroup = std::int32_t(uintAttribute(typeElement, QStringLiteral("ModulePdoGroup")));
-    type.SRA_ParamterSupported = flagAttribute(typeElement, QStringLiteral("SRA_ParamterSupported"));
+    uintAttribute(typeElement, QStringLiteral("ModuleIdent"), type.ModuleIdent);
+    textAttribute(typeElement, QStringLiteral("ModuleClass"), type.ModuleClass);
+    uintAttribute(typeElement, QStringLiteral("ModulePdoGroup"), type.ModulePdoGroup);
+    flagAttribute(typeElement, QStringLiteral("SRA_ParamterSupported"), type.SRA_ParamterSupported);
     type.Name = textOf(typeElement);
 }
 
@@ -700,7 +703,7 @@ struct DevicePassElements
                       {QLatin1String("Slots"), &DevicePassElements::slotsElements},
                       {QLatin1String("Profile"), &DevicePassElements::profile}};
         for (const auto &pass : passes) {
-            if (tag.size() == pass.tag.size() && tag == pass.tag)
+            if (isTag(tag, pass.tag.data(), pass.tag.size()))
                 return &(this->*pass.elements);
         }
         return nullptr;
@@ -891,10 +894,10 @@ void read_device_Productinfo(const QDomElement *element, str_EtherCatDevice *eth
     if (!element || !ether_device)
         return;
     auto &type = ether_device->TypeAttributes;
-    type.Product_Code = uintAttribute(*element, QStringLiteral("ProductCode"));
-    type.Revision_No = uintAttribute(*element, QStringLiteral("RevisionNo"));
-    type.Serial_No = uintAttribute(*element, QStringLiteral("SerialNo"));
-    type.CheckProductCode = xmlGetEnumNmtoken(attributeOf(*element, QStringLiteral("CheckProductCode")));
+    uintAttribute(*element, QStringLiteral("ProductCode"), type.Product_Code);
+    uintAttribute(*element, QStringLiteral("RevisionNo"), type.Revision_No);
+    uintAttribute(*element, QStringLiteral("SerialNo"), type.Serial_No);
+    tokenAttribute(*element, QStringLiteral("CheckProductCode"), type.CheckProductCode);
     type.type = textOf(*element);
 }
 
@@ -904,8 +907,8 @@ void read_device_Mailboxinfo(const QDomElement *element, str_EtherCatDevice *eth
         return;
     forEachChildElement(*element, [&](const QDomElement &child, const QString &tag) {
         if (is(tag, "EoE")) {
-            ether_device->Mailbox.EOE.Attributes.IP = flagAttribute(child, QStringLiteral("IP"));
-            ether_device->Mailbox.EOE.Attributes.MAC = flagAttribute(child, QStringLiteral("MAC"));
+            flagAttribute(child, QStringLiteral("IP"), ether_device->Mailbox.EOE.Attributes.IP);
+            flagAttribute(child, QStringLiteral("MAC"), ether_device->Mailbox.EOE.Attributes.MAC);
         } else if (is(tag, "CoE")) {
             readCoE(child, *ether_device);
         }
@@ -917,9 +920,10 @@ void read_device_Fmmuinfo(const QDomElement *element, str_EtherCatDevice *ether_
     if (!element || !ether_device)
         return;
     Struct_Fmmu fmmu;
-    fmmu.m_OpOnly = uintAttribute(*element, QStringLiteral("OpOnly")) != 0;
-    fmmu.m_Sm = uintAttribute(*element, QStringLiteral("Sm"));
-    fmmu.m_Su = uintAttribute(*element, QStringLiteral("Su"));
+    readAttribute(*element, QStringLiteral("OpOnly"), fmmu.m_OpOnly,
+                  [](const QString &text) { return xmlGetuintString(text) != 0; });
+    uintAttribute(*element, QStringLiteral("Sm"), fmmu.m_Sm);
+    uintAttribute(*element, QStringLiteral("Su"), fmmu.m_Su);
     fmmu.m_Name = textOf(*element);
     fmmu.m_FmmuType = fmmuTypeOf(fmmu.m_Name);
     ether_device->vFmmu.append(fmmu);
@@ -932,13 +936,13 @@ void read_device_SMinfo(const QDomElement *element, str_EtherCatDevice *ether_de
     struct_SM sm;
     sm.SM = std::uint8_t(ether_device->vSM.size());
     auto &attributes = sm.Attributes;
-    attributes.DefaultSize = std::uint16_t(uintAttribute(*element, QStringLiteral("DefaultSize")));
-    attributes.StartAddress = std::uint16_t(uintAttribute(*element, QStringLiteral("StartAddress")));
-    attributes.MinSize = std::uint16_t(uintAttribute(*element, QStringLiteral("MinSize")));
-    attributes.MaxSize = std::uint16_t(uintAttribute(*element, QStringLiteral("MaxSize")));
-    attributes.ControlByte = uintAttribute(*element, QStringLiteral("ControlByte"));
-    attributes.Enable = uintAttribute(*element, QStringLiteral("Enable"));
-    attributes.m_Virtual = uintAttribute(*element, QStringLiteral("Virtual"));
+    uintAttribute(*element, QStringLiteral("DefaultSize"), attributes.DefaultSize);
+    uintAttribute(*element, QStringLiteral("StartAddress"), attributes.StartAddress);
+    uintAttribute(*element, QStringLiteral("MinSize"), attributes.MinSize);
+    uintAttribute(*element, QStringLiteral("MaxSize"), attributes.MaxSize);
+    uintAttribute(*element, QStringLiteral("ControlByte"), attributes.ControlByte);
+    uintAttribute(*element, QStringLiteral("Enable"), attributes.Enable);
+    uintAttribute(*element, QStringLiteral("Virtual"), attributes.m_Virtual);
     sm.Name = textOf(*element);
     sm.Smtype = syncManagerTypeOf(sm.Name);
     ether_device->vSM.append(sm);

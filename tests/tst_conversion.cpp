@@ -59,6 +59,11 @@ void TestConversion::unsignedNumber_data()
     QTest::newRow("DT inside") << "#x1DT0" << 16u;
     QTest::newRow("blank before the prefix") << " #x10" << 16u;
     QTest::newRow("ligature upper-cases to FF") << QString(QChar(0xFB00)) << 255u;
+    QTest::newRow("nine digits") << "999999999" << 999999999u;
+    QTest::newRow("ten digits") << "1234567890" << 1234567890u;
+    QTest::newRow("eight hex digits") << "#x12345678" << 0x12345678u;
+    QTest::newRow("nine hex digits") << "#x123456789" << 0u;
+    QTest::newRow("leading zeros beyond eight digits") << "0X0000000010" << 16u;
 }
 
 void TestConversion::unsignedNumber()
@@ -83,6 +88,9 @@ void TestConversion::signedNumber_data()
     QTest::newRow("true") << "TRUE" << 1;
     QTest::newRow("empty") << "" << 0;
     QTest::newRow("data-type name") << "DT0800" << 0x800;
+    QTest::newRow("largest with hex letters") << "7FFFFFFF" << INT_MAX;
+    QTest::newRow("#x above signed range") << "#xFFFFFFFF" << 0;
+    QTest::newRow("nine digits") << "999999999" << 999999999;
 }
 
 void TestConversion::signedNumber()
@@ -112,6 +120,8 @@ void TestConversion::dataBytes_data()
     QTest::newRow("empty") << "" << 0u;
     QTest::newRow("illegal character") << "zz00" << 0u;
     QTest::newRow("upper-case #X") << "#X0a00" << 0xA00u;
+    QTest::newRow("odd length drops any first character") << "z0100" << 1u;
+    QTest::newRow("three bytes") << "0a0b0c" << 0x0C0B0Au;
 }
 
 void TestConversion::dataBytes()
@@ -137,6 +147,8 @@ void TestConversion::boolean_data()
     QTest::newRow("yes") << "yes" << false;
     QTest::newRow("true with a blank") << "true " << false;
     QTest::newRow("hex is no number here") << "#x1" << false;
+    QTest::newRow("hex letters are no decimal") << "1A" << false;
+    QTest::newRow("leading zeros") << "007" << true;
 }
 
 void TestConversion::boolean()

@@ -67,6 +67,7 @@ private slots:
     void moduleGroupsByComments();
     void modulesWithoutComment();
     void nestedDeviceElementsAreNoDevices();
+    void repeatedElementsSetTheirOwnAttributes();
     void encodings_data();
     void encodings();
     void badInput();
@@ -524,6 +525,36 @@ void TestEsiReader::nestedDeviceElementsAreNoDevices()
     QCOMPARE(file.device[0].vSM.size(), 1);
     QCOMPARE(file.device[0].vSM[0].Smtype, quint8(4));
     QCOMPARE(file.device[1].Name, QByteArray("EPP2009"));
+}
+
+// A reader takes the attributes an element carries: a second Type, EoE, CoE or Slots element, or a module's second
+// Type, changes only what it states.
+void TestEsiReader::repeatedElementsSetTheirOwnAttributes()
+{
+    str_FilenameDevice file;
+    QVERIFY(loadOne("repeated_elements.xml", file));
+    const str_EtherCatDevice &device = file.device.first();
+    QCOMPARE(device.TypeAttributes.Product_Code, 0x11u);
+    QCOMPARE(device.TypeAttributes.Revision_No, 0x20u);
+    QCOMPARE(device.TypeAttributes.CheckProductCode, EQ);
+    QCOMPARE(device.TypeAttributes.type, QByteArray("Second"));
+
+    QVERIFY(device.Mailbox.EOE.Attributes.IP && device.Mailbox.EOE.Attributes.MAC);
+    const auto &coe = device.Mailbox.COE.Attributes;
+    QVERIFY(coe.SdoInfo && coe.PdoConfig);
+    QVERIFY(!coe.PdoAssign); // stated false the second time
+
+    const auto &settings = device.Slots.Attributes;
+    QCOMPARE(settings.IdentifyModuleBy, QByteArray("SubIdx"));
+    QCOMPARE(settings.m_DownloadModuleListTransition, PS);
+    QCOMPARE(settings.m_MaxSlotCount, 8u);
+
+    const auto &module = file.vcommentmodule.first().vmodule.first().TypeAttributes;
+    QCOMPARE(module.ModuleIdent, 0x1002u);
+    QCOMPARE(module.ModuleClass, QByteArray("IO"));
+    QCOMPARE(module.ModulePdoGroup, 2);
+    QVERIFY(module.SRA_ParamterSupported);
+    QCOMPARE(module.Name, QByteArray("M2"));
 }
 
 void TestEsiReader::encodings_data()
