@@ -8,11 +8,6 @@
 
 namespace {
 
-QByteArray hex(std::uint32_t number)
-{
-    return xmlGetStringuint(number).toUtf8();
-}
-
 QByteArray deviceTypeText(int deviceType)
 {
     const QByteArray name = deviceTypeName(deviceType);
@@ -21,7 +16,7 @@ QByteArray deviceTypeText(int deviceType)
 
 QByteArray fileLine(const struct_FilenameDevice &file)
 {
-    return file.xmlfilepath + ": vendor " + hex(file.Vendor_Id) + ", devices " +
+    return file.xmlfilepath + ": vendor " + xmlGetStringuintBytes(file.Vendor_Id) + ", devices " +
            QByteArray::number(file.device.size()) + ", catalogue modules " +
            QByteArray::number(oxlCatalogueModuleCount(file)) + '\n';
 }
@@ -29,12 +24,12 @@ QByteArray fileLine(const struct_FilenameDevice &file)
 QByteArray deviceLine(const struct_EtherCatDevice &device)
 {
     const DeviceCounts counts = countDeviceLists(device);
-    return "  " + device.Name + ": product code " + hex(device.TypeAttributes.Product_Code) + ", revision " +
-           hex(device.TypeAttributes.Revision_No) + ", type " + deviceTypeText(device.m_iDeviceType) + ", axes " +
-           QByteArray::number(device.m_iDriveAxies) + ", sync managers " + QByteArray::number(counts.syncManagers) +
-           ", FMMUs " + QByteArray::number(counts.fmmus) + ", PDOs " + QByteArray::number(counts.pdos) +
-           ", startup commands " + QByteArray::number(counts.startupCommands) + ", slots " +
-           QByteArray::number(counts.slots) + '\n';
+    return "  " + device.Name + ": product code " + xmlGetStringuintBytes(device.TypeAttributes.Product_Code) +
+           ", revision " + xmlGetStringuintBytes(device.TypeAttributes.Revision_No) + ", type " +
+           deviceTypeText(device.m_iDeviceType) + ", axes " + QByteArray::number(device.m_iDriveAxies) +
+           ", sync managers " + QByteArray::number(counts.syncManagers) + ", FMMUs " +
+           QByteArray::number(counts.fmmus) + ", PDOs " + QByteArray::number(counts.pdos) + ", startup commands " +
+           QByteArray::number(counts.startupCommands) + ", slots " + QByteArray::number(counts.slots) + '\n';
 }
 
 void writeMember(JsonWriter &json, const char *name, std::int64_t number)

@@ -4,12 +4,6 @@
 
 namespace {
 
-// hex(v): the hex text of every view, "0x" and lower-case hexadecimal without leading zeros, "0x00" for 0.
-QByteArray hex_text(std::uint32_t value)
-{
-    return xmlGetStringuint(value).toLatin1();
-}
-
 QByteArray comment_for(const char *text, std::uint16_t index)
 {
     return QByteArray(text).replace("%1", QByteArray::number(index, 16));
@@ -28,9 +22,9 @@ template <typename T> QVector<T> addressable(const QVector<T> &list)
 
 template <typename Value> QByteArray complete_access_text(const QVector<Value> &values)
 {
-    QByteArray text = hex_text(std::uint32_t(values.size())) + ' ';
+    QByteArray text = xmlGetStringuintBytes(std::uint32_t(values.size())) + ' ';
     for (Value value : values)
-        text += hex_text(value) + ' ';
+        text += xmlGetStringuintBytes(value) + ' ';
     return text;
 }
 
@@ -116,7 +110,7 @@ StartupCommandForm cmdform_mapping_entry(std::uint16_t pdoIndex, int k, std::uin
 {
     return single_write(pdoIndex, k, 4, mappingValue,
                         owned_comment("download pdo 0x%1 entry", "download mpdo 0x%1 entry", pdoIndex, owner),
-                        hex_text(mappingValue));
+                        xmlGetStringuintBytes(mappingValue));
 }
 
 StartupCommandForm cmdform_mapping_count(std::uint16_t pdoIndex, int n, PdoOwner owner)
@@ -124,7 +118,7 @@ StartupCommandForm cmdform_mapping_count(std::uint16_t pdoIndex, int n, PdoOwner
     return single_write(
         pdoIndex, 0, 1, std::uint32_t(n),
         owned_comment("download pdo 0x%1 entry count", "download mpdo 0x%1 entry count", pdoIndex, owner),
-        hex_text(std::uint32_t(n)) + ' ');
+        xmlGetStringuintBytes(std::uint32_t(n)) + ' ');
 }
 
 StartupCommandForm cmdform_mapping_empty(std::uint16_t pdoIndex, PdoOwner owner)
@@ -151,14 +145,15 @@ StartupCommandForm cmdform_assignment_clear(std::uint8_t smNumber)
 StartupCommandForm cmdform_assignment_entry(std::uint8_t smNumber, int k, std::uint16_t pdoIndex)
 {
     const std::uint16_t index = pdo_assignment_index(smNumber);
-    return single_write(index, k, 2, pdoIndex, comment_for("download pdo 0x%1 index", index), hex_text(pdoIndex));
+    return single_write(index, k, 2, pdoIndex, comment_for("download pdo 0x%1 index", index),
+                        xmlGetStringuintBytes(pdoIndex));
 }
 
 StartupCommandForm cmdform_assignment_count(std::uint8_t smNumber, int n)
 {
     const std::uint16_t index = pdo_assignment_index(smNumber);
     return single_write(index, 0, 1, std::uint32_t(n), comment_for("download pdo 0x%1  count", index),
-                        hex_text(std::uint32_t(n)) + ' ');
+                        xmlGetStringuintBytes(std::uint32_t(n)) + ' ');
 }
 
 StartupCommandForm cmdform_assignment_complete(std::uint8_t smNumber, const QVector<std::uint16_t> &pdoIndexes)

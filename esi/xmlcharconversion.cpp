@@ -280,6 +280,11 @@ QString xmlGetStringuint(std::uint32_t num)
     return num == 0 ? QStringLiteral("0x00") : QLatin1String("0x") + QString::number(num, 16);
 }
 
+QByteArray xmlGetStringuintBytes(std::uint32_t num)
+{
+    return xmlGetStringuint(num).toLatin1();
+}
+
 bool xmlGetboolean(const QChar *c)
 {
     return xmlGetboolean(textOf(c));

@@ -6,6 +6,7 @@
 
 #include "model/xmlparsing.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -17,6 +18,8 @@ std::uint32_t xmlGetuintString(const QChar *c);
 std::int32_t xmlGetIntString(const QChar *c);
 std::uint32_t xmlGetuintStringBigEnd(const QChar *c);
 QString xmlGetStringuint(std::uint32_t num);
+// xmlGetStringuint as the 8-bit text the model holds.
+QByteArray xmlGetStringuintBytes(std::uint32_t num);
 
 // The same conversions on a QString, for callers that hold one.
 bool xmlGetboolean(const QString &text);

@@ -38,11 +38,37 @@ int appendRecord(FILE *stream, const Bytes &bytes)
     return written == 1 && !std::ferror(stream) ? 1 : 0;
 }
 
-template <typename Head> void fillCounted(Head &head, std::uint32_t type, std::size_t count, std::size_t elementSize)
+// How many of `available` elements of `elementSize` bytes a record takes after `headSize` bytes (its head and any
+// block it carries). The controller's reader and our import refuse records longer than OXL_RECORD_SIZE_MAX, so the
+// elements past that are left out and the file stays readable; only a hostile ESI file has that many in one record.
+std::size_t elementsThatFit(std::size_t available, std::size_t headSize, std::size_t elementSize)
 {
+    return std::min(available, (OXL_RECORD_SIZE_MAX - headSize) / elementSize);
+}
+
+// Fills a counted head with as many of `available` elements as fit in a record.
+template <typename Head>
+void fillCounted(Head &head, std::uint32_t type, std::size_t available, std::size_t elementSize)
+{
+    const std::size_t count = elementsThatFit(available, oxlWireSize<Head>(), elementSize);
     head.m_iItemType = type;
     head.m_iSize = std::uint32_t(oxlWireSize<Head>() + count * elementSize);
     head.m_iCount = std::uint32_t(count);
+}
+
+template <typename Iterator> struct Range
+{
+    Iterator first;
+    Iterator last;
+    Iterator begin() const { return first; }
+    Iterator end() const { return last; }
+};
+
+// The first `count` elements of a list (no more than it holds): the ones a record has room for.
+template <typename List> auto firstOf(const List &list, std::size_t count)
+{
+    const auto size = std::size_t(list.size());
+    return Range<decltype(list.begin())>{list.begin(), list.begin() + std::ptrdiff_t(std::min(count, size))};
 }
 
 bool isModularIoBlock(const str_EtherCatDevice &device)
@@ -93,7 +119,7 @@ void writePdo(FILE *stream, std::uint32_t type, const struct_PDOList &pdo)
                               oxlWireSize<struct_OXL_EntryPDOContent>());
     Bytes bytes = startRecord(head);
     OxlByteWriter writer(bytes);
-    for (const auto &entry : entries) {
+    for (const auto &entry : firstOf(entries, head.m_iCount)) {
         struct_OXL_EntryPDOContent element;
         element.m_bFixed = entry.Attributes.Fixed;
         element.Index = entry.Index;
@@ -111,7 +137,7 @@ void writeModulePdo(FILE *stream, std::uint32_t type, const modulePdo &pdo)
                               oxlWireSize<struct_OXL_EntryPDOContent>());
     Bytes bytes = startRecord(head);
     OxlByteWriter writer(bytes);
-    for (const auto &entry : pdo.vEntry) {
+    for (const auto &entry : firstOf(pdo.vEntry, head.m_iCount)) {
         struct_OXL_EntryPDOContent element;
         element.Index = entry.indexAttributes.index;
         element.SubIndex = entry.SubIndex;
@@ -195,10 +221,13 @@ void writeModuleEntries(FILE *stream, std::uint32_t type, const QVector<modulePd
         pdoHead(type, first.Attributes, first.indexAttributes.index, entries, oxlWireSize<struct_OXL_modulePdoOne>());
     Bytes bytes = startRecord(head);
     OxlByteWriter writer(bytes);
+    std::size_t left = head.m_iCount;
     for (const auto &pdo : pdos) {
         if (pdo.Attributes.SM < 0)
             continue;
-        for (const auto &entry : pdo.vEntry) {
+        const auto taken = firstOf(pdo.vEntry, left);
+        left -= std::size_t(taken.end() - taken.begin());
+        for (const auto &entry : taken) {
             struct_OXL_modulePdoOne element;
             element.DependOnSlot = entry.indexAttributes.DependOnSlot;
             element.index = entry.indexAttributes.index;
@@ -230,7 +259,7 @@ void writeModuleStartup(FILE *stream, const str_EtherCatDevice &device, const st
     fillCounted(head, OXL_ITEM_ModuleCoEInitCmdType, elements.size(), oxlWireSize<struct_OXL_moduleStartupOne>());
     Bytes bytes = startRecord(head);
     OxlByteWriter writer(bytes);
-    for (const auto &element : elements)
+    for (const auto &element : firstOf(elements, head.m_iCount))
         writer.put(element);
     appendRecord(stream, bytes);
 }
@@ -312,7 +341,7 @@ void OXL_write_device_FmmuInfo(FILE *stream, const str_EtherCatDevice &device)
     fillCounted(head, OXL_ITEM_FMMU, device.vFmmu.size(), oxlWireSize<struct_OXL_FmmuAttributes>());
     Bytes bytes = startRecord(head);
     OxlByteWriter writer(bytes);
-    for (const auto &fmmu : device.vFmmu) {
+    for (const auto &fmmu : firstOf(device.vFmmu, head.m_iCount)) {
         struct_OXL_FmmuAttributes element;
         element.m_iOpOnly = fmmu.m_OpOnly;
         element.m_iSm = std::uint8_t(fmmu.m_Sm);
@@ -333,9 +362,13 @@ void OXL_write_device_SmInfo(FILE *stream, const str_EtherCatDevice &device)
     fillCounted(head, OXL_ITEM_SM, count, oxlWireSize<struct_OXL_SmAttributes>());
     Bytes bytes = startRecord(head);
     OxlByteWriter writer(bytes);
+    std::size_t left = head.m_iCount;
     for (const auto &sm : device.vSM) {
+        if (left == 0)
+            break;
         if (!real(sm))
             continue;
+        --left;
         struct_OXL_SmAttributes element;
         element.m_iStartAddress = sm.Attributes.StartAddress;
         element.m_iMinSize = sm.Attributes.MinSize;
@@ -356,7 +389,7 @@ void OXL_write_device_DcInfo(FILE *stream, const str_EtherCatDevice &device)
     fillCounted(head, OXL_ITEM_DC, device.vopmode.size(), oxlWireSize<struct_OXL_DcAttributes>());
     Bytes bytes = startRecord(head);
     OxlByteWriter writer(bytes);
-    for (const auto &mode : device.vopmode) {
+    for (const auto &mode : firstOf(device.vopmode, head.m_iCount)) {
         struct_OXL_DcAttributes element;
         element.AssignActivate = mode.AssignActivate;
         writer.put(element);
@@ -406,6 +439,9 @@ void OXL_write_device_EoEInitCmd(FILE *stream, const str_EtherCatDevice &device)
 void OXL_write_device_CoEInitCmd(FILE *stream, const str_EtherCatDevice &device)
 {
     std::vector<CoeCommand> commands = coeCommands(device);
+    // Cut before the complete-access values are placed, keeping room for the largest block.
+    commands.resize(elementsThatFit(commands.size(), oxlWireSize<struct_OXL_COE>() + OXL_CA_BLOCK_MAX,
+                                    oxlWireSize<struct_OXL_InitCmd>()));
     const std::size_t block = placeCompleteAccessValues(commands);
     const auto &attributes = device.Mailbox.COE.Attributes;
     struct_OXL_COE head;
@@ -438,11 +474,9 @@ void OXL_write_device_Slots(FILE *stream, const str_EtherCatDevice &device)
     if (slots.isEmpty())
         return;
     const auto &attributes = device.Slots.Attributes;
-    // The readers take records of up to OXL_RECORD_SIZE_MAX bytes: slots past what fits (135300, far beyond the 255
-    // the counts can name) are left out, so that the file stays readable. Only a hostile ESI file has that many.
-    const std::size_t written =
-        std::min<std::size_t>(std::size_t(slots.size()), (OXL_RECORD_SIZE_MAX - oxlWireSize<struct_OXL_Slots>()) /
-                                                             oxlWireSize<struct_OXL_SlotContent>());
+    // At most 135299 slots fit, far beyond the 255 the counts can name.
+    const std::size_t written = elementsThatFit(std::size_t(slots.size()), oxlWireSize<struct_OXL_Slots>(),
+                                                oxlWireSize<struct_OXL_SlotContent>());
     struct_OXL_Slots head;
     head.m_iSize = std::uint32_t(oxlWireSize<struct_OXL_Slots>() + written * oxlWireSize<struct_OXL_SlotContent>());
     head.m_iMaxSlotCount = std::uint8_t(slots.size()); // the controller takes the slot count modulo 256
@@ -453,8 +487,7 @@ void OXL_write_device_Slots(FILE *stream, const str_EtherCatDevice &device)
     head.m_iSlotIndexIncrement = std::uint16_t(attributes.SlotIndexIncrement);
     Bytes bytes = startRecord(head);
     OxlByteWriter writer(bytes);
-    for (int i = 0; i < int(written); ++i) {
-        const str_Slot &slot = slots.at(i);
+    for (const str_Slot &slot : firstOf(slots, written)) {
         struct_OXL_SlotContent element;
         element.m_iMinInstances = slot.Attributes.MinInstances;
         element.m_iMaxInstances = slot.Attributes.MaxInstances;

@@ -12,12 +12,6 @@
 
 namespace {
 
-// The hexadecimal text every view shows ("0x1a00", "0x00" for 0), as 8-bit text for the model.
-QByteArray hexText(std::uint32_t value)
-{
-    return xmlGetStringuint(value).toLatin1();
-}
-
 // How many elements of `elementSize` bytes follow, as claimed by the record but never more than it holds.
 std::size_t boundedCount(std::size_t claimed, const OxlByteReader &reader, std::size_t elementSize)
 {
@@ -43,8 +37,8 @@ bool applyGeneral(OxlByteReader &reader, str_EtherCatDevice &device)
     device.TypeAttributes.Serial_No = record.m_iSerial_No;
     device.m_iDeviceType = record.m_iDeviceType;
     device.m_iDriveAxies = record.m_iDriveAxies;
-    device.Name = hexText(record.m_iProduct_Code);
-    device.TypeAttributes.type = hexText(record.m_iDeviceType);
+    device.Name = xmlGetStringuintBytes(record.m_iProduct_Code);
+    device.TypeAttributes.type = xmlGetStringuintBytes(record.m_iDeviceType);
     device.Mailbox.COE.Attributes.SdoInfo = record.m_bSdoSupport != 0;
     return true;
 }
@@ -202,7 +196,7 @@ bool applyCoe(OxlByteReader &reader, str_EtherCatDevice &device)
         cmd.DataBytes = element.DataBytes;
         cmd.Data = element.Data;
         cmd.Comment = QByteArrayLiteral("TEMP");
-        cmd.strData = hexText(element.Data);
+        cmd.strData = xmlGetStringuintBytes(element.Data);
         commands.append(cmd);
     }
     applyCompleteAccessBlock(reader, commands, first);

@@ -31,6 +31,8 @@ private slots:
     void exportOrderFollowsPositions();
     void pdoRecords();
     void smRecord();
+    void recordsStayWithinTheReadersLimit_data();
+    void recordsStayWithinTheReadersLimit();
     void writeFailureIsReported_data();
     void writeFailureIsReported();
     void exportsDifferOnlyInTime();
@@ -726,6 +728,54 @@ void TestOxlExport::smRecord()
     for (auto &s : device.vSM)
         s.Attributes.m_Virtual = 1;
     QVERIFY(recordOf(exportDevice(device), OXL_ITEM_SM).isEmpty());
+}
+
+void TestOxlExport::recordsStayWithinTheReadersLimit_data()
+{
+    QTest::addColumn<uint>("type");
+    QTest::addColumn<int>("available");
+    QTest::addColumn<int>("headSize");
+    QTest::addColumn<int>("elementSize");
+    QTest::addColumn<int>("countOffset");
+    QTest::addColumn<int>("fitting"); // (16 MiB - head) / element, rounded down
+    QTest::newRow("RxPdo, 20-byte entries") << uint(OXL_ITEM_RxPdo) << 840000 << 28 << 20 << 24 << 838859;
+    QTest::newRow("SM, 16-byte sync managers") << uint(OXL_ITEM_SM) << 1050000 << 12 << 16 << 8 << 1048575;
+}
+
+void TestOxlExport::recordsStayWithinTheReadersLimit()
+{
+    // A hostile ESI file can give one record more elements than 16 MiB hold; those past the limit are left out.
+    QFETCH(uint, type);
+    QFETCH(int, available);
+    QFETCH(int, headSize);
+    QFETCH(int, elementSize);
+    QFETCH(int, countOffset);
+    QFETCH(int, fitting);
+    str_EtherCatDevice device;
+    device.vSM = {sm(0, 1), sm(1, 2), sm(2, 3), sm(3, 4)};
+    if (type == OXL_ITEM_RxPdo)
+        device.RxPdo.vpdo = {pdo(0x1600, 2, QVector<struct_EntryPDOContent>(available, entry(0x7000, 1, 8)))};
+    else
+        device.vSM = QVector<str_SM>(available, sm(2, 3));
+    const QByteArray bytes = exportDevice(device);
+
+    const auto records = recordWalk(bytes);
+    QVERIFY(!records.isEmpty());
+    for (const auto &record : records)
+        QVERIFY(std::uint32_t(record.size) <= OXL_RECORD_SIZE_MAX);
+    const QByteArray record = recordOf(bytes, type);
+    QCOMPARE(record.size(), headSize + fitting * elementSize);
+    QCOMPARE(wordAt(record, countOffset), std::uint32_t(fitting));
+
+    QVector<str_FilenameDevice> files;
+    int error = -5;
+    FILE *stream = streamOf(bytes);
+    QVERIFY(device_writeoxltodevices(stream, QString(), files, &error));
+    std::fclose(stream);
+    QCOMPARE(files.size(), 1);
+    const str_EtherCatDevice &imported = files[0].device[0];
+    const int read = type == OXL_ITEM_RxPdo ? imported.RxPdo.vpdo[0].Entry.vPdo_c.size() : imported.vSM.size();
+    QCOMPARE(read, fitting);
 }
 
 void TestOxlExport::writeFailureIsReported_data()
