@@ -763,9 +763,11 @@ void TestOxlExport::recordsStayWithinTheReadersLimit()
     QVERIFY(!records.isEmpty());
     for (const auto &record : records)
         QVERIFY(std::uint32_t(record.size) <= OXL_RECORD_SIZE_MAX);
-    const QByteArray record = recordOf(bytes, type);
-    QCOMPARE(record.size(), headSize + fitting * elementSize);
-    QCOMPARE(wordAt(record, countOffset), std::uint32_t(fitting));
+    const auto record =
+        std::find_if(records.begin(), records.end(), [&](const RecordSpan &r) { return r.type == type; });
+    QVERIFY(record != records.end());
+    QCOMPARE(record->size, headSize + fitting * elementSize);
+    QCOMPARE(wordAt(bytes, record->offset + countOffset), std::uint32_t(fitting));
 
     QVector<str_FilenameDevice> files;
     int error = -5;
