@@ -1,5 +1,5 @@
-// Times loading ESI files: the XML parse alone (QDomDocument from the open file), the reading of the parsed document
-// into a file record after it, and the whole esi_load_file.
+// Times loading ESI files: the XML parse alone (the parse esi_load_file makes, from the open file), the reading of the
+// parsed document into a file record after it, and the whole esi_load_file.
 //
 //   bench_esi [--file=PATH]... [benchmark options]   the given files and the largest file of the samples folder
 //   bench_esi --memory=PATH                          loads PATH once through esi_load_file and prints the peak and
@@ -7,6 +7,7 @@
 //
 // The 40 MB file of 1865 devices: /work/shared/tools/make-large-esi.py /tmp/large.xml, then
 // bench_esi --file=/tmp/large.xml
+#include "esi/documentparse.h"
 #include "esi/xmlparsing.h"
 
 #include <benchmark/benchmark.h>
@@ -27,7 +28,7 @@ QDomDocument parsed(const QString &path)
 {
     QFile file(path);
     QDomDocument document;
-    if (!file.open(QIODevice::ReadOnly) || !document.setContent(&file, true))
+    if (!file.open(QIODevice::ReadOnly) || !parse_esi_document(&file, document, nullptr, nullptr, nullptr))
         return QDomDocument();
     return document;
 }

@@ -17,10 +17,29 @@ namespace {
 // ---------------------------------------------------------------------------------------------------------------
 // Small DOM helpers
 
+// The first element among node and the siblings after it, null when there is none: what firstChildElement() and
+// nextSiblingElement() give, without their tag-name filter.
+QDomElement elementFrom(QDomNode node)
+{
+    while (!node.isNull() && !node.isElement())
+        node = node.nextSibling();
+    return node.toElement();
+}
+
+QDomElement firstChildElementOf(const QDomNode &parent)
+{
+    return elementFrom(parent.firstChild());
+}
+
+QDomElement nextElementOf(const QDomNode &element)
+{
+    return elementFrom(element.nextSibling());
+}
+
 // visit(child, tag) gets each child element with its tag name, fetched once.
 template <typename Visit> void forEachChildElement(const QDomElement &parent, Visit visit)
 {
-    for (QDomElement child = parent.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
+    for (QDomElement child = firstChildElementOf(parent); !child.isNull(); child = nextElementOf(child))
         visit(child, child.tagName());
 }
 
@@ -29,17 +48,16 @@ template <typename Visit> void forEachChildElement(const QDomElement &parent, Vi
 template <typename Visit> void walkDescendants(const QDomElement &root, Visit visit)
 {
     QVector<QString> parentTags{root.tagName()}; // parentTags.last() is the tag name of element's parent
-    QDomElement element = root.firstChildElement();
+    QDomElement element = firstChildElementOf(root);
     while (!element.isNull()) {
         const QString tag = element.tagName();
-        QDomElement next = visit(element, tag, parentTags.last()) ? element.firstChildElement() : QDomElement();
+        QDomElement next = visit(element, tag, parentTags.last()) ? firstChildElementOf(element) : QDomElement();
         if (!next.isNull()) {
             parentTags.append(tag);
             element = next;
             continue;
         }
-        for (next = element.nextSiblingElement(); next.isNull() && parentTags.size() > 1;
-             next = element.nextSiblingElement()) {
+        for (next = nextElementOf(element); next.isNull() && parentTags.size() > 1; next = nextElementOf(element)) {
             parentTags.removeLast();
             element = element.parentNode().toElement();
         }
@@ -59,18 +77,35 @@ QString plainText(const QDomElement &element)
     return element.text();
 }
 
+// The model keeps texts as UTF-8. Most texts of a file are ASCII, their own UTF-8 form, copied here into a block of
+// their size (QString::toUtf8 reserves three bytes per character and keeps them).
+QByteArray utf8Of(const QString &text)
+{
+    if (text.isEmpty()) // null stays null, empty stays empty
+        return text.toUtf8();
+    const QChar *chars = text.constData();
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    char *out = bytes.data();
+    for (int i = 0; i < text.size(); ++i) {
+        if (chars[i].unicode() >= 0x80)
+            return text.toUtf8();
+        out[i] = char(chars[i].unicode());
+    }
+    return bytes;
+}
+
 QByteArray textOf(const QDomElement &element)
 {
-    return plainText(element).toUtf8();
+    return utf8Of(plainText(element));
 }
 
 // Tag names against ASCII names, compared here in place: the reader compares some names for every element, and
 // the size test alone rejects most.
-bool isTag(const QString &tag, const char *name, int size)
+bool isTag(QStringView tag, const char *name, int size)
 {
     if (tag.size() != size)
         return false;
-    const QChar *tagChars = tag.constData();
+    const QChar *tagChars = tag.data();
     for (int i = 0; i < size; ++i) {
         if (tagChars[i].unicode() != ushort(uchar(name[i])))
             return false;
@@ -82,6 +117,17 @@ bool isTag(const QString &tag, const char *name, int size)
 template <int N> bool is(const QString &tag, const char (&name)[N])
 {
     return isTag(tag, name, N - 1);
+}
+
+// Whether the tag name holds the ASCII name anywhere, case-sensitive; tag names are short.
+template <int N> bool holds(const QString &tag, const char (&name)[N])
+{
+    const QChar *tagChars = tag.constData();
+    for (int at = 0; at + (N - 1) <= tag.size(); ++at) {
+        if (isTag(QStringView(tagChars + at, N - 1), name, N - 1))
+            return true;
+    }
+    return false;
 }
 
 template <int N> bool isNamed(const QDomElement &element, const char (&name)[N])
@@ -120,7 +166,7 @@ void tokenAttribute(const QDomElement &element, const QString &name, NMTOKEN &fi
 
 void textAttribute(const QDomElement &element, const QString &name, QByteArray &field)
 {
-    readAttribute(element, name, field, [](const QString &text) { return text.toUtf8(); });
+    readAttribute(element, name, field, [](const QString &text) { return utf8Of(text); });
 }
 
 // Running bit sums wrap like the 32-bit sums they are instead of overflowing into undefined behaviour.
@@ -139,7 +185,7 @@ template <typename Command> bool readCommonCommandChild(const QDomElement &child
         const QString text = plainText(child);
         command.DataBytes = std::uint16_t(text.size() / 2);
         command.Data = xmlGetuintStringBigEnd(text);
-        command.strData = xmlGetStringuint(command.Data).toUtf8();
+        command.strData = utf8Of(xmlGetStringuint(command.Data));
     } else if (is(tag, "Comment")) {
         command.Comment = textOf(child);
     } else {
@@ -688,25 +734,18 @@ struct DevicePassElements
     // The list of the pass that reads elements of this tag name; null for any other tag.
     QVector<QDomElement> *passList(const QString &tag)
     {
-        static const struct
-        {
-            QLatin1String tag;
-            QVector<QDomElement> DevicePassElements::*elements;
-        } passes[] = {{QLatin1String("Type"), &DevicePassElements::type},
-                      {QLatin1String("Name"), &DevicePassElements::name},
-                      {QLatin1String("Mailbox"), &DevicePassElements::mailbox},
-                      {QLatin1String("Fmmu"), &DevicePassElements::fmmu},
-                      {QLatin1String("Sm"), &DevicePassElements::sm},
-                      {QLatin1String("Dc"), &DevicePassElements::dc},
-                      {QLatin1String("RxPdo"), &DevicePassElements::rxPdo},
-                      {QLatin1String("TxPdo"), &DevicePassElements::txPdo},
-                      {QLatin1String("Slots"), &DevicePassElements::slotsElements},
-                      {QLatin1String("Profile"), &DevicePassElements::profile}};
-        for (const auto &pass : passes) {
-            if (isTag(tag, pass.tag.data(), pass.tag.size()))
-                return &(this->*pass.elements);
+        switch (tag.size()) { // the size alone rules out most tags
+        case 2:
+            return is(tag, "Sm") ? &sm : is(tag, "Dc") ? &dc : nullptr;
+        case 4:
+            return is(tag, "Type") ? &type : is(tag, "Name") ? &name : is(tag, "Fmmu") ? &fmmu : nullptr;
+        case 5:
+            return is(tag, "RxPdo") ? &rxPdo : is(tag, "TxPdo") ? &txPdo : is(tag, "Slots") ? &slotsElements : nullptr;
+        case 7:
+            return is(tag, "Mailbox") ? &mailbox : is(tag, "Profile") ? &profile : nullptr;
+        default:
+            return nullptr;
         }
-        return nullptr;
     }
 };
 
@@ -753,7 +792,7 @@ struct_EtherCatDevice deviceOf(const DevicePassElements &passes)
     for (const QDomElement &element : passes.type)
         read_device_Productinfo(&element, &device);
     for (const QDomElement &element : passes.name)
-        device.Name = withoutEscapedCdata(plainText(element)).toUtf8();
+        device.Name = utf8Of(withoutEscapedCdata(plainText(element)));
     for (const QDomElement &element : passes.mailbox)
         read_device_Mailboxinfo(&element, &device);
     for (const QDomElement &element : passes.fmmu)
@@ -785,7 +824,7 @@ struct VendorAndModules
     {
         if (vendor.isNull() && is(tag, "Vendor"))
             vendor = element;
-        else if (is(tag, "Modules") && parentTag.contains(QStringLiteral("Descriptions")))
+        else if (is(tag, "Modules") && holds(parentTag, "Descriptions"))
             moduleLists.append(element);
     }
 };
@@ -799,7 +838,7 @@ struct_EtherCatDevice deviceOf(const QDomElement &deviceElement, VendorAndModule
         found.note(element, tag, parentTag);
         passes.hasSlots = passes.hasSlots || is(tag, "Slots");
         QVector<QDomElement> *passList = passes.passList(tag);
-        if (passList && parentTag.contains(QStringLiteral("Device")))
+        if (passList && holds(parentTag, "Device"))
             passList->append(element);
         return true;
     });
@@ -811,7 +850,7 @@ std::uint32_t vendorIdOf(const QDomElement &vendor)
 {
     std::uint32_t vendorId = 0;
     forEachChildElement(vendor, [&](const QDomElement &child, const QString &tag) {
-        if (tag.contains(QStringLiteral("Id")))
+        if (holds(tag, "Id"))
             vendorId = uintOf(child);
     });
     return vendorId;
@@ -833,7 +872,7 @@ void appendModuleGroups(const QDomElement &modules, QVector<struct_commentmodule
         struct_commentmodule group;
         for (; !node.isNull() && !isModuleElement(node); node = node.nextSibling()) {
             if (node.isComment())
-                group.comment = node.nodeValue().toUtf8();
+                group.comment = utf8Of(node.nodeValue());
         }
         if (node.isNull())
             break;
