@@ -349,6 +349,10 @@ void TestEsiReader::deviceTypeFromProfile()
     str_EtherCatDevice direct;
     QCOMPARE(SetXmlTypeToDevice(&direct, 402, 0), 0);
     QCOMPARE(int(direct.m_iDeviceType), 1);
+    direct.Slots.vslot.resize(4); // a drive with four slots has four axes until the derivation recounts them
+    QCOMPARE(SetXmlTypeToDevice(&direct, 402, 1), 0);
+    QCOMPARE(int(direct.m_iDeviceType), 2);
+    QCOMPARE(int(direct.m_iDriveAxies), 4);
 }
 
 void TestEsiReader::cdataNames()
