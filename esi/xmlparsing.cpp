@@ -185,7 +185,7 @@ template <typename Command> bool readCommonCommandChild(const QDomElement &child
         const QString text = plainText(child);
         command.DataBytes = std::uint16_t(text.size() / 2);
         command.Data = xmlGetuintStringBigEnd(text);
-        command.strData = utf8Of(xmlGetStringuint(command.Data));
+        command.strData = xmlGetStringuintBytes(command.Data);
     } else if (is(tag, "Comment")) {
         command.Comment = textOf(child);
     } else {

@@ -64,7 +64,7 @@ void Startupeditwin::on_StartupSavebutton_clicked()
         // decimal only. The data text is rebuilt from the number, so anything beyond 32 bits is dropped.
         const std::uint32_t index = xmlGetuintString(ui->Index->text());
         const std::uint32_t data = decimalOf(ui->Data);
-        row.storeEdited(index, decimalOf(ui->SubIndex), decimalOf(ui->Datalen), data, xmlGetStringuint(data).toUtf8());
+        row.storeEdited(index, decimalOf(ui->SubIndex), decimalOf(ui->Datalen), data, xmlGetStringuintBytes(data));
     }
     close();
 }
