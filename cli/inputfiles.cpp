@@ -24,6 +24,8 @@ QString loadEsiFile(const QString &path, QVector<struct_FilenameDevice> &files)
             .arg(result.line)
             .arg(result.column)
             .arg(result.errorText);
+    case EsiLoadResult::TooLarge:
+        return result.errorText;
     case EsiLoadResult::NotEtherCat:
         break;
     }

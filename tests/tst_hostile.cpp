@@ -26,7 +26,6 @@ private slots:
     void xmlRefused();
     void xmlNestedTooDeep();
     void xmlNestedDeepButWithinLimit();
-    void xmlExternalEntityNotRead();
     void esiFieldLimits();
     void esiPdoOf65535Entries();
     void esiOversamplingBounded();
@@ -173,9 +172,11 @@ void TestHostile::xmlRefused_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("errorPart");
     QTest::addColumn<int>("line");
-    // Qt's parser caps what one entity may expand to (4096 characters): the bomb stops at its fourth level, which
-    // it notices at the declaration of the fifth (line 8).
-    QTest::newRow("entity bomb") << hostile("xml_entity_bomb.xml") << QStringLiteral("too large") << 8;
+    // Entity declarations are refused at the first one, on line 3, before anything is expanded: the bomb would take
+    // gigabytes, and the external entity would read a local file into the device's type.
+    const QString noEntities = QStringLiteral("entity declarations are not supported in device descriptions");
+    QTest::newRow("entity bomb") << hostile("xml_entity_bomb.xml") << noEntities << 3;
+    QTest::newRow("external entity") << hostile("xml_external_entity.xml") << noEntities << 3;
     QTest::newRow("cut in an element") << hostile("xml_truncated.xml") << QString() << 9;
     QTest::newRow("binary garbage") << hostile("garbage.bin") << QString() << 1;
     QTest::newRow("empty file") << hostile("empty.xml") << QString() << 1;
@@ -223,19 +224,6 @@ void TestHostile::xmlNestedDeepButWithinLimit()
     QCOMPARE(loaded.result.status, EsiLoadResult::Loaded);
     QCOMPARE(loaded.files.size(), 1);
     QCOMPARE(loaded.files[0].device.size(), 1);
-}
-
-void TestHostile::xmlExternalEntityNotRead()
-{
-    // The document loads, but the entity naming a local file is never resolved: nothing of the file reaches the model.
-    const Loaded loaded = loadEsi(hostile("xml_external_entity.xml"));
-    QCOMPARE(loaded.result.status, EsiLoadResult::Loaded);
-    QCOMPARE(loaded.files.size(), 1);
-    QCOMPARE(loaded.files[0].device.size(), 1);
-    const str_EtherCatDevice &device = loaded.files[0].device[0];
-    QCOMPARE(device.TypeAttributes.Product_Code, 1u);
-    QVERIFY(!device.Name.contains("SECRET"));
-    QVERIFY(!device.TypeAttributes.type.contains("SECRET"));
 }
 
 // ------------------------------------------------------------------------------------------------------------------

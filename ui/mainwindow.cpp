@@ -314,6 +314,7 @@ bool MainWindow::loadEsiFile(const QString &path)
     case EsiLoadResult::Loaded:
         return true;
     case EsiLoadResult::CannotRead:
+    case EsiLoadResult::TooLarge: // "file too large to load" in place of the system's error text
         DialogSeam::current().warning(
             this, xmlTitle,
             tr("The file cannot be read %1:\n%2.").arg(QDir::toNativeSeparators(path), result.errorText));
