@@ -19,6 +19,7 @@
 #include "oxl/oxlfile.h"
 #include "oxl/oxlformat.h"
 #include "oxl/oxlimport.h"
+#include "ui/devicefilter.h"
 #include "ui/dialogseam.h"
 #include "ui_mainwindow.h"
 
@@ -117,6 +118,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     setupTrees(treeFont);
     setupDeviceTypes();
     connectDeleteKeys();
+    setupDeviceFilter();
+    connectDeviceTreeKeys();
 
     // --- Process data tab connections ---
     connect(ui->SmView, &QWidget::customContextMenuRequested, this, &MainWindow::SmViewCustomMenu);
@@ -425,13 +428,16 @@ void MainWindow::DeviceDisplayUpdate()
         const QString fileName = QString::fromUtf8(file.xmlfilepath).section(QLatin1Char('/'), -1);
         auto *fileItem = new QTreeWidgetItem(QStringList(fileName));
         fileItem->setCheckState(0, Qt::Checked);
+        fileItem->setToolTip(0, file_item_tool_tip(file));
         ui->DeviceTree->addTopLevelItem(fileItem);
         for (const struct_EtherCatDevice &device : file.device) {
             auto *deviceItem = new QTreeWidgetItem(fileItem, QStringList(QString::fromUtf8(device.Name)));
             deviceItem->setCheckState(0, Qt::Checked);
+            deviceItem->setToolTip(0, device_item_tool_tip(device, file));
         }
         fileItem->setExpanded(true);
     }
+    applyDeviceFilter();
 }
 
 void MainWindow::device_checked_updata(QTreeWidgetItem *item)

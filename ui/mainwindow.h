@@ -153,6 +153,12 @@ private:
     void connectDeviceTree();
     void connectDeleteKeys();
 
+    // --- Finding devices (mainwindow_filter.cpp) ---
+    void setupDeviceFilter();
+    // Hides the device items the filter text does not keep and the file items left without a shown device.
+    void applyDeviceFilter();
+    void connectDeviceTreeKeys();
+
     // Reads one ESI file into g_xmlfiledevices; shows the failure's box and returns false when it fails.
     bool loadEsiFile(const QString &path);
     // Runs the OXL import's per-file step on one file; shows the box when the file does not open.
