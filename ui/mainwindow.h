@@ -238,8 +238,8 @@ private:
     QVector<QByteArray> coe_expanding_types;
 
     // --- Export members ---
-    // The controller's limits, checked on every ticked device before the export; each violation is warned.
-    void warnExportLimits(const struct_EtherCatDevice &device);
+    // The controller's limits, checked on the ticked devices before the export; each violation is warned.
+    void warnExportLimits(const QVector<QPair<int, int>> &positions);
     // Opens the chosen OXL file, asking whether to overwrite or append when it exists; nullptr when it did not open
     // (after the box that says why) or the user declined.
     FILE *openOxlForExport(const QString &path);
