@@ -34,6 +34,7 @@ private slots:
     void slotGroupIncrements();
 
     void oversamplingExpandsInPlace();
+    void oversamplingMinEqualToMax();
     void oversamplingBeyondNineHasNoSm();
     void oversamplingLeftAlone_data();
     void oversamplingLeftAlone();
@@ -298,6 +299,18 @@ void TestDerive::oversamplingExpandsInPlace()
     QCOMPARE(pdos.at(3), follower);
 }
 
+void TestDerive::oversamplingMinEqualToMax()
+{
+    // OSMin 2 = OSMax 2: the one instance i = 2, not the PDO as it was.
+    str_FilenameDevice file = fileWithTxPdos({oversampledInputs(2, 2)});
+    device_pdo_defalutset(&file);
+    str_PDOList expected = makePdo(0x1A01, 3, {{0x6010, 1, 16}});
+    expected.Name = "Inputs 1";
+    expected.Attributes.Mandatory = true;
+    expected.Attributes.SU = 2;
+    QCOMPARE(file.device.first().TxPdo.vpdo, QVector<str_PDOList>{expected});
+}
+
 void TestDerive::oversamplingBeyondNineHasNoSm()
 {
     str_FilenameDevice file = fileWithTxPdos({oversampledInputs(1, 12)});
@@ -381,6 +394,7 @@ void TestDerive::mappingValuePacksFields()
     QCOMPARE(pdo_mapping_value(0x7011, 2, 16), 0x70110210u);
     QCOMPARE(pdo_mapping_value(0x0000, 0, 8), 0x00000008u);         // a gap
     QCOMPARE(pdo_mapping_value(0x6000, 0x1FF, 0x108), 0x6000FF08u); // fields beyond a byte keep their low byte
+    QCOMPARE(pdo_mapping_value(0x7000, 2, 256), 0x70000200u);       // 256 bits carry nothing into the sub-index
 }
 
 void TestDerive::commandFormsOfTheTable()

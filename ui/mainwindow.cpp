@@ -19,6 +19,7 @@
 #include "oxl/oxlfile.h"
 #include "oxl/oxlformat.h"
 #include "oxl/oxlimport.h"
+#include "ui/devicefilter.h"
 #include "ui/dialogseam.h"
 #include "ui_mainwindow.h"
 
@@ -117,6 +118,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     setupTrees(treeFont);
     setupDeviceTypes();
     connectDeleteKeys();
+    setupDeviceFilter();
+    connectDeviceTreeKeys();
 
     // --- Process data tab connections ---
     connect(ui->SmView, &QWidget::customContextMenuRequested, this, &MainWindow::SmViewCustomMenu);
@@ -237,8 +240,8 @@ void MainWindow::setupTrees(const QFont &treeFont)
 
 void MainWindow::setupDeviceTypes()
 {
-    // The entry's data is the value stored in m_iDeviceType.
-    const QString texts[] = {
+    // Entry k shows device type k and holds it as its data.
+    const QString texts[OXL_DEVICE_TYPE_ManualIOBlock + 1] = {
         tr("1:IOBlock(单IO模块)"),
         tr("2:SingleDriver(单电机)"),
         tr("3:MultiDriver(多电机)"),
@@ -246,7 +249,7 @@ void MainWindow::setupDeviceTypes()
         tr("5:特殊设备,手动插入模块，和耦合器本身成整体设备"),
         tr("6:耦合器不能识别模块，需要预置手动插入模块，没有F050字典"),
     };
-    for (int type = 0; type < 6; ++type)
+    for (int type = OXL_DEVICE_TYPE_IOBlock; type <= OXL_DEVICE_TYPE_ManualIOBlock; ++type)
         ui->comboBox_DeviceType->addItem(texts[type], type);
 }
 
@@ -425,13 +428,16 @@ void MainWindow::DeviceDisplayUpdate()
         const QString fileName = QString::fromUtf8(file.xmlfilepath).section(QLatin1Char('/'), -1);
         auto *fileItem = new QTreeWidgetItem(QStringList(fileName));
         fileItem->setCheckState(0, Qt::Checked);
+        fileItem->setToolTip(0, file_item_tool_tip(file));
         ui->DeviceTree->addTopLevelItem(fileItem);
         for (const struct_EtherCatDevice &device : file.device) {
             auto *deviceItem = new QTreeWidgetItem(fileItem, QStringList(QString::fromUtf8(device.Name)));
             deviceItem->setCheckState(0, Qt::Checked);
+            deviceItem->setToolTip(0, device_item_tool_tip(device, file));
         }
         fileItem->setExpanded(true);
     }
+    applyDeviceFilter();
 }
 
 void MainWindow::device_checked_updata(QTreeWidgetItem *item)
@@ -558,7 +564,7 @@ void MainWindow::device_information_display(QTreeWidgetItem *item, int)
     struct_EtherCatDevice *device = selectedDevice();
     if (!device)
         return;
-    if (device->m_iDeviceType == 2) {
+    if (device->m_iDeviceType == OXL_DEVICE_TYPE_MultiDriver) {
         ui->DriveAxies->setEnabled(true);
         device->m_iDriveAxies = axes;
         ui->DriveAxies->setText(hexText(axes));
@@ -567,7 +573,8 @@ void MainWindow::device_information_display(QTreeWidgetItem *item, int)
     }
     showOperationModes(*device);
     refillTabs();
-    const bool moduleIndices = device->m_iDeviceType > 2 && device->m_iDeviceType != 5;
+    const bool moduleIndices =
+        device->m_iDeviceType > OXL_DEVICE_TYPE_MultiDriver && device->m_iDeviceType != OXL_DEVICE_TYPE_ManualIOBlock;
     ui->ConfigModuleEdit->setEnabled(moduleIndices);
     ui->DetectModuleEdit->setEnabled(moduleIndices);
 }
@@ -623,7 +630,7 @@ void MainWindow::refillTabs()
 int MainWindow::axesForType(const struct_EtherCatDevice &device, int type) const
 {
     switch (type) {
-    case 2: {
+    case OXL_DEVICE_TYPE_MultiDriver: {
         if (device.Slots.Attributes.m_MaxSlotGroupCount == 0)
             return device.Slots.vslot.size();
         int largestGroup = -1;
@@ -633,7 +640,7 @@ int MainWindow::axesForType(const struct_EtherCatDevice &device, int type) const
         }
         return largestGroup + 1;
     }
-    case 1:
+    case OXL_DEVICE_TYPE_SingleDriver:
         return 1;
     default:
         return 0;
@@ -647,11 +654,11 @@ void MainWindow::on_comboBox_DeviceType_currentIndexChanged(int index)
         return;
     const int type = ui->comboBox_DeviceType->itemData(index).toInt();
     device->m_iDeviceType = static_cast<std::uint16_t>(type);
-    if (type == 5 && device->Slots.Attributes.DownloadModuleIdentList)
+    if (type == OXL_DEVICE_TYPE_ManualIOBlock && device->Slots.Attributes.DownloadModuleIdentList)
         DialogSeam::current().warning(
             this, xmlTitle,
             tr("当前设备支持写F030，建议配置设备类型为类型4。请谨慎操作 %1:\n").arg(QString::fromUtf8(device->Name)));
-    ui->DriveAxies->setEnabled(type == 2);
+    ui->DriveAxies->setEnabled(type == OXL_DEVICE_TYPE_MultiDriver);
     device->m_iDriveAxies = static_cast<std::uint16_t>(axesForType(*device, type));
     ui->DriveAxies->setText(hexText(device->m_iDriveAxies));
     device_information_display(ui->DeviceTree->currentItem(), 0);
@@ -662,8 +669,9 @@ void MainWindow::on_DriveAxies_editingFinished()
     struct_EtherCatDevice *device = selectedDevice();
     if (!device)
         return;
-    device->m_iDriveAxies =
-        device->m_iDeviceType == 2 ? static_cast<std::uint16_t>(numberFromText(ui->DriveAxies->text())) : 0;
+    device->m_iDriveAxies = device->m_iDeviceType == OXL_DEVICE_TYPE_MultiDriver
+                                ? static_cast<std::uint16_t>(numberFromText(ui->DriveAxies->text()))
+                                : 0;
     ui->DriveAxies->setText(hexText(device->m_iDriveAxies));
 }
 

@@ -153,6 +153,12 @@ private:
     void connectDeviceTree();
     void connectDeleteKeys();
 
+    // --- Finding devices (mainwindow_filter.cpp) ---
+    void setupDeviceFilter();
+    // Hides the device items the filter text does not keep and the file items left without a shown device.
+    void applyDeviceFilter();
+    void connectDeviceTreeKeys();
+
     // Reads one ESI file into g_xmlfiledevices; shows the failure's box and returns false when it fails.
     bool loadEsiFile(const QString &path);
     // Runs the OXL import's per-file step on one file; shows the box when the file does not open.
@@ -215,8 +221,8 @@ private:
     QVector<QByteArray> coe_expanding_types;
 
     // --- Export members ---
-    // The controller's limits, checked on every ticked device before the export; each violation is warned.
-    void warnExportLimits(const struct_EtherCatDevice &device);
+    // The controller's limits, checked on the ticked devices before the export; each violation is warned.
+    void warnExportLimits(const QVector<QPair<int, int>> &positions);
     // Opens the chosen OXL file, asking whether to overwrite or append when it exists; nullptr when it did not open
     // (after the box that says why) or the user declined.
     FILE *openOxlForExport(const QString &path);
