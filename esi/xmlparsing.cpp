@@ -434,25 +434,24 @@ void readCoE(const QDomElement &coe, str_EtherCatDevice &device)
     });
 }
 
-// Sync-manager types: 1 MBoxOut, 2 MBoxIn, 3 Outputs, 4 Inputs.
 // Files generated from a slave's EEPROM name no sync manager; there the control byte tells what each one is: its
 // operation mode (bits 0-1: 2 mailbox, 0 buffered) and direction (bits 2-3: 1 written by the master, 0 read). A
-// missing or zero control byte, or any other combination, gives 1 as any unknown name does.
+// missing or zero control byte, or any other combination, gives MBoxOut as any unknown name does.
 std::uint8_t syncManagerTypeOfControlByte(std::uint32_t controlByte)
 {
     if (controlByte == 0)
-        return 1;
+        return OXL_MBoxOut;
     switch (controlByte & 0xf) {
     case 0x6: // mailbox, written by the master
-        return 1;
+        return OXL_MBoxOut;
     case 0x2: // mailbox, read by the master
-        return 2;
+        return OXL_MBoxIn;
     case 0x4: // buffered, written by the master
-        return 3;
+        return OXL_Outputs;
     case 0x0: // buffered, read by the master
-        return 4;
+        return OXL_Inputs;
     default:
-        return 1;
+        return OXL_MBoxOut;
     }
 }
 
@@ -461,12 +460,12 @@ std::uint8_t syncManagerTypeOf(const QByteArray &name, std::uint32_t controlByte
     if (name.isEmpty())
         return syncManagerTypeOfControlByte(controlByte);
     if (name == "MBoxIn")
-        return 2;
+        return OXL_MBoxIn;
     if (name == "Outputs")
-        return 3;
+        return OXL_Outputs;
     if (name == "Inputs")
-        return 4;
-    return 1; // MBoxOut, and whatever else a file writes
+        return OXL_Inputs;
+    return OXL_MBoxOut; // MBoxOut, and whatever else a file writes
 }
 
 std::int16_t fmmuTypeOf(const QByteArray &name)
