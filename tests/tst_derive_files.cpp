@@ -175,7 +175,7 @@ void TestDeriveFiles::oversamplingAtLoad()
 void TestDeriveFiles::defaultModulesOfADrive()
 {
     const str_FilenameDevice file = fixture("modular.xml");
-    QCOMPARE(file.device.size(), 4);
+    QCOMPARE(file.device.size(), 5);
     const str_EtherCatDevice &drive = file.device.first();
     QCOMPARE(drive.m_iDeviceType, std::uint16_t(2));
     QCOMPARE(drive.m_iDriveAxies, std::uint16_t(2)); // two default modules, not the three slots
@@ -249,7 +249,7 @@ void TestDeriveFiles::defaultModulesOfADrive()
 void TestDeriveFiles::completeAccessAfterTheFlagIsSet()
 {
     const str_FilenameDevice file = fixture("modular.xml");
-    QCOMPARE(file.device.size(), 4);
+    QCOMPARE(file.device.size(), 5);
     str_EtherCatDevice drive = file.device.first();
     drive.Mailbox.COE.Attributes.CompleteAccess = true;
     QVERIFY(device_slotmodule_rebuild(drive));
@@ -270,7 +270,7 @@ void TestDeriveFiles::completeAccessAfterTheFlagIsSet()
 void TestDeriveFiles::couplerBecomesADrive()
 {
     const str_FilenameDevice file = fixture("modular.xml");
-    QCOMPARE(file.device.size(), 4);
+    QCOMPARE(file.device.size(), 5);
     const str_EtherCatDevice &coupler = file.device.at(1);
     QCOMPARE(coupler.m_iDeviceType, std::uint16_t(2));
     QCOMPARE(coupler.m_iDriveAxies, std::uint16_t(2)); // the axis module and the IO module after it
@@ -292,7 +292,7 @@ void TestDeriveFiles::couplerBecomesADrive()
 void TestDeriveFiles::slotGroupPlacement()
 {
     const str_FilenameDevice file = fixture("modular.xml");
-    QCOMPARE(file.device.size(), 4);
+    QCOMPARE(file.device.size(), 5);
     const str_EtherCatDevice &device = file.device.at(2);
     QCOMPARE(device.m_iDeviceType, std::uint16_t(4));
     const auto &rx = device.mRxPdo.mpdo;
@@ -304,12 +304,21 @@ void TestDeriveFiles::slotGroupPlacement()
     // The slot in group 1 carries the device's group increments, which default to the device's own.
     QCOMPARE(device.Slots.vslot.first().Attributes.SlotPdoIncrement, 1u);
     QCOMPARE(device.Slots.vslot.first().Attributes.SlotIndexIncrement, 0x10u);
+
+    // Group 0 is a group too: k is 0 in both slots, where slot placement would give 0x1601 and 0x7800 in the second.
+    const auto &zero = file.device.at(4).mRxPdo.mpdo;
+    QCOMPARE(zero.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(zero.at(i).Instances, i);
+        QCOMPARE(zero.at(i).indexAttributes.index, std::uint16_t(0x1600));
+        QCOMPARE(zero.at(i).vEntry.first().indexAttributes.index, std::uint16_t(0x7000));
+    }
 }
 
 void TestDeriveFiles::ioBlockGetsNoModules()
 {
     const str_FilenameDevice file = fixture("modular.xml");
-    QCOMPARE(file.device.size(), 4);
+    QCOMPARE(file.device.size(), 5);
     const str_EtherCatDevice &block = file.device.at(3);
     QCOMPARE(block.m_iDeviceType, std::uint16_t(0));
     QVERIFY(block.Slots.vslot.first().slotmodule.isEmpty());
