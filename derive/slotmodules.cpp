@@ -6,10 +6,6 @@
 
 namespace {
 
-constexpr std::uint16_t kMultiDriver = 2;
-constexpr std::uint16_t kPnpIOBlock = 3;
-constexpr std::uint32_t kDriveProfile = 402;
-
 // The index steps of one placement: slot placement shifts by k = Instances times the slot steps, group placement
 // by the slot group g times the group steps. Steps count as 16-bit numbers; products wrap at 65536.
 struct IndexShift
@@ -84,9 +80,9 @@ void append_shifted_commands(QVector<str_moduleInitCmd> &target, const QVector<s
 void count_axis(str_EtherCatDevice &device, const str_module &module)
 {
     if (module.m_profileNO == kDriveProfile) {
-        device.m_iDeviceType = kMultiDriver;
+        device.m_iDeviceType = OXL_DEVICE_TYPE_MultiDriver;
         ++device.m_iDriveAxies;
-    } else if (device.m_iDeviceType == kMultiDriver) {
+    } else if (device.m_iDeviceType == OXL_DEVICE_TYPE_MultiDriver) {
         ++device.m_iDriveAxies;
     }
 }
@@ -144,7 +140,7 @@ std::int64_t expansion_cost(const str_module &module)
 // in real drives and couplers, the first row is the slot's position.
 void place_default_modules(const CatalogueIndex &catalogue, str_EtherCatDevice &device, std::int64_t &budget)
 {
-    if (device.m_iDeviceType == kMultiDriver || device.m_iDeviceType == kPnpIOBlock)
+    if (device.m_iDeviceType == OXL_DEVICE_TYPE_MultiDriver || device.m_iDeviceType == OXL_DEVICE_TYPE_PnpIOBlock)
         device.m_iDriveAxies = 0;
     const QVector<int> firstRows = slot_first_rows(device.Slots.vslot);
     for (int p = 0; p < device.Slots.vslot.size(); ++p) {
@@ -185,7 +181,7 @@ void device_slotmodule_defalutset(struct_FilenameDevice *xmlfile)
     const CatalogueIndex catalogue = catalogue_index(*xmlfile);
     std::int64_t budget = kDefaultModuleBudget;
     for (str_EtherCatDevice &device : xmlfile->device)
-        if (device.m_iDeviceType >= kMultiDriver)
+        if (device.m_iDeviceType >= OXL_DEVICE_TYPE_MultiDriver)
             place_default_modules(catalogue, device, budget);
 }
 
@@ -231,7 +227,7 @@ bool device_slotmodule_rebuild(str_EtherCatDevice &device)
     device.mDictionary.mobject.clear();
     device.mDictionary.mdatatype.clear();
     // I/O blocks, single drives and couplers that identify their modules themselves carry no module data.
-    if (device.m_iDeviceType <= 1 || device.m_iDeviceType == kPnpIOBlock)
+    if (device.m_iDeviceType <= OXL_DEVICE_TYPE_SingleDriver || device.m_iDeviceType == OXL_DEVICE_TYPE_PnpIOBlock)
         return true;
     for (const str_Slot &slot : qAsConst(device.Slots.vslot))
         for (const struct_slotmodule &placed : slot.slotmodule)

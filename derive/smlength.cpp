@@ -4,15 +4,11 @@
 
 namespace {
 
-constexpr std::uint8_t kMailboxOut = 1;
-constexpr std::uint8_t kMailboxIn = 2;
-constexpr std::uint8_t kOutputs = 3;
-constexpr std::uint8_t kInputs = 4;
-constexpr std::uint8_t kAnyType = 0; // not a sync-manager type: no filter
+constexpr std::uint8_t kAnyType = OXL_UnknownType; // as a filter: sync managers of every type
 
 bool is_mailbox(const str_SM &sm)
 {
-    return sm.Smtype == kMailboxOut || sm.Smtype == kMailboxIn;
+    return sm.Smtype == OXL_MBoxOut || sm.Smtype == OXL_MBoxIn;
 }
 
 // Device PDOs call their size Size, module PDOs size.
@@ -57,10 +53,10 @@ void sum_at_load(str_EtherCatDevice &device)
 void sum_at_refresh(str_EtherCatDevice &device)
 {
     QVector<std::int64_t> bits(device.vSM.size(), 0);
-    add_pdo_bits(bits, device.vSM, device.RxPdo.vpdo, kOutputs);
-    add_pdo_bits(bits, device.vSM, device.TxPdo.vpdo, kInputs);
-    add_pdo_bits(bits, device.vSM, device.mRxPdo.mpdo, kOutputs);
-    add_pdo_bits(bits, device.vSM, device.mTxPdo.mpdo, kInputs);
+    add_pdo_bits(bits, device.vSM, device.RxPdo.vpdo, OXL_Outputs);
+    add_pdo_bits(bits, device.vSM, device.TxPdo.vpdo, OXL_Inputs);
+    add_pdo_bits(bits, device.vSM, device.mRxPdo.mpdo, OXL_Outputs);
+    add_pdo_bits(bits, device.vSM, device.mTxPdo.mpdo, OXL_Inputs);
     for (int i = 0; i < device.vSM.size(); ++i)
         if (!is_mailbox(device.vSM.at(i)))
             device.vSM[i].Length = bytebit_from_bits(bits.at(i));

@@ -6,12 +6,9 @@
 
 namespace {
 
-constexpr std::uint8_t kOutputs = 3;
-constexpr std::uint8_t kInputs = 4;
-
 bool is_process_data(const str_SM &sm)
 {
-    return sm.Smtype == kOutputs || sm.Smtype == kInputs;
+    return sm.Smtype == OXL_Outputs || sm.Smtype == OXL_Inputs;
 }
 
 std::uint16_t pdo_index(const str_PDOList &pdo)

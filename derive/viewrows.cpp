@@ -282,12 +282,19 @@ StartupRow startup_at_row(struct_EtherCatDevice &device, int row)
 
 namespace {
 
-// Values of the controller's PDO type enumeration (OXL_PDO_TYPE_*), in the order the link lists show them.
-constexpr PdoLinkType kNone{0, "NONE Type"};
-constexpr PdoLinkType kOutputTypes[] = {
-    kNone, {-2, "DOUT Type"}, {-7, "AOUT16 Type"}, {-8, "AOUT32 Type"}, {-9, "FAOUT Type"}};
-constexpr PdoLinkType kInputTypes[] = {
-    kNone, {-1, "DIN Type"}, {-4, "AIN16 Type"}, {-5, "AIN32 Type"}, {-6, "FAIN Type"}, {-10, "ENCODER32 Type"}};
+// The link types in the order the link lists show them.
+constexpr PdoLinkType kNone{OXL_PDO_TYPE_NONE, "NONE Type"};
+constexpr PdoLinkType kOutputTypes[] = {kNone,
+                                        {OXL_PDO_TYPE_DOUT, "DOUT Type"},
+                                        {OXL_PDO_TYPE_I16_AOUT, "AOUT16 Type"},
+                                        {OXL_PDO_TYPE_I32_AOUT, "AOUT32 Type"},
+                                        {OXL_PDO_TYPE_FLOAT_AOUT, "FAOUT Type"}};
+constexpr PdoLinkType kInputTypes[] = {kNone,
+                                       {OXL_PDO_TYPE_DIN, "DIN Type"},
+                                       {OXL_PDO_TYPE_I16_AIN, "AIN16 Type"},
+                                       {OXL_PDO_TYPE_I32_AIN, "AIN32 Type"},
+                                       {OXL_PDO_TYPE_FLOAT_AIN, "FAIN Type"},
+                                       {OXL_PDO_TYPE_ENCODER32, "ENCODER32 Type"}};
 
 } // namespace
 

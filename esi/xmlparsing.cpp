@@ -416,6 +416,9 @@ template <typename Node> struct_EntryPDOContent devicePdoEntryOf(const Node &ent
 template <typename Node> struct_PDOList devicePdoOf(const Node &pdoElement)
 {
     struct_PDOList pdo;
+    // A device PDO without Sm is an alternative or optional one that the device does not assign by default: it
+    // belongs to no sync manager, so it counts in no length, like a module PDO without Sm.
+    pdo.Attributes.SM = -1;
     uintAttribute(pdoElement, QLatin1String("Sm"), pdo.Attributes.SM);
     flagAttribute(pdoElement, QLatin1String("Mandatory"), pdo.Attributes.Mandatory);
     flagAttribute(pdoElement, QLatin1String("Fixed"), pdo.Attributes.Fixed);
@@ -466,28 +469,51 @@ template <typename Node> void readCoE(const Node &coe, str_EtherCatDevice &devic
     });
 }
 
-std::uint8_t syncManagerTypeOf(const QByteArray &name)
+// Files generated from a slave's EEPROM name no sync manager; there the control byte tells what each one is: its
+// operation mode (bits 0-1: 2 mailbox, 0 buffered) and direction (bits 2-3: 1 written by the master, 0 read). A
+// missing or zero control byte, or any other combination, gives MBoxOut as any unknown name does.
+std::uint8_t syncManagerTypeOfControlByte(std::uint32_t controlByte)
 {
+    if (controlByte == 0)
+        return OXL_MBoxOut;
+    switch (controlByte & 0xf) {
+    case 0x6: // mailbox, written by the master
+        return OXL_MBoxOut;
+    case 0x2: // mailbox, read by the master
+        return OXL_MBoxIn;
+    case 0x4: // buffered, written by the master
+        return OXL_Outputs;
+    case 0x0: // buffered, read by the master
+        return OXL_Inputs;
+    default:
+        return OXL_MBoxOut;
+    }
+}
+
+std::uint8_t syncManagerTypeOf(const QByteArray &name, std::uint32_t controlByte)
+{
+    if (name.isEmpty())
+        return syncManagerTypeOfControlByte(controlByte);
     if (name == "MBoxIn")
-        return 2;
+        return OXL_MBoxIn;
     if (name == "Outputs")
-        return 3;
+        return OXL_Outputs;
     if (name == "Inputs")
-        return 4;
-    return 1; // MBoxOut, and whatever else a file writes
+        return OXL_Inputs;
+    return OXL_MBoxOut; // MBoxOut, and whatever else a file writes
 }
 
 std::int16_t fmmuTypeOf(const QByteArray &name)
 {
     if (name == "MBoxOut")
-        return 1;
+        return OXL_MBoxOut;
     if (name == "MBoxIn")
-        return 2;
+        return OXL_MBoxIn;
     if (name == "Outputs")
-        return 3;
+        return OXL_Outputs;
     if (name == "Inputs")
-        return 4;
-    return 0;
+        return OXL_Inputs;
+    return OXL_UnknownType;
 }
 
 template <typename Node> Struct_DCSm dcSyncManagerOf(const Node &smElement)
@@ -805,7 +831,7 @@ template <typename Node> void readSyncManager(const Node &element, str_EtherCatD
     uintAttribute(element, QLatin1String("Enable"), attributes.Enable);
     uintAttribute(element, QLatin1String("Virtual"), attributes.m_Virtual);
     sm.Name = textOf(element);
-    sm.Smtype = syncManagerTypeOf(sm.Name);
+    sm.Smtype = syncManagerTypeOf(sm.Name, attributes.ControlByte);
     device.vSM.append(sm);
 }
 
@@ -1076,24 +1102,24 @@ int SetXmlTypeToDevice(str_EtherCatDevice *p_ether_device, int iType, int bHasSl
 {
     if (!p_ether_device)
         return 10;
-    switch (iType) {
-    case 0:
-        p_ether_device->m_iDeviceType = bHasSlots ? 3 : 0;
+    switch (std::uint32_t(iType)) {
+    case kNoDeviceProfile:
+        p_ether_device->m_iDeviceType = bHasSlots ? OXL_DEVICE_TYPE_PnpIOBlock : OXL_DEVICE_TYPE_IOBlock;
         break;
-    case 402:
+    case kDriveProfile:
         if (bHasSlots) {
-            p_ether_device->m_iDeviceType = 2;
+            p_ether_device->m_iDeviceType = OXL_DEVICE_TYPE_MultiDriver;
             p_ether_device->m_iDriveAxies = std::uint16_t(p_ether_device->Slots.vslot.size());
         } else {
-            p_ether_device->m_iDeviceType = 1;
+            p_ether_device->m_iDeviceType = OXL_DEVICE_TYPE_SingleDriver;
             p_ether_device->m_iDriveAxies = 1;
         }
         break;
-    case 5001:
-        p_ether_device->m_iDeviceType = 3;
+    case kModularDeviceProfile:
+        p_ether_device->m_iDeviceType = OXL_DEVICE_TYPE_PnpIOBlock;
         break;
     default:
-        p_ether_device->m_iDeviceType = 4;
+        p_ether_device->m_iDeviceType = OXL_DEVICE_TYPE_Special;
         break;
     }
     return 0;

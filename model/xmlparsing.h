@@ -2,6 +2,8 @@
 // The in-memory device model: plain value records, deep-copied by value, every field zero when fresh.
 // Names follow the ESI elements and attributes they come from; fields beyond the ESI carry an m_ prefix.
 
+#include "model/devicecodes.h"
+
 #include <QByteArray>
 #include <QDomDocument>
 #include <QVector>
@@ -164,7 +166,7 @@ struct struct_moduleEntry
     QByteArray DataType;
     QByteArray Comment;
     std::uint32_t DefaultData = 0;
-    std::int32_t Linkto = 0;
+    std::int32_t Linkto = 0; // enum_OXL_PDO_TYPE
     float Offs = 0;
     OXL_FIELDS(indexAttributes, SubIndex, BitLen, Name, DataType, Comment, DefaultData, Linkto, Offs)
 };
@@ -337,8 +339,8 @@ struct struct_SM
         OXL_FIELDS(StartAddress, MinSize, MaxSize, DefaultSize, ControlByte, Enable, m_Virtual)
     } Attributes;
     QByteArray Name;
-    std::uint8_t Smtype = 0;
-    float Length = 0; // byte.bit
+    std::uint8_t Smtype = 0; // enum_OXL_SMFMMU_TYPE
+    float Length = 0;        // byte.bit
     OXL_FIELDS(SM, Attributes, Name, Smtype, Length)
 };
 using str_SM = struct_SM;
@@ -349,7 +351,7 @@ struct Struct_Fmmu
     bool m_OpOnly = false;
     std::uint32_t m_Sm = 0;
     std::uint32_t m_Su = 0;
-    std::int16_t m_FmmuType = 0;
+    std::int16_t m_FmmuType = 0; // enum_OXL_SMFMMU_TYPE, 0 to 4
     OXL_FIELDS(m_Name, m_OpOnly, m_Sm, m_Su, m_FmmuType)
 };
 using Str_Fmmu = Struct_Fmmu;
@@ -422,7 +424,7 @@ struct struct_EntryPDOContent
     std::int32_t Bitlen = 0;
     QByteArray Name;
     QByteArray DataType;
-    std::int32_t Linkto = 0;
+    std::int32_t Linkto = 0; // enum_OXL_PDO_TYPE
     std::uint32_t DefaultData = 0;
     float Offs = 0; // byte.bit
     OXL_FIELDS(Attributes, Index, SubIndex, Bitlen, Name, DataType, Linkto, DefaultData, Offs)
@@ -568,7 +570,7 @@ struct struct_EtherCatDevice
     } Slots;
     std::uint16_t configindex = 0;
     std::uint16_t detectindex = 0;
-    std::uint16_t m_iDeviceType = 0;
+    std::uint16_t m_iDeviceType = 0; // enum_OXL_DEVICE_TYPE
     std::uint16_t m_iDriveAxies = 0;
     struct mRxPdoRecord
     {
@@ -600,12 +602,27 @@ struct struct_EtherCatDevice
 };
 using str_EtherCatDevice = struct_EtherCatDevice;
 
+// An oversampled PDO to which the load-time derivation gave fewer instances than it asks for.
+struct OversamplingBound
+{
+    int device = -1;       // position in the file's device list
+    bool transmit = false; // TxPdo list, else RxPdo
+    std::uint16_t index = 0;
+    QByteArray name;
+    std::int64_t asked = 0; // OSMax - OSMin + 1
+    int made = 0;
+    OXL_FIELDS(device, transmit, index, name, asked, made)
+};
+
 struct struct_FilenameDevice
 {
     QByteArray xmlfilepath;
     std::uint32_t Vendor_Id = 0;
     QVector<struct_EtherCatDevice> device;
     QVector<struct_commentmodule> vcommentmodule;
+    // What the derivation bounded, for the checks before an export. A trace of the loading, not file data: it is
+    // left out of the field list (equality, JSON), and an imported OXL file has none.
+    QVector<OversamplingBound> oversamplingBounds;
     OXL_FIELDS(xmlfilepath, Vendor_Id, device, vcommentmodule)
 };
 using str_FilenameDevice = struct_FilenameDevice;

@@ -6,6 +6,8 @@
 // A record is a fixed head, optionally followed by a run of fixed-size elements. Head and element layouts are
 // separate structs here; a writer puts the head, then the elements, and the head's m_iSize counts them all.
 
+#include "model/devicecodes.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -41,42 +43,18 @@ enum enum_OXL_ITEM_TYPE : std::uint32_t
     OXL_ITEM_ModuleDictObject = 40106, // reserved
 };
 
-enum enum_OXL_DEVICE_TYPE : std::uint16_t
-{
-    OXL_DEVICE_TYPE_IOBlock = 0,
-    OXL_DEVICE_TYPE_SingleDriver = 1,
-    OXL_DEVICE_TYPE_MultiDriver = 2,
-    OXL_DEVICE_TYPE_PnpIOBlock = 3,
-    OXL_DEVICE_TYPE_Special = 4,
-    OXL_DEVICE_TYPE_ManualIOBlock = 5,
-};
-
-enum enum_OXL_SMFMMU_TYPE : std::uint8_t
-{
-    OXL_UnknownType = 0,
-    OXL_MBoxOut = 1,
-    OXL_MBoxIn = 2,
-    OXL_Outputs = 3,
-    OXL_Inputs = 4,
-    OXL_DyOutputs = 5,
-    OXL_DyInputs = 6,
-    OXL_Local = 7,
-};
-
-// The controller input or output a PDO entry is linked to; -3 is not used.
-enum enum_OXL_PDO_TYPE : std::int32_t
-{
-    OXL_PDO_TYPE_NONE = 0,
-    OXL_PDO_TYPE_DIN = -1,
-    OXL_PDO_TYPE_DOUT = -2,
-    OXL_PDO_TYPE_I16_AIN = -4,
-    OXL_PDO_TYPE_I32_AIN = -5,
-    OXL_PDO_TYPE_FLOAT_AIN = -6,
-    OXL_PDO_TYPE_I16_AOUT = -7,
-    OXL_PDO_TYPE_I32_AOUT = -8,
-    OXL_PDO_TYPE_FLOAT_AOUT = -9,
-    OXL_PDO_TYPE_ENCODER32 = -10,
-};
+// The device model's codes travel unchanged; the controller knows them by these values.
+static_assert(OXL_DEVICE_TYPE_IOBlock == 0 && OXL_DEVICE_TYPE_SingleDriver == 1 && OXL_DEVICE_TYPE_MultiDriver == 2 &&
+                  OXL_DEVICE_TYPE_PnpIOBlock == 3 && OXL_DEVICE_TYPE_Special == 4 && OXL_DEVICE_TYPE_ManualIOBlock == 5,
+              "device types as the controller numbers them");
+static_assert(OXL_UnknownType == 0 && OXL_MBoxOut == 1 && OXL_MBoxIn == 2 && OXL_Outputs == 3 && OXL_Inputs == 4 &&
+                  OXL_DyOutputs == 5 && OXL_DyInputs == 6 && OXL_Local == 7,
+              "sync-manager and FMMU types as the controller numbers them");
+static_assert(OXL_PDO_TYPE_NONE == 0 && OXL_PDO_TYPE_DIN == -1 && OXL_PDO_TYPE_DOUT == -2 &&
+                  OXL_PDO_TYPE_I16_AIN == -4 && OXL_PDO_TYPE_I32_AIN == -5 && OXL_PDO_TYPE_FLOAT_AIN == -6 &&
+                  OXL_PDO_TYPE_I16_AOUT == -7 && OXL_PDO_TYPE_I32_AOUT == -8 && OXL_PDO_TYPE_FLOAT_AOUT == -9 &&
+                  OXL_PDO_TYPE_ENCODER32 == -10,
+              "PDO link types as the controller numbers them");
 
 // Version word of DeviceMoreInfo and the version text of the dump's first line.
 constexpr std::uint32_t OXL_FORMAT_VERSION = 0x10028;
@@ -494,3 +472,13 @@ OXL_CHECK_LAYOUT(struct_OXL_moduleType, 20);
 OXL_CHECK_LAYOUT(struct_OXL_modulePdoOne, 12);
 OXL_CHECK_LAYOUT(struct_OXL_moduleStartupOne, 16);
 OXL_CHECK_LAYOUT(struct_OXL_ItemEnd, 12);
+
+// The fields that carry a model code are as wide as the code.
+#define OXL_CHECK_CODE_FIELD(Code, Layout, field)                                                                      \
+    static_assert(std::is_same<std::underlying_type_t<Code>, decltype(Layout::field)>::value,                          \
+                  #Layout "::" #field " is not as wide as " #Code)
+
+OXL_CHECK_CODE_FIELD(enum_OXL_DEVICE_TYPE, struct_OXL_EtherCatDeviceType, m_iDeviceType);
+OXL_CHECK_CODE_FIELD(enum_OXL_SMFMMU_TYPE, struct_OXL_FmmuAttributes, m_iFmmuType);
+OXL_CHECK_CODE_FIELD(enum_OXL_PDO_TYPE, struct_OXL_EntryPDOContent, LinkToData);
+OXL_CHECK_CODE_FIELD(enum_OXL_PDO_TYPE, struct_OXL_modulePdoOne, LinkToData);

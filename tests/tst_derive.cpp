@@ -34,6 +34,7 @@ private slots:
     void slotGroupIncrements();
 
     void oversamplingExpandsInPlace();
+    void oversamplingMinEqualToMax();
     void oversamplingBeyondNineHasNoSm();
     void oversamplingLeftAlone_data();
     void oversamplingLeftAlone();
@@ -298,6 +299,18 @@ void TestDerive::oversamplingExpandsInPlace()
     QCOMPARE(pdos.at(3), follower);
 }
 
+void TestDerive::oversamplingMinEqualToMax()
+{
+    // OSMin 2 = OSMax 2: the one instance i = 2, not the PDO as it was.
+    str_FilenameDevice file = fileWithTxPdos({oversampledInputs(2, 2)});
+    device_pdo_defalutset(&file);
+    str_PDOList expected = makePdo(0x1A01, 3, {{0x6010, 1, 16}});
+    expected.Name = "Inputs 1";
+    expected.Attributes.Mandatory = true;
+    expected.Attributes.SU = 2;
+    QCOMPARE(file.device.first().TxPdo.vpdo, QVector<str_PDOList>{expected});
+}
+
 void TestDerive::oversamplingBeyondNineHasNoSm()
 {
     str_FilenameDevice file = fileWithTxPdos({oversampledInputs(1, 12)});
@@ -346,10 +359,14 @@ void TestDerive::oversamplingStopsAtLast16BitNumber()
         QCOMPARE(pdos.at(1).Name, QByteArray("Inputs 65534"));
         QCOMPARE(pdos.at(1).IndexAttributes.Index, std::uint16_t(0x1A00 + 65534)); // wraps to 0x19FE
         QCOMPARE(pdos.at(1).Attributes.SM, -1);
+        // Only the PDO that asked for more than it got is noted for the checks before an export.
+        const QVector<OversamplingBound> bounded{{0, true, 0x1A00, "Inputs", 100000 - 65534 + 1, 2}};
+        QCOMPARE(file.oversamplingBounds, osMax == 65535 ? QVector<OversamplingBound>() : bounded);
     }
     str_FilenameDevice whole = fileWithTxPdos({oversampledInputs(1, 65535, 1, 1)});
     device_pdo_defalutset(&whole);
     QCOMPARE(whole.device.first().TxPdo.vpdo.size(), 65535);
+    QVERIFY(whole.oversamplingBounds.isEmpty());
 }
 
 void TestDerive::oversamplingWithinFileBudget()
@@ -370,6 +387,8 @@ void TestDerive::oversamplingWithinFileBudget()
     QCOMPARE(pdos.last().Entry.vPdo_c.size(), 255);
     QCOMPARE(file.device.at(1).TxPdo.vpdo.size(), 1);
     QCOMPARE(file.device.at(1).TxPdo.vpdo.first().Name, QByteArray("Inputs 0"));
+    QCOMPARE(file.oversamplingBounds,
+             (QVector<OversamplingBound>{{0, true, 0x1A00, "Inputs", 65535, 1025}, {1, true, 0x1A00, "Inputs", 3, 1}}));
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -381,6 +400,7 @@ void TestDerive::mappingValuePacksFields()
     QCOMPARE(pdo_mapping_value(0x7011, 2, 16), 0x70110210u);
     QCOMPARE(pdo_mapping_value(0x0000, 0, 8), 0x00000008u);         // a gap
     QCOMPARE(pdo_mapping_value(0x6000, 0x1FF, 0x108), 0x6000FF08u); // fields beyond a byte keep their low byte
+    QCOMPARE(pdo_mapping_value(0x7000, 2, 256), 0x70000200u);       // 256 bits carry nothing into the sub-index
 }
 
 void TestDerive::commandFormsOfTheTable()

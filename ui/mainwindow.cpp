@@ -19,7 +19,9 @@
 #include "oxl/oxlfile.h"
 #include "oxl/oxlformat.h"
 #include "oxl/oxlimport.h"
+#include "ui/devicefilter.h"
 #include "ui/dialogseam.h"
+#include "ui/loadworker.h"
 #include "ui_mainwindow.h"
 
 namespace {
@@ -117,6 +119,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     setupTrees(treeFont);
     setupDeviceTypes();
     connectDeleteKeys();
+    setupDeviceFilter();
+    connectDeviceTreeKeys();
 
     // --- Process data tab connections ---
     connect(ui->SmView, &QWidget::customContextMenuRequested, this, &MainWindow::SmViewCustomMenu);
@@ -237,8 +241,8 @@ void MainWindow::setupTrees(const QFont &treeFont)
 
 void MainWindow::setupDeviceTypes()
 {
-    // The entry's data is the value stored in m_iDeviceType.
-    const QString texts[] = {
+    // Entry k shows device type k and holds it as its data.
+    const QString texts[OXL_DEVICE_TYPE_ManualIOBlock + 1] = {
         tr("1:IOBlock(单IO模块)"),
         tr("2:SingleDriver(单电机)"),
         tr("3:MultiDriver(多电机)"),
@@ -246,7 +250,7 @@ void MainWindow::setupDeviceTypes()
         tr("5:特殊设备,手动插入模块，和耦合器本身成整体设备"),
         tr("6:耦合器不能识别模块，需要预置手动插入模块，没有F050字典"),
     };
-    for (int type = 0; type < 6; ++type)
+    for (int type = OXL_DEVICE_TYPE_IOBlock; type <= OXL_DEVICE_TYPE_ManualIOBlock; ++type)
         ui->comboBox_DeviceType->addItem(texts[type], type);
 }
 
@@ -307,43 +311,52 @@ QVector<QPair<int, int>> MainWindow::tickedDevicePositions() const
 // ---------------------------------------------------------------------------------------------------------------
 // Loading files
 
-bool MainWindow::loadEsiFile(const QString &path)
+void MainWindow::reportEsiLoad(const QString &path, const EsiLoadResult &result)
 {
-    const EsiLoadResult result = esi_load_file(path, g_xmlfiledevices);
     switch (result.status) {
     case EsiLoadResult::Loaded:
-        return true;
+        break;
     case EsiLoadResult::CannotRead:
     case EsiLoadResult::TooLarge: // "file too large to load" in place of the system's error text
         DialogSeam::current().warning(
             this, xmlTitle,
             tr("The file cannot be read %1:\n%2.").arg(QDir::toNativeSeparators(path), result.errorText));
-        return false;
+        break;
     case EsiLoadResult::NotWellFormed:
         DialogSeam::current().information(
             window(), xmlTitle,
             tr("XML Field format error， 行:%1, 列:%2:\n%3")
                 .arg(QString::number(result.line), QString::number(result.column), result.errorText));
-        return false;
+        break;
     case EsiLoadResult::NotEtherCat:
         DialogSeam::current().warning(this, xmlTitle, tr("this xml file not is ethercat xml\n"));
-        return false;
+        break;
     }
-    return false;
 }
 
-void MainWindow::importOxlFile(const QString &path)
+void MainWindow::reportOxlImport(const QString &path, const LoadOutcome &outcome)
 {
-    FILE *file = OXL_open_file(path, "rb");
-    if (!file) {
+    // What was read before a fault stays; the import's error code is not shown.
+    if (!outcome.opened)
         DialogSeam::current().warning(
             this, oxlTitle,
             tr("File open failure again %1:\n Unknown ecoding error.").arg(QDir::toNativeSeparators(path)));
-        return;
+}
+
+void MainWindow::reportLoad(const LoadRequest &request, const LoadOutcome &outcome)
+{
+    switch (request.kind) {
+    case LoadRequest::Esi:
+        reportEsiLoad(request.path, outcome.esi);
+        break;
+    case LoadRequest::Oxl:
+        reportOxlImport(request.path, outcome);
+        break;
+    case LoadRequest::Unsupported:
+        DialogSeam::current().warning(
+            this, xmlTitle, tr("The file unsupport be read %1:\n").arg(QDir::toNativeSeparators(request.path)));
+        break;
     }
-    int errorCode = 0;
-    device_writeoxltodevices(file, path, &errorCode); // what was read before a fault stays; nothing to report
-    std::fclose(file);
 }
 
 void MainWindow::device_import_triggered()
@@ -355,13 +368,9 @@ void MainWindow::device_import_triggered()
         DeviceDisplayUpdate();
         return;
     }
-    for (const QString &path : paths) {
-        // The command stops at the first failing file without rebuilding the tree; the files read before it are
-        // listed at the next rebuild.
-        if (!path.isEmpty() && !loadEsiFile(path))
-            return;
-    }
-    DeviceDisplayUpdate();
+    // The command stops at the first failing file without rebuilding the tree; the files read before it are
+    // listed at the next rebuild.
+    loadFiles(load_requests(paths, LoadRequest::Esi), StopAtFirstFailure);
 }
 
 void MainWindow::on_actionInPort_oxl_triggered()
@@ -373,11 +382,7 @@ void MainWindow::on_actionInPort_oxl_triggered()
         DeviceDisplayUpdate();
         return;
     }
-    for (const QString &path : paths) {
-        if (!path.isEmpty())
-            importOxlFile(path);
-    }
-    DeviceDisplayUpdate();
+    loadFiles(load_requests(paths, LoadRequest::Oxl), ReportEveryFailure);
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent *event)
@@ -398,22 +403,20 @@ void MainWindow::dropEvent(QDropEvent *event)
         return;
     }
     event->acceptProposedAction();
-    const QList<QUrl> urls = data->urls();
-    for (const QUrl &url : urls) {
-        const QString path = url.toLocalFile();
-        if (path.isEmpty())
-            continue;
-        // Case-sensitive on purpose: ".xmlx" is read as ESI, ".XML" and ".xml.bak" are refused.
-        const QString extension = path.section(QLatin1Char('/'), -1).section(QLatin1Char('.'), -1);
-        if (extension.contains(QLatin1String("xml")))
-            loadEsiFile(path);
-        else if (extension.contains(QLatin1String("oxl")))
-            importOxlFile(path);
-        else
-            DialogSeam::current().warning(this, xmlTitle,
-                                          tr("The file unsupport be read %1:\n").arg(QDir::toNativeSeparators(path)));
+    QStringList paths;
+    for (const QUrl &url : data->urls())
+        paths << url.toLocalFile();
+    openDroppedFiles(paths);
+}
+
+void MainWindow::openDroppedFiles(const QStringList &paths)
+{
+    QVector<LoadRequest> requests;
+    for (const QString &path : paths) {
+        if (!path.isEmpty()) // not a local file
+            requests.append({path, dropped_file_kind(path)});
     }
-    DeviceDisplayUpdate();
+    loadFiles(requests, ReportEveryFailure);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -426,13 +429,16 @@ void MainWindow::DeviceDisplayUpdate()
         const QString fileName = QString::fromUtf8(file.xmlfilepath).section(QLatin1Char('/'), -1);
         auto *fileItem = new QTreeWidgetItem(QStringList(fileName));
         fileItem->setCheckState(0, Qt::Checked);
+        fileItem->setToolTip(0, file_item_tool_tip(file));
         ui->DeviceTree->addTopLevelItem(fileItem);
         for (const struct_EtherCatDevice &device : file.device) {
             auto *deviceItem = new QTreeWidgetItem(fileItem, QStringList(QString::fromUtf8(device.Name)));
             deviceItem->setCheckState(0, Qt::Checked);
+            deviceItem->setToolTip(0, device_item_tool_tip(device, file));
         }
         fileItem->setExpanded(true);
     }
+    applyDeviceFilter();
 }
 
 void MainWindow::device_checked_updata(QTreeWidgetItem *item)
@@ -559,7 +565,7 @@ void MainWindow::device_information_display(QTreeWidgetItem *item, int)
     struct_EtherCatDevice *device = selectedDevice();
     if (!device)
         return;
-    if (device->m_iDeviceType == 2) {
+    if (device->m_iDeviceType == OXL_DEVICE_TYPE_MultiDriver) {
         ui->DriveAxies->setEnabled(true);
         device->m_iDriveAxies = axes;
         ui->DriveAxies->setText(hexText(axes));
@@ -568,7 +574,8 @@ void MainWindow::device_information_display(QTreeWidgetItem *item, int)
     }
     showOperationModes(*device);
     refillTabs();
-    const bool moduleIndices = device->m_iDeviceType > 2 && device->m_iDeviceType != 5;
+    const bool moduleIndices =
+        device->m_iDeviceType > OXL_DEVICE_TYPE_MultiDriver && device->m_iDeviceType != OXL_DEVICE_TYPE_ManualIOBlock;
     ui->ConfigModuleEdit->setEnabled(moduleIndices);
     ui->DetectModuleEdit->setEnabled(moduleIndices);
 }
@@ -624,7 +631,7 @@ void MainWindow::refillTabs()
 int MainWindow::axesForType(const struct_EtherCatDevice &device, int type) const
 {
     switch (type) {
-    case 2: {
+    case OXL_DEVICE_TYPE_MultiDriver: {
         if (device.Slots.Attributes.m_MaxSlotGroupCount == 0)
             return device.Slots.vslot.size();
         int largestGroup = -1;
@@ -634,7 +641,7 @@ int MainWindow::axesForType(const struct_EtherCatDevice &device, int type) const
         }
         return largestGroup + 1;
     }
-    case 1:
+    case OXL_DEVICE_TYPE_SingleDriver:
         return 1;
     default:
         return 0;
@@ -648,11 +655,11 @@ void MainWindow::on_comboBox_DeviceType_currentIndexChanged(int index)
         return;
     const int type = ui->comboBox_DeviceType->itemData(index).toInt();
     device->m_iDeviceType = static_cast<std::uint16_t>(type);
-    if (type == 5 && device->Slots.Attributes.DownloadModuleIdentList)
+    if (type == OXL_DEVICE_TYPE_ManualIOBlock && device->Slots.Attributes.DownloadModuleIdentList)
         DialogSeam::current().warning(
             this, xmlTitle,
             tr("当前设备支持写F030，建议配置设备类型为类型4。请谨慎操作 %1:\n").arg(QString::fromUtf8(device->Name)));
-    ui->DriveAxies->setEnabled(type == 2);
+    ui->DriveAxies->setEnabled(type == OXL_DEVICE_TYPE_MultiDriver);
     device->m_iDriveAxies = static_cast<std::uint16_t>(axesForType(*device, type));
     ui->DriveAxies->setText(hexText(device->m_iDriveAxies));
     device_information_display(ui->DeviceTree->currentItem(), 0);
@@ -663,8 +670,9 @@ void MainWindow::on_DriveAxies_editingFinished()
     struct_EtherCatDevice *device = selectedDevice();
     if (!device)
         return;
-    device->m_iDriveAxies =
-        device->m_iDeviceType == 2 ? static_cast<std::uint16_t>(numberFromText(ui->DriveAxies->text())) : 0;
+    device->m_iDriveAxies = device->m_iDeviceType == OXL_DEVICE_TYPE_MultiDriver
+                                ? static_cast<std::uint16_t>(numberFromText(ui->DriveAxies->text()))
+                                : 0;
     ui->DriveAxies->setText(hexText(device->m_iDriveAxies));
 }
 

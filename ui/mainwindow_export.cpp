@@ -3,6 +3,7 @@
 #include "ui/mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "derive/exportcheck.h"
 #include "esi/xmlcharconversion.h"
 #include "oxl/oxldump.h"
 #include "oxl/oxlexport.h"
@@ -19,10 +20,6 @@ namespace {
 
 const QString xmlTitle = QStringLiteral("xml parser");
 
-// What the controller takes at most.
-constexpr int kMaxSyncManagers = 4;
-constexpr int kMaxStartupCommands = 254;
-
 // The name the save dialog offers: the ESI file's base name (at most 15 characters), "-" and the vendor id,
 // at most 20 characters in all. C:/esi/SomeVendor_EtherCAT_IO.xml of vendor 0x9a gives SomeVendor_Ethe-0x9a.
 QString defaultOxlName(const str_FilenameDevice &file)
@@ -30,22 +27,6 @@ QString defaultOxlName(const str_FilenameDevice &file)
     const QString baseName =
         QString::fromUtf8(file.xmlfilepath).section(QLatin1Char('/'), -1).section(QLatin1Char('.'), 0, 0);
     return (baseName.left(15) + QLatin1Char('-') + xmlGetStringuint(file.Vendor_Id)).left(20);
-}
-
-// The first slot whose increment differs from the device's (both non-zero) names the one mismatch warned.
-const char *slotIncrementMismatch(const struct_EtherCatDevice &device)
-{
-    const auto &deviceSlots = device.Slots.Attributes;
-    for (const str_Slot &slot : device.Slots.vslot) {
-        const auto &own = slot.Attributes;
-        if (own.SlotPdoIncrement != 0 && deviceSlots.SlotPdoIncrement != 0 &&
-            own.SlotPdoIncrement != deviceSlots.SlotPdoIncrement)
-            return "存在设备多个slot的SlotPdoIncrement不一致，控制器不支持。请谨慎操作 %1:\n";
-        if (own.SlotIndexIncrement != 0 && deviceSlots.SlotIndexIncrement != 0 &&
-            own.SlotIndexIncrement != deviceSlots.SlotIndexIncrement)
-            return "存在设备多个slot的SlotIndexIncrement不一致，控制器不支持。请谨慎操作 %1:\n";
-    }
-    return nullptr;
 }
 
 QString nativePath(const QString &path)
@@ -82,18 +63,12 @@ bool OXL_write_devices(FILE *stream, QTreeWidget *tree, int *piErrorCode)
                              QDateTime::currentDateTime(), piErrorCode);
 }
 
-void MainWindow::warnExportLimits(const struct_EtherCatDevice &device)
+void MainWindow::warnExportLimits(const QVector<QPair<int, int>> &positions)
 {
-    const QString name = QString::fromUtf8(device.Name);
-    if (device.vSM.size() > kMaxSyncManagers)
-        DialogSeam::current().warning(
-            this, xmlTitle, tr("存在设备sm通道大于4个，控制器不支持sm 大于4个以上。请谨慎操作 %1:\n").arg(name));
-    if (const char *mismatch = slotIncrementMismatch(device))
-        DialogSeam::current().warning(this, xmlTitle, tr(mismatch).arg(name));
-    const int commands = device.Mailbox.COE.InitCmd.vinitcmd.size() + device.mMailbox.COE.vinitcmd.size();
-    if (commands > kMaxStartupCommands)
-        DialogSeam::current().warning(this, xmlTitle,
-                                      tr("设备的startup启动项超过254个。固件必须升级大于20240929 %1:\n").arg(name));
+    for (const ExportWarning &warning : export_check_devices(g_xmlfiledevices, positions)) {
+        if (export_check_is_controller_limit(warning.kind))
+            DialogSeam::current().warning(this, xmlTitle, warning.text);
+    }
 }
 
 FILE *MainWindow::openOxlForExport(const QString &path)
@@ -162,13 +137,10 @@ void MainWindow::device_export_triggered()
         return;
     }
 
-    QString defaultName;
-    for (const QPair<int, int> &position : device_tree_ticked_positions(tree, g_xmlfiledevices)) {
-        const str_FilenameDevice &file = g_xmlfiledevices.at(position.first);
-        warnExportLimits(file.device.at(position.second));
-        if (defaultName.isNull())
-            defaultName = defaultOxlName(file);
-    }
+    const QVector<QPair<int, int>> positions = device_tree_ticked_positions(tree, g_xmlfiledevices);
+    warnExportLimits(positions);
+    const QString defaultName =
+        positions.isEmpty() ? QString() : defaultOxlName(g_xmlfiledevices.at(positions.first().first));
 
     // The default name goes where the dialog starts, which pre-selects it; an empty answer is a cancel.
     const QString path = DialogSeam::current().saveFile(this, QString(), defaultName, tr("oxl files(*.oxl )"));

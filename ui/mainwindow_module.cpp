@@ -23,10 +23,6 @@ namespace {
 
 const QString placementTitle = QStringLiteral("操作警告");
 
-// The device types whose modules are not placed by hand (shown to the user counted from 1, as the type box does).
-constexpr std::uint16_t kSingleDriver = 1;
-constexpr std::uint16_t kPnpIOBlock = 3;
-
 QString slotRowName(const str_Slot &slot, int instance)
 {
     const QString name = QString::fromUtf8(slot.Name);
@@ -234,12 +230,12 @@ void MainWindow::on_mPdoListView_clicked(const QModelIndex &index)
 
 bool MainWindow::moduleTypeAllowsPlacement(const struct_EtherCatDevice &device)
 {
-    if (device.m_iDeviceType <= kSingleDriver) {
+    if (device.m_iDeviceType <= OXL_DEVICE_TYPE_SingleDriver) {
         DialogSeam::current().warning(
             this, placementTitle, tr("当前设备配置成类型1或类型2，此设备类型不存在模块，请检查设备类型配置是否正确"));
         return false;
     }
-    if (device.m_iDeviceType == kPnpIOBlock) {
+    if (device.m_iDeviceType == OXL_DEVICE_TYPE_PnpIOBlock) {
         DialogSeam::current().warning(
             this, placementTitle,
             tr("当前设备配置成类型4，不需要手动插入模块预配置，如果需要预配置模块信息，请配置成类型6"));

@@ -4,6 +4,7 @@
 #include "ui_mainwindow.h"
 
 #include "derive/bytebit.h"
+#include "derive/commandforms.h"
 #include "derive/smlength.h"
 #include "derive/viewrows.h"
 #include "esi/xmlcharconversion.h"
@@ -16,10 +17,9 @@ namespace {
 
 bool isAssignableTo(const struct_SM &sm, std::uint16_t pdoIndex)
 {
-    const std::uint8_t outputs = 3, inputs = 4;
-    if (sm.Smtype == inputs)
+    if (sm.Smtype == OXL_Inputs)
         return pdoIndex >= 0x1800 && pdoIndex <= 0x1bff;
-    if (sm.Smtype == outputs)
+    if (sm.Smtype == OXL_Outputs)
         return pdoIndex >= 0x1400 && pdoIndex <= 0x17ff;
     return false;
 }
@@ -100,7 +100,7 @@ void MainWindow::device_sm_clicked(const QModelIndex &index)
         return;
     const struct_SM &sm = device->vSM.at(n);
     // The label names the sync manager's PDO assignment object: (0x1c12) for sync manager 2.
-    ui->label_18->setText(QLatin1Char('(') + xmlGetStringuint(0x1c10 + sm.SM) + QLatin1Char(')'));
+    ui->label_18->setText(QLatin1Char('(') + xmlGetStringuint(pdo_assignment_index(sm.SM)) + QLatin1Char(')'));
     device_pdoassignment_model.removeRows(0, device_pdoassignment_model.rowCount());
     const int rows = pdo_row_count(*device);
     for (int row = 0; row < rows; ++row) {

@@ -1,0 +1,299 @@
+// The window with a large device library: finding a device with the filter line, the tool tips of the tree, the
+// keyboard in the tree and the splitter between the tree and the tabs.
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <memory>
+
+#include "oxl/oxlfile.h"
+#include "oxl/oxlimport.h"
+#include "tests/gui/guisupport.h"
+#include "tests/gui/guisupport_tabs.h"
+#include "ui/devicefilter.h"
+#include "ui/mainwindow.h"
+
+namespace {
+
+struct_EtherCatDevice libraryDevice(const char *name, const char *type, std::uint32_t productCode,
+                                    std::uint32_t revision)
+{
+    struct_EtherCatDevice device;
+    device.Name = name;
+    device.TypeAttributes.type = type;
+    device.TypeAttributes.Product_Code = productCode;
+    device.TypeAttributes.Revision_No = revision;
+    return device;
+}
+
+// Two files: three terminals, then one coupler.
+QVector<struct_FilenameDevice> library()
+{
+    struct_FilenameDevice terminals;
+    terminals.xmlfilepath = "/esi/Beckhoff EL1xxx.xml";
+    terminals.device = {libraryDevice("EL1008 8Ch. Dig. Input 24V, 3ms", "EL1008", 0x3f03052, 0x100000),
+                        libraryDevice("EL1008 8Ch. Dig. Input 24V, 3ms", "EL1008", 0x3f03052, 0x110000),
+                        libraryDevice("EL1018 8Ch. Dig. Input 24V, 10us", "EL1018", 0x3fa3052, 0x100000)};
+    struct_FilenameDevice couplers;
+    couplers.xmlfilepath = "/esi/Couplers.xml";
+    couplers.device = {libraryDevice("EK1100 EtherCAT Coupler", "EK1100", 0x44c2c52, 0x120000)};
+    return {terminals, couplers};
+}
+
+// The shown items as "file" and "  device" lines.
+QStringList shownItems(QTreeWidget *tree)
+{
+    QStringList lines;
+    for (int file = 0; file < tree->topLevelItemCount(); ++file) {
+        QTreeWidgetItem *fileItem = tree->topLevelItem(file);
+        if (fileItem->isHidden())
+            continue;
+        lines << fileItem->text(0);
+        for (int device = 0; device < fileItem->childCount(); ++device) {
+            if (!fileItem->child(device)->isHidden())
+                lines << QStringLiteral("  %1 %2").arg(device).arg(fileItem->child(device)->text(0));
+        }
+    }
+    return lines;
+}
+
+} // namespace
+
+class TestDeviceLibrary : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void matchesNameTypeCodeRevision_data();
+    void matchesNameTypeCodeRevision();
+    void filterHidesAndClears();
+    void hiddenDevicesKeepMarksAndAreExported();
+    void editingKeysStayInTheFilter();
+    void toolTips();
+    void splitterHoldsTreeAndTabs();
+    void keysShowTheCurrentItem();
+    void spaceSpreadsTheMark();
+
+private:
+    template <typename T> T *child(const char *name) const
+    {
+        T *widget = window->findChild<T *>(QString::fromLatin1(name));
+        if (!widget)
+            qFatal("no child %s", name);
+        return widget;
+    }
+    QTreeWidget *tree() const { return child<QTreeWidget>("DeviceTree"); }
+    QLineEdit *filter() const { return child<QLineEdit>("DeviceFilter"); }
+    QString shownProductCode() const { return child<QLineEdit>("ProductCodeEdit")->text(); }
+    void focusTree();
+
+    std::unique_ptr<FakeDialogs> dialogs;
+    std::unique_ptr<MainWindow> window;
+};
+
+void TestDeviceLibrary::init()
+{
+    gui::resetModel();
+    dialogs = std::make_unique<FakeDialogs>();
+    window = std::make_unique<MainWindow>();
+    window->resize(1400, 800);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    g_xmlfiledevices = library();
+    window->DeviceDisplayUpdate();
+}
+
+void TestDeviceLibrary::cleanup()
+{
+    window.reset();
+    dialogs.reset();
+    gui::resetModel();
+}
+
+void TestDeviceLibrary::focusTree()
+{
+    QApplication::setActiveWindow(window.get());
+    tree()->setFocus();
+}
+
+void TestDeviceLibrary::matchesNameTypeCodeRevision_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("matches");
+    QTest::newRow("name") << "Dig. Input" << true;
+    QTest::newRow("name, other case") << "el1008 8ch" << true;
+    QTest::newRow("type") << "EL1008" << true;
+    QTest::newRow("product code with 0x") << "0x3f03052" << true;
+    QTest::newRow("product code without 0x") << "3F03052" << true;
+    QTest::newRow("revision") << "0x110000" << true;
+    QTest::newRow("blanks around") << "  3f03052 " << true;
+    QTest::newRow("empty") << "" << true;
+    QTest::newRow("other code") << "0x3fa3052" << false;
+    QTest::newRow("vendor is not searched") << "Beckhoff" << false;
+}
+
+void TestDeviceLibrary::matchesNameTypeCodeRevision()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, matches);
+    QCOMPARE(device_matches_filter(library().first().device.at(1), text), matches);
+}
+
+void TestDeviceLibrary::filterHidesAndClears()
+{
+    QTest::keyClicks(filter(), QStringLiteral("3f03052"));
+    QCOMPARE(shownItems(tree()), strings({"Beckhoff EL1xxx.xml", "  0 EL1008 8Ch. Dig. Input 24V, 3ms",
+                                          "  1 EL1008 8Ch. Dig. Input 24V, 3ms"}));
+    filter()->setText(QStringLiteral("0x120000"));
+    QCOMPARE(shownItems(tree()), strings({"Couplers.xml", "  0 EK1100 EtherCAT Coupler"}));
+    filter()->setText(QStringLiteral("nothing like it"));
+    QVERIFY(shownItems(tree()).isEmpty());
+
+    // A rebuild (here by a delete) keeps the filter applied.
+    filter()->setText(QStringLiteral("EL1018"));
+    gui::clickItem(tree(), tree()->topLevelItem(0)->child(2));
+    QCOMPARE(shownProductCode(), QStringLiteral("0x3fa3052"));
+    QMetaObject::invokeMethod(window.get(), "device_delete");
+    QVERIFY(shownItems(tree()).isEmpty());
+
+    // Esc in the filter clears it and shows everything again.
+    filter()->setFocus();
+    QApplication::setActiveWindow(window.get());
+    QTest::keyClick(filter(), Qt::Key_Escape);
+    QVERIFY(filter()->text().isEmpty());
+    QCOMPARE(shownItems(tree()),
+             strings({"Beckhoff EL1xxx.xml", "  0 EL1008 8Ch. Dig. Input 24V, 3ms",
+                      "  1 EL1008 8Ch. Dig. Input 24V, 3ms", "Couplers.xml", "  0 EK1100 EtherCAT Coupler"}));
+    QCOMPARE(filter()->placeholderText(), QStringLiteral("Filter devices"));
+    QVERIFY(filter()->isClearButtonEnabled());
+}
+
+void TestDeviceLibrary::hiddenDevicesKeepMarksAndAreExported()
+{
+    gui::clickCheckBox(tree(), tree()->topLevelItem(0)->child(0)); // unticks EL1008 rev 0x100000
+    filter()->setText(QStringLiteral("EK1100"));
+    QVERIFY(tree()->topLevelItem(0)->isHidden());
+    filter()->clear();
+    QCOMPARE(tree()->topLevelItem(0)->child(0)->checkState(0), Qt::Unchecked);
+    QCOMPARE(tree()->topLevelItem(0)->checkState(0), Qt::PartiallyChecked);
+
+    // Exported while only the coupler is shown: the hidden ticked terminals go into the file too.
+    filter()->setText(QStringLiteral("EK1100"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("library.oxl"));
+    dialogs->saveAnswers << path;
+    window->findChild<QAction *>(QStringLiteral("actionexport"))->trigger();
+    QVector<str_FilenameDevice> imported;
+    FILE *stream = OXL_open_file(path, "rb");
+    QVERIFY(stream);
+    int errorCode = 0;
+    device_writeoxltodevices(stream, path, imported, &errorCode);
+    std::fclose(stream);
+    QCOMPARE(imported.size(), 1);
+    QStringList exported;
+    for (const struct_EtherCatDevice &device : imported.first().device)
+        exported << QStringLiteral("%1 rev %2")
+                        .arg(QString::fromUtf8(device.Name))
+                        .arg(device.TypeAttributes.Revision_No, 0, 16);
+    QCOMPARE(exported, strings({"0x3f03052 rev 110000", "0x3fa3052 rev 100000", "0x44c2c52 rev 120000"}));
+}
+
+void TestDeviceLibrary::editingKeysStayInTheFilter()
+{
+    // Delete and Backspace delete the selected device anywhere in the window, but not while the user edits the
+    // filter text.
+    gui::clickItem(tree(), tree()->topLevelItem(1)->child(0));
+    filter()->setFocus();
+    QApplication::setActiveWindow(window.get());
+    QTest::keyClicks(filter(), QStringLiteral("EK11x"));
+    QTest::keyClick(filter(), Qt::Key_Backspace);
+    QCOMPARE(filter()->text(), QStringLiteral("EK11"));
+    QTest::keyClick(filter(), Qt::Key_Home);
+    QTest::keyClick(filter(), Qt::Key_Delete);
+    QCOMPARE(filter()->text(), QStringLiteral("K11"));
+    QCOMPARE(g_xmlfiledevices.at(1).device.size(), 1);
+}
+
+void TestDeviceLibrary::toolTips()
+{
+    const QString deviceTip = tree()->topLevelItem(0)->child(1)->toolTip(0);
+    QCOMPARE(deviceTip, QStringLiteral("EL1008 8Ch. Dig. Input 24V, 3ms\nType: EL1008\nProduct code: 0x3f03052\n"
+                                       "Revision: 0x110000\nFile: /esi/Beckhoff EL1xxx.xml"));
+    QCOMPARE(tree()->topLevelItem(0)->toolTip(0), QStringLiteral("/esi/Beckhoff EL1xxx.xml\n3 devices"));
+    QCOMPARE(tree()->topLevelItem(1)->toolTip(0), QStringLiteral("/esi/Couplers.xml\n1 device"));
+    QVERIFY(filter()->toolTip().contains(QStringLiteral("the export takes every ticked device, shown or hidden")));
+}
+
+void TestDeviceLibrary::splitterHoldsTreeAndTabs()
+{
+    auto *splitter = child<QSplitter>("MainSplitter");
+    QCOMPARE(splitter->count(), 2);
+    QVERIFY(splitter->widget(0)->isAncestorOf(tree()));
+    QVERIFY(splitter->widget(0)->isAncestorOf(filter()));
+    QCOMPARE(splitter->widget(1), child<QTabWidget>("tabWidget"));
+    // The tree starts at about a fifth of the width and can be widened.
+    const QList<int> sizes = splitter->sizes();
+    QVERIFY2(sizes.at(1) > 3 * sizes.at(0), qPrintable(QStringLiteral("%1 %2").arg(sizes.at(0)).arg(sizes.at(1))));
+    splitter->setSizes({420, 980});
+    QVERIFY2(tree()->width() > 400, qPrintable(QString::number(tree()->width())));
+}
+
+void TestDeviceLibrary::keysShowTheCurrentItem()
+{
+    gui::clickItem(tree(), tree()->topLevelItem(0)->child(0));
+    focusTree();
+    QCOMPARE(currentdeviceindex, 0);
+
+    QTest::keyClick(tree(), Qt::Key_Down);
+    QCOMPARE(tree()->currentItem(), tree()->topLevelItem(0)->child(1));
+    QCOMPARE(currentdeviceindex, 1);
+    QCOMPARE(child<QLineEdit>("RevisonNoEdit")->text(), QStringLiteral("0x110000"));
+
+    QTest::keyClick(tree(), Qt::Key_End);
+    QCOMPARE(currentfileindex, 1);
+    QCOMPARE(currentdeviceindex, 0);
+    QCOMPARE(shownProductCode(), QStringLiteral("0x44c2c52"));
+
+    // A file item empties the panels, as a click on it does.
+    QTest::keyClick(tree(), Qt::Key_Up);
+    QCOMPARE(currentfileindex, 1);
+    QCOMPARE(currentdeviceindex, -1);
+    QVERIFY(shownProductCode().isEmpty());
+
+    // Moving with the keys changes no check mark; the filter's hidden items are passed over.
+    filter()->setText(QStringLiteral("EL1018"));
+    focusTree();
+    QTest::keyClick(tree(), Qt::Key_Home);
+    QTest::keyClick(tree(), Qt::Key_Down);
+    QCOMPARE(currentdeviceindex, 2);
+    QCOMPARE(shownProductCode(), QStringLiteral("0x3fa3052"));
+    for (int device = 0; device < 3; ++device)
+        QCOMPARE(tree()->topLevelItem(0)->child(device)->checkState(0), Qt::Checked);
+}
+
+void TestDeviceLibrary::spaceSpreadsTheMark()
+{
+    gui::clickItem(tree(), tree()->topLevelItem(0));
+    focusTree();
+    QTest::keyClick(tree(), Qt::Key_Space);
+    QTreeWidgetItem *terminals = tree()->topLevelItem(0);
+    QCOMPARE(terminals->checkState(0), Qt::Unchecked);
+    for (int device = 0; device < 3; ++device)
+        QCOMPARE(terminals->child(device)->checkState(0), Qt::Unchecked);
+
+    QTest::keyClick(tree(), Qt::Key_Down);
+    QTest::keyClick(tree(), Qt::Key_Space);
+    QCOMPARE(terminals->child(0)->checkState(0), Qt::Checked);
+    QCOMPARE(terminals->checkState(0), Qt::PartiallyChecked);
+}
+
+QTEST_MAIN(TestDeviceLibrary)
+#include "tst_devicelibrary.moc"

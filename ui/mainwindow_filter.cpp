@@ -1,0 +1,91 @@
+// Finding a device in a large library: the filter line above the device tree, the tool tips of its items, and the
+// keyboard, which shows the item it makes current as a click does.
+#include "ui/devicefilter.h"
+#include "ui/mainwindow.h"
+#include "ui_mainwindow.h"
+
+#include <QDir>
+#include <QShortcut>
+
+#include "esi/xmlcharconversion.h"
+
+namespace {
+
+QString nativePath(const QByteArray &path)
+{
+    return QDir::toNativeSeparators(QString::fromUtf8(path));
+}
+
+} // namespace
+
+bool device_matches_filter(const struct_EtherCatDevice &device, const QString &text)
+{
+    const QString wanted = text.trimmed();
+    if (wanted.isEmpty())
+        return true;
+    const auto &identity = device.TypeAttributes;
+    const QString fields[] = {QString::fromUtf8(device.Name), QString::fromUtf8(identity.type),
+                              xmlGetStringuint(identity.Product_Code), xmlGetStringuint(identity.Revision_No)};
+    for (const QString &field : fields) {
+        if (field.contains(wanted, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+QString device_item_tool_tip(const struct_EtherCatDevice &device, const struct_FilenameDevice &file)
+{
+    const auto &identity = device.TypeAttributes;
+    return QObject::tr("%1\nType: %2\nProduct code: %3\nRevision: %4\nFile: %5")
+        .arg(QString::fromUtf8(device.Name), QString::fromUtf8(identity.type), xmlGetStringuint(identity.Product_Code),
+             xmlGetStringuint(identity.Revision_No), nativePath(file.xmlfilepath));
+}
+
+QString file_item_tool_tip(const struct_FilenameDevice &file)
+{
+    const int count = file.device.size();
+    const QString devices = count == 1 ? QObject::tr("1 device") : QObject::tr("%1 devices").arg(count);
+    return nativePath(file.xmlfilepath) + QLatin1Char('\n') + devices;
+}
+
+void MainWindow::setupDeviceFilter()
+{
+    QLineEdit *filter = ui->DeviceFilter;
+    filter->setToolTip(tr("Shows only the devices whose name, type, product code or revision contains the text "
+                          "(Esc clears it).\nHidden devices keep their check marks: the export takes every ticked "
+                          "device, shown or hidden."));
+    connect(filter, &QLineEdit::textChanged, this, &MainWindow::applyDeviceFilter);
+    auto *clearKey = new QShortcut(QKeySequence(Qt::Key_Escape), filter, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(clearKey, &QShortcut::activated, filter, &QLineEdit::clear);
+}
+
+void MainWindow::applyDeviceFilter()
+{
+    const QString text = ui->DeviceFilter->text();
+    QTreeWidget *tree = ui->DeviceTree;
+    for (int fileIndex = 0; fileIndex < tree->topLevelItemCount(); ++fileIndex) {
+        QTreeWidgetItem *fileItem = tree->topLevelItem(fileIndex);
+        const QVector<struct_EtherCatDevice> *devices =
+            fileIndex < g_xmlfiledevices.size() ? &g_xmlfiledevices.at(fileIndex).device : nullptr;
+        bool anyShown = false;
+        for (int deviceIndex = 0; deviceIndex < fileItem->childCount(); ++deviceIndex) {
+            const bool shown =
+                devices && deviceIndex < devices->size() && device_matches_filter(devices->at(deviceIndex), text);
+            fileItem->child(deviceIndex)->setHidden(!shown);
+            anyShown = anyShown || shown;
+        }
+        fileItem->setHidden(!anyShown && !text.trimmed().isEmpty());
+    }
+}
+
+void MainWindow::connectDeviceTreeKeys()
+{
+    // The keyboard shows the item it makes current as a click does, and a mark toggled with the space key spreads
+    // to the devices and the file as a click on the check box does.
+    connect(ui->DeviceTree, &DeviceTreeWidget::currentItemMovedByKey, this,
+            [this](QTreeWidgetItem *item) { device_information_display(item, 0); });
+    connect(ui->DeviceTree, &DeviceTreeWidget::checkToggledByKey, this, [this](QTreeWidgetItem *item) {
+        device_checked_updata(item);
+        device_checkedparent_updata(item);
+    });
+}
