@@ -1,6 +1,7 @@
 #include "cli/inputfiles.h"
 
 #include "cli/report.h"
+#include "esi/parallelload.h"
 #include "esi/xmlparsing.h"
 #include "oxl/oxlfile.h"
 #include "oxl/oxlimport.h"
@@ -11,9 +12,9 @@
 
 namespace {
 
-QString loadEsiFile(const QString &path, QVector<struct_FilenameDevice> &files)
+// What went wrong with an ESI file, empty when it loaded.
+QString esiFailureText(const EsiLoadResult &result)
 {
-    const EsiLoadResult result = esi_load_file(path, files);
     switch (result.status) {
     case EsiLoadResult::Loaded:
         return QString();
@@ -30,6 +31,28 @@ QString loadEsiFile(const QString &path, QVector<struct_FilenameDevice> &files)
         break;
     }
     return QStringLiteral("not an EtherCAT description (no Vendor element)");
+}
+
+QString loadEsiFile(const QString &path, QVector<struct_FilenameDevice> &files)
+{
+    return esiFailureText(esi_load_file(path, files));
+}
+
+QString unsupportedText()
+{
+    return QStringLiteral("unsupported file type (the extension must contain \"xml\" for an ESI file or \"oxl\" "
+                          "for an OXL file)");
+}
+
+// The ESI files among paths, which load all at once.
+QStringList esiPathsOf(const QStringList &paths)
+{
+    QStringList esiPaths;
+    for (const QString &path : paths) {
+        if (inputKindOf(path) == InputKind::Esi)
+            esiPaths << path;
+    }
+    return esiPaths;
 }
 
 QString loadOxlFile(const QString &path, QVector<struct_FilenameDevice> &files)
@@ -70,15 +93,31 @@ QString loadInputFile(const QString &path, QVector<struct_FilenameDevice> &files
     case InputKind::Unsupported:
         break;
     }
-    return QStringLiteral("unsupported file type (the extension must contain \"xml\" for an ESI file or \"oxl\" "
-                          "for an OXL file)");
+    return unsupportedText();
 }
 
 bool loadInputFiles(const QStringList &paths, QVector<struct_FilenameDevice> &files)
 {
+    // The ESI files load at once on all cores; each joins the list at its place among the inputs.
+    QVector<EsiLoadedFile> esiFiles = esi_load_files(esiPathsOf(paths));
+    int nextEsi = 0;
     bool allLoaded = true;
     for (const QString &path : paths) {
-        const QString failure = loadInputFile(path, files);
+        QString failure;
+        switch (inputKindOf(path)) {
+        case InputKind::Esi: {
+            EsiLoadedFile &loaded = esiFiles[nextEsi++];
+            failure = esiFailureText(loaded.result);
+            esi_join_loaded(loaded, files);
+            break;
+        }
+        case InputKind::Oxl:
+            failure = loadOxlFile(path, files);
+            break;
+        case InputKind::Unsupported:
+            failure = unsupportedText();
+            break;
+        }
         if (!failure.isEmpty()) {
             reportFileError(path, failure);
             allLoaded = false;

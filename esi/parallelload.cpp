@@ -41,11 +41,9 @@ QVector<EsiLoadedFile> esi_load_files(const QStringList &paths)
     return loaded;
 }
 
-void esi_join_loaded(QVector<EsiLoadedFile> &loaded, QVector<str_FilenameDevice> &files)
+void esi_join_loaded(EsiLoadedFile &loaded, QVector<str_FilenameDevice> &files)
 {
-    for (EsiLoadedFile &file : loaded) {
-        for (str_FilenameDevice &record : file.files)
-            files.append(std::move(record));
-        file.files.clear();
-    }
+    for (str_FilenameDevice &record : loaded.files)
+        files.append(std::move(record));
+    loaded.files.clear();
 }

@@ -22,5 +22,6 @@ struct EsiLoadedFile
 // paths.
 QVector<EsiLoadedFile> esi_load_files(const QStringList &paths);
 
-// Moves the records of the loaded files to the end of files, in the order of loaded.
-void esi_join_loaded(QVector<EsiLoadedFile> &loaded, QVector<str_FilenameDevice> &files);
+// Moves the record of a loaded file to the end of files (nothing for a file that did not load). Joining every file
+// of esi_load_files in turn leaves files as loading them one after the other would.
+void esi_join_loaded(EsiLoadedFile &loaded, QVector<str_FilenameDevice> &files);

@@ -236,7 +236,8 @@ void TestFastReader::severalFilesJoinInTheirOrder()
         QCOMPARE(loaded[i].result.status, statuses[i]);
     }
     QVector<str_FilenameDevice> joined{str_FilenameDevice()}; // records join behind what the list holds
-    esi_join_loaded(loaded, joined);
+    for (EsiLoadedFile &file : loaded)
+        esi_join_loaded(file, joined);
     QCOMPARE(joined.size(), 1 + oneByOne.size());
     QVERIFY(joined.mid(1) == oneByOne);
 }
