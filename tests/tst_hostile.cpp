@@ -17,6 +17,11 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+Q_DECLARE_METATYPE(EsiTree)
 
 class TestHostile : public QObject
 {
@@ -31,6 +36,8 @@ private slots:
     void esiOversamplingBounded();
     void esiDefaultModulesBounded();
     void esi100000Slots();
+    void esiBeyondMemory_data();
+    void esiBeyondMemory();
     void oxlImportResult_data();
     void oxlImportResult();
     void oxlDumpStopsAtBrokenHead_data();
@@ -353,6 +360,53 @@ void TestHostile::esiDefaultModulesBounded()
     QCOMPARE(device.mTxPdo.mpdo.size(), 1044);
     QCOMPARE(device.mDictionary.mobject.size(), 1044 * 200);
     QCOMPARE(device.m_iDriveAxies, quint16(1044));
+}
+
+void TestHostile::esiBeyondMemory_data()
+{
+    QTest::addColumn<EsiTree>("tree");
+    QTest::newRow("fast tree") << EsiTree::Fast;
+    QTest::newRow("DOM") << EsiTree::Dom;
+}
+
+void TestHostile::esiBeyondMemory()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer reserves more address space than any limit that would leave the load short");
+#else
+    // A child process loads a file of a few megabytes with its address space held to a little more than it uses
+    // already: the load fails as too large, and the process goes on to report it.
+    QFETCH(EsiTree, tree);
+    QTemporaryDir directory;
+    const QString path = directory.filePath(QStringLiteral("large.xml"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(esiWithDevice(QByteArray("<TxPdo Sm=\"3\"><Index>#x1a00</Index><Entry><Index>#x6000</Index>"
+                                        "<BitLen>1</BitLen><Name>Input</Name></Entry></TxPdo>")
+                                 .repeated(40000)));
+    file.close();
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        const rlimit limit{16 << 20, 16 << 20};
+        rlimit used{};
+        getrlimit(RLIMIT_AS, &used);
+        QFile status(QStringLiteral("/proc/self/statm"));
+        status.open(QIODevice::ReadOnly);
+        const rlim_t pages = rlim_t(status.readAll().split(' ').value(0).toULongLong());
+        const rlimit held{pages * rlim_t(sysconf(_SC_PAGESIZE)) + limit.rlim_cur, used.rlim_max};
+        setrlimit(RLIMIT_AS, &held);
+        QVector<str_FilenameDevice> files;
+        const EsiLoadResult result = esi_load_file(path, files, tree);
+        const bool tooLarge = result.status == EsiLoadResult::TooLarge && files.isEmpty() &&
+                              result.errorText == QLatin1String("file too large to load");
+        _exit(tooLarge ? 0 : 1);
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY2(WIFEXITED(status), "the load ended the process");
+    QCOMPARE(WEXITSTATUS(status), 0);
+#endif
 }
 
 void TestHostile::esi100000Slots()
