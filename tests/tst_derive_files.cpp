@@ -16,6 +16,9 @@ class TestDeriveFiles : public QObject
 private slots:
     void startupCommandsAtLoad();
     void syncManagerLengthsAtLoad();
+    void syncManagerLengthsOfUsualCases_data();
+    void syncManagerLengthsOfUsualCases();
+    void optionalPdoIsAssignedNowhere();
     void pdoNamingNoSyncManager();
     void oversamplingAtLoad();
     void defaultModulesOfADrive();
@@ -73,6 +76,44 @@ void TestDeriveFiles::syncManagerLengthsAtLoad()
     QCOMPARE(sms.at(2).Length, 3.0f); // 8 + 16 bits
     QCOMPARE(sms.at(3).Length, 0.1f);
     QCOMPARE(file.device.at(1).vSM.first().Length, 1.0f); // eight 1-bit PDOs: one byte, not 0.8
+}
+
+void TestDeriveFiles::syncManagerLengthsOfUsualCases_data()
+{
+    QTest::addColumn<int>("device");
+    QTest::addColumn<int>("sm");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<float>("length");
+    QTest::newRow("inputs without mailbox: the assigned PDO, not the optional") << 0 << 0 << 4 << 1.0f;
+    QTest::newRow("unnamed mailbox out") << 1 << 0 << 1 << 128.0f;
+    QTest::newRow("unnamed mailbox in") << 1 << 1 << 2 << 128.0f;
+    QTest::newRow("unnamed outputs") << 1 << 2 << 3 << 2.0f;
+    QTest::newRow("unnamed inputs") << 1 << 3 << 4 << 1.0f;
+}
+
+void TestDeriveFiles::syncManagerLengthsOfUsualCases()
+{
+    QFETCH(int, device);
+    QFETCH(int, sm);
+    QFETCH(int, type);
+    QFETCH(float, length);
+    const str_FilenameDevice file = fixture("smlengths.xml");
+    QCOMPARE(file.device.size(), 2);
+    const str_SM &syncManager = file.device.at(device).vSM.at(sm);
+    QCOMPARE(int(syncManager.Smtype), type);
+    QCOMPARE(syncManager.Length, length);
+}
+
+void TestDeriveFiles::optionalPdoIsAssignedNowhere()
+{
+    const str_FilenameDevice file = fixture("smlengths.xml");
+    QCOMPARE(file.device.size(), 2);
+    const QVector<str_PDOList> &pdos = file.device.first().TxPdo.vpdo;
+    QCOMPARE(pdos.size(), 2);
+    QCOMPARE(pdos.at(0).IndexAttributes.Index, quint16(0x1a10));
+    QCOMPARE(pdos.at(0).Attributes.SM, -1);
+    QCOMPARE(pdos.at(0).Size, 9.0f); // still read in full
+    QCOMPARE(pdos.at(1).Attributes.SM, 0);
 }
 
 void TestDeriveFiles::pdoNamingNoSyncManager()
@@ -134,7 +175,7 @@ void TestDeriveFiles::oversamplingAtLoad()
 void TestDeriveFiles::defaultModulesOfADrive()
 {
     const str_FilenameDevice file = fixture("modular.xml");
-    QCOMPARE(file.device.size(), 4);
+    QCOMPARE(file.device.size(), 5);
     const str_EtherCatDevice &drive = file.device.first();
     QCOMPARE(drive.m_iDeviceType, std::uint16_t(2));
     QCOMPARE(drive.m_iDriveAxies, std::uint16_t(2)); // two default modules, not the three slots
@@ -208,7 +249,7 @@ void TestDeriveFiles::defaultModulesOfADrive()
 void TestDeriveFiles::completeAccessAfterTheFlagIsSet()
 {
     const str_FilenameDevice file = fixture("modular.xml");
-    QCOMPARE(file.device.size(), 4);
+    QCOMPARE(file.device.size(), 5);
     str_EtherCatDevice drive = file.device.first();
     drive.Mailbox.COE.Attributes.CompleteAccess = true;
     QVERIFY(device_slotmodule_rebuild(drive));
@@ -229,7 +270,7 @@ void TestDeriveFiles::completeAccessAfterTheFlagIsSet()
 void TestDeriveFiles::couplerBecomesADrive()
 {
     const str_FilenameDevice file = fixture("modular.xml");
-    QCOMPARE(file.device.size(), 4);
+    QCOMPARE(file.device.size(), 5);
     const str_EtherCatDevice &coupler = file.device.at(1);
     QCOMPARE(coupler.m_iDeviceType, std::uint16_t(2));
     QCOMPARE(coupler.m_iDriveAxies, std::uint16_t(2)); // the axis module and the IO module after it
@@ -251,7 +292,7 @@ void TestDeriveFiles::couplerBecomesADrive()
 void TestDeriveFiles::slotGroupPlacement()
 {
     const str_FilenameDevice file = fixture("modular.xml");
-    QCOMPARE(file.device.size(), 4);
+    QCOMPARE(file.device.size(), 5);
     const str_EtherCatDevice &device = file.device.at(2);
     QCOMPARE(device.m_iDeviceType, std::uint16_t(4));
     const auto &rx = device.mRxPdo.mpdo;
@@ -263,12 +304,21 @@ void TestDeriveFiles::slotGroupPlacement()
     // The slot in group 1 carries the device's group increments, which default to the device's own.
     QCOMPARE(device.Slots.vslot.first().Attributes.SlotPdoIncrement, 1u);
     QCOMPARE(device.Slots.vslot.first().Attributes.SlotIndexIncrement, 0x10u);
+
+    // Group 0 is a group too: k is 0 in both slots, where slot placement would give 0x1601 and 0x7800 in the second.
+    const auto &zero = file.device.at(4).mRxPdo.mpdo;
+    QCOMPARE(zero.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(zero.at(i).Instances, i);
+        QCOMPARE(zero.at(i).indexAttributes.index, std::uint16_t(0x1600));
+        QCOMPARE(zero.at(i).vEntry.first().indexAttributes.index, std::uint16_t(0x7000));
+    }
 }
 
 void TestDeriveFiles::ioBlockGetsNoModules()
 {
     const str_FilenameDevice file = fixture("modular.xml");
-    QCOMPARE(file.device.size(), 4);
+    QCOMPARE(file.device.size(), 5);
     const str_EtherCatDevice &block = file.device.at(3);
     QCOMPARE(block.m_iDeviceType, std::uint16_t(0));
     QVERIFY(block.Slots.vslot.first().slotmodule.isEmpty());

@@ -1,4 +1,5 @@
 // The OXL writers and the driver: exact bytes for small devices, record order, size rules and write failures.
+#include "esi/xmlparsing.h"
 #include "oxl/oxldump.h"
 #include "oxl/oxlexport.h"
 #include "oxl/oxlfile.h"
@@ -30,6 +31,7 @@ private slots:
     void recordOrderPerDeviceType();
     void exportOrderFollowsPositions();
     void pdoRecords();
+    void pdoRecordsOfLoadedDevices();
     void smRecord();
     void recordsStayWithinTheReadersLimit_data();
     void recordsStayWithinTheReadersLimit();
@@ -516,7 +518,9 @@ void TestOxlExport::eoeRecord()
 void TestOxlExport::moduleCatalogueRecords_data()
 {
     QTest::addColumn<bool>("assignAndConfig");
+    QTest::addColumn<bool>("completeAccess");
     QTest::addColumn<bool>("ownCommand");
+    QTest::addColumn<int>("smNumber"); // the outputs sync manager the module's receive PDO sits on
     QTest::addColumn<QByteArray>("startupRecord");
 
     const auto element = [](Le &le, int depend, int bytes, std::uint16_t index, int sub, std::uint32_t data) {
@@ -538,22 +542,29 @@ void TestOxlExport::moduleCatalogueRecords_data()
     element(full, 1, 4, 0x1600, 2, 0x70110210);
     element(full, 1, 1, 0x1600, 0, 2);
     element(full, 1, 2, 0x1c12, 1, 0x1600);
-    QTest::newRow("PdoAssign and PdoConfig") << true << false << QByteArray(full);
-    QTest::newRow("neither") << false << false << QByteArray();
+    QTest::newRow("PdoAssign and PdoConfig") << true << false << false << 2 << QByteArray(full);
+    QTest::newRow("neither") << false << false << false << 2 << QByteArray();
     Le own;
     own.u32(40104).u32(12 + 16).u32(1);
     element(own, 0, 4, 0x8000, 2, 7);
-    QTest::newRow("own command only") << false << true << QByteArray(own);
+    QTest::newRow("own command only") << false << false << true << 2 << QByteArray(own);
+    // Complete access leaves the mapping to the controller: only the assignment, to 0x1C10 for sync manager 0.
+    Le assignOnly;
+    assignOnly.u32(40104).u32(12 + 16).u32(1);
+    element(assignOnly, 1, 2, 0x1c10, 1, 0x1600);
+    QTest::newRow("complete access, SM 0") << true << true << false << 0 << QByteArray(assignOnly);
 }
 
 void TestOxlExport::moduleCatalogueRecords()
 {
     QFETCH(bool, assignAndConfig);
+    QFETCH(bool, completeAccess);
     QFETCH(bool, ownCommand);
+    QFETCH(int, smNumber);
     QFETCH(QByteArray, startupRecord);
     str_module module = catalogueModule(0x00100001);
     module.TypeAttributes.ModulePdoGroup = -1;
-    module.RxPdo.vpdo = {modulePdoOn(0x1600, 2, {moduleEntry(0x7000, 1, 8), moduleEntry(0x7011, 2, 16)})};
+    module.RxPdo.vpdo = {modulePdoOn(0x1600, smNumber, {moduleEntry(0x7000, 1, 8), moduleEntry(0x7011, 2, 16)})};
     if (ownCommand) {
         struct_moduleInitCmd cmd;
         cmd.Transition = PS; // the module record carries no transition
@@ -566,6 +577,8 @@ void TestOxlExport::moduleCatalogueRecords()
     str_EtherCatDevice device = coupler(OXL_DEVICE_TYPE_PnpIOBlock);
     device.Mailbox.COE.Attributes.PdoAssign = assignAndConfig;
     device.Mailbox.COE.Attributes.PdoConfig = assignAndConfig;
+    device.Mailbox.COE.Attributes.CompleteAccess = completeAccess;
+    device.vSM[smNumber] = sm(std::uint8_t(smNumber), OXL_Outputs);
     const QByteArray bytes = exportDevice(device, fileWithCatalogue({module}));
 
     QCOMPARE(recordOf(bytes, OXL_ITEM_ModuleType).toHex(' '),
@@ -575,7 +588,7 @@ void TestOxlExport::moduleCatalogueRecords()
                                                                            .u8(0)
                                                                            .u8(0)
                                                                            .u16(0)
-                                                                           .i32(2)
+                                                                           .i32(smNumber)
                                                                            .i32(0)
                                                                            .u16(0x1600)
                                                                            .u16(0)
@@ -615,6 +628,9 @@ void TestOxlExport::recordOrderPerDeviceType_data()
     QTest::newRow("3 coupler") << 3
                                << head + mailboxes + QVector<std::uint32_t>{OXL_ITEM_DeviceMoreInfo} + catalogue +
                                       QVector<std::uint32_t>{0};
+    QTest::newRow("4 special device") << 4
+                                      << head + QVector<std::uint32_t>{OXL_ITEM_RxPdo, OXL_ITEM_TxPdo} + mailboxes +
+                                             QVector<std::uint32_t>{OXL_ITEM_DeviceMoreInfo, 0};
     QTest::newRow("5 manual coupler") << 5
                                       << head + mailboxes +
                                              QVector<std::uint32_t>{OXL_ITEM_SlotPreConfig, OXL_ITEM_DeviceMoreInfo} +
@@ -709,6 +725,55 @@ void TestOxlExport::pdoRecords()
     QCOMPARE(wordAt(recordOf(bytes, OXL_ITEM_RxPdo, 2), 12), 9u);
     QVERIFY(recordOf(bytes, OXL_ITEM_RxPdo, 3).isEmpty());
     QVERIFY(recordOf(bytes, OXL_ITEM_TxPdo).isEmpty());
+}
+
+void TestOxlExport::pdoRecordsOfLoadedDevices()
+{
+    QVector<str_FilenameDevice> files;
+    QCOMPARE(esi_load_file(QStringLiteral(OXL_TEST_DATA_DIR "/oxl/loaded-pdos.xml"), files).status,
+             EsiLoadResult::Loaded);
+    QCOMPARE(files.size(), 1);
+    QCOMPARE(files[0].device.size(), 2);
+    // Receive PDO 0x1600 on sync manager 2 with its one entry 0x7000:01.
+    const auto pdoRecord = [](int unit, int bits) {
+        return Le()
+            .u32(40003)
+            .u32(28 + 20)
+            .u8(0)
+            .u8(0)
+            .u16(0)
+            .i32(2)
+            .i32(unit)
+            .u16(0x1600)
+            .u16(0)
+            .u32(1)
+            .u16(0)
+            .u16(0x7000)
+            .u32(1)
+            .i32(bits)
+            .i32(0)
+            .i32(0)
+            .
+            operator QByteArray()
+            .toHex(' ');
+    };
+
+    // A device PDO keeps its sync unit, and its byte is the length of the outputs sync manager.
+    const str_PDOList &rx = files[0].device[0].RxPdo.vpdo.first();
+    QCOMPARE(rx.Attributes.SM, 2);
+    QCOMPARE(rx.Attributes.SU, 1);
+    QCOMPARE(files[0].device[0].vSM[2].Length, 1.0f);
+    QByteArray bytes = exportBytes(files, {{0, 0}});
+    QCOMPARE(recordOf(bytes, OXL_ITEM_RxPdo).toHex(' '), pdoRecord(1, 8));
+    QCOMPARE(recordOf(bytes, OXL_ITEM_SM).mid(12 + 2 * 16, 16).toHex(' '),
+             Le().u16(0x1100).u16(0).u16(0).u16(1).u32(0x64).u32(1).operator QByteArray().toHex(' '));
+
+    // Profile 5002 makes a special device; the module in its slot gives it a module PDO, which is exported.
+    QCOMPARE(files[0].device[1].m_iDeviceType, std::uint16_t(OXL_DEVICE_TYPE_Special));
+    bytes = exportBytes(files, {{0, 1}});
+    QCOMPARE(recordTypes(bytes), (QVector<std::uint32_t>{OXL_ITEM_General, OXL_ITEM_SM, OXL_ITEM_RxPdo, OXL_ITEM_EoE,
+                                                         OXL_ITEM_CoE, OXL_ITEM_Slot, OXL_ITEM_DeviceMoreInfo, 0}));
+    QCOMPARE(recordOf(bytes, OXL_ITEM_RxPdo).toHex(' '), pdoRecord(0, 16));
 }
 
 void TestOxlExport::smRecord()
