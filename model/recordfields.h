@@ -1,7 +1,8 @@
 #pragma once
 // One field list per record. RECORD_FIELDS(a, b, c) inside a record names its fields once, in declaration order;
 // that list gives the record member-wise equality (so tests compare whole records), the field names (the JSON
-// writer's keys) and a build-time check that it lists every member of the record.
+// writer's keys) and a build-time check that it lists every member of the record, apart from those the record
+// names in RECORD_LEAVES_OUT.
 
 #include <array>
 #include <cstddef>
@@ -65,13 +66,24 @@ template <std::size_t N> constexpr std::array<std::string_view, N> splitNames(st
     return names;
 }
 
+// The number of members a record names in RECORD_LEAVES_OUT, 0 when it leaves none out.
+template <typename Record, typename = void> struct LeftOut
+{
+    static constexpr std::size_t count = 0;
+};
+template <typename Record> struct LeftOut<Record, std::void_t<decltype(Record::leftOutCount)>>
+{
+    static constexpr std::size_t count = Record::leftOutCount;
+};
+
 } // namespace recordfields
 
 #define RECORD_FIELDS(...)                                                                                             \
     auto fields() const                                                                                                \
     {                                                                                                                  \
         using Record = std::remove_cv_t<std::remove_reference_t<decltype(*this)>>;                                     \
-        static_assert(recordfields::memberCount<Record>() == recordfields::nameCount(#__VA_ARGS__),                    \
+        static_assert(recordfields::memberCount<Record>() ==                                                           \
+                          recordfields::nameCount(#__VA_ARGS__) + recordfields::LeftOut<Record>::count,                \
                       "RECORD_FIELDS must list every member of the record");                                           \
         return std::tie(__VA_ARGS__);                                                                                  \
     }                                                                                                                  \
@@ -79,6 +91,9 @@ template <std::size_t N> constexpr std::array<std::string_view, N> splitNames(st
     {                                                                                                                  \
         return recordfields::splitNames<recordfields::nameCount(#__VA_ARGS__)>(#__VA_ARGS__);                          \
     }
+
+// Names the members that are deliberately not fields: no part of equality or the JSON (traces, caches).
+#define RECORD_LEAVES_OUT(...) static constexpr std::size_t leftOutCount = recordfields::nameCount(#__VA_ARGS__);
 
 template <typename Record> auto operator==(const Record &a, const Record &b) -> decltype(a.fields(), bool())
 {
