@@ -9,11 +9,13 @@
 #include "oxl/oxldump.h"
 #include "oxl/oxlexport.h"
 #include "oxl/oxlfile.h"
+#include "oxl/oxlsave.h"
 
 #include <QDateTime>
 #include <QFile>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -41,12 +43,16 @@ const char exportHelp[] = R"(Usage: oxltool export -o OUT.oxl [--append] FILE...
 
 Loads every FILE, then writes every device of every file, in the order given, into OUT.oxl, closed by one END
 record, and the text dump of the whole of OUT.oxl into OUT.oxl.txt beside it. When any FILE cannot be loaded
-nothing is written.
+nothing is written. OUT.oxl must be a regular file (or not exist yet) and none of the FILEs.
+
+A failed export, or one ended by SIGINT or SIGTERM, leaves OUT.oxl and OUT.oxl.txt as they were: both are written
+to temporary files beside them and renamed over them once complete.
 
 Options:
   -o, --output OUT.oxl  the OXL file to write; an existing one is replaced
   --append              add the export behind the content of an existing OUT.oxl instead, so that the file
-                        holds one export (one END record) more
+                        holds one export (one END record) more; OUT.oxl must then be a complete OXL file (its
+                        last export closed by an END record), and it is locked while the export is added
   -h, --help            show this help
 
 The export date and time in the DeviceMoreInfo records is the local date and time or, when the environment
@@ -138,22 +144,31 @@ QString writeFailure()
     return QStringLiteral("File write failure: %1").arg(lastSystemError());
 }
 
-bool writeOxlFile(const QString &path, bool append, const QVector<struct_FilenameDevice> &files, const QDateTime &time)
+// A signal during the export undoes the unfinished save before the program ends as the signal asks.
+extern "C" void undoSaveAndEnd(int signal)
 {
-    FILE *stream = OXL_open_file(path, append ? "ab" : "wb");
-    if (!stream) {
-        reportFileError(path, writeFailure());
-        return false;
-    }
-    errno = 0;
-    int errorCode = 0;
-    const bool written = OXL_write_devices(stream, files, OXL_every_device(files), time, &errorCode);
-    const bool closed = std::fclose(stream) == 0;
-    if (!written || !closed) {
-        reportFileError(path, writeFailure());
-        return false;
-    }
-    return true;
+    OXL_undo_unfinished_save();
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+void undoSaveOnSignals()
+{
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        std::signal(signal, undoSaveAndEnd);
+    // A file-size limit makes the write fail like a full disk instead of ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+bool saveExport(const CommandArguments &parsed, const QVector<struct_FilenameDevice> &files, const QDateTime &time)
+{
+    undoSaveOnSignals();
+    const OxlSaveResult result =
+        OXL_save_devices(parsed.output, parsed.append ? OxlSaveMode::Append : OxlSaveMode::Overwrite, files,
+                         OXL_every_device(files), time, parsed.files);
+    if (!result.ok())
+        reportFileError(result.path, QStringLiteral("File write failure: %1").arg(result.reason));
+    return result.ok();
 }
 
 // Dumps the OXL file `oxlStream` into `out`, reporting a malformed record of `oxlPath`.
@@ -164,32 +179,6 @@ bool dumpOxlStream(FILE *out, FILE *oxlStream, const QString &oxlPath)
         return true;
     reportFileError(oxlPath, malformedOxlRecordText() + QStringLiteral("; the dump stops there"));
     return false;
-}
-
-bool writeDumpFile(const QString &oxlPath)
-{
-    FILE *oxlStream = OXL_open_file(oxlPath, "rb");
-    if (!oxlStream) {
-        reportFileError(oxlPath, QStringLiteral("cannot be read again: %1").arg(lastSystemError()));
-        return false;
-    }
-    const QString dumpPath = OXL_dump_path(oxlPath);
-    // Text mode, as the window writes the dump.
-    FILE *dump = OXL_open_file(dumpPath, "w");
-    if (!dump) {
-        reportFileError(dumpPath, writeFailure());
-        std::fclose(oxlStream);
-        return false;
-    }
-    errno = 0;
-    const bool dumped = dumpOxlStream(dump, oxlStream, oxlPath);
-    const bool written = std::fflush(dump) == 0 && !std::ferror(dump);
-    std::fclose(oxlStream);
-    if (std::fclose(dump) != 0 || !written) {
-        reportFileError(dumpPath, writeFailure());
-        return false;
-    }
-    return dumped;
 }
 
 bool writeToStandardOutput(const QByteArray &text)
@@ -257,9 +246,7 @@ int runExport(const QStringList &arguments)
     QVector<struct_FilenameDevice> files;
     if (!loadInputFiles(parsed.files, files))
         return ExitFailure;
-    if (!writeOxlFile(parsed.output, parsed.append, files, time) || !writeDumpFile(parsed.output))
-        return ExitFailure;
-    return ExitSuccess;
+    return saveExport(parsed, files, time) ? ExitSuccess : ExitFailure;
 }
 
 int runDump(const QStringList &arguments)

@@ -1,5 +1,7 @@
 #include "cli/report.h"
 
+#include "oxl/oxlfile.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -32,6 +34,5 @@ QString lastSystemError()
 
 QString malformedOxlRecordText()
 {
-    return QStringLiteral("malformed OXL record head (a length below 8 or above the 16 MiB record limit, or a "
-                          "negative type)");
+    return OXL_malformed_head_text();
 }

@@ -1,5 +1,6 @@
 #include "oxl/oxldump.h"
 
+#include "oxl/oxlfile.h"
 #include "oxl/oxlformat.h"
 
 #include <string>
@@ -107,7 +108,7 @@ bool OXL_write_log_devices(FILE *out, FILE *fileIn, int *piErrorCode)
         std::int32_t type = 0;
         std::int32_t length = 0;
         OxlByteReader(headBytes, sizeof headBytes)(type, length);
-        if (length < 8 || type < 0 || std::uint32_t(length) > OXL_RECORD_SIZE_MAX) {
+        if (!OXL_record_head_valid(type, length)) {
             std::fprintf(out, "Err para: Id value-dec: %d,Len: %d\r\n  \r\n", type, length);
             return false;
         }

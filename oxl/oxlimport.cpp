@@ -2,6 +2,7 @@
 
 #include "derive/bytebit.h"
 #include "esi/xmlcharconversion.h"
+#include "oxl/oxlfile.h"
 #include "oxl/oxlformat.h"
 
 #include <QByteArray>
@@ -440,7 +441,7 @@ bool device_writeoxltodevices(FILE *fileIn, const QString &xmlfilepath, QVector<
     std::int32_t length = 0;
     // Every record advances at least 8 bytes, so the walk ends with the file.
     while (readHead(fileIn, headBytes, type, length)) {
-        if (length < 8 || type < 0 || std::uint32_t(length) > OXL_RECORD_SIZE_MAX) {
+        if (!OXL_record_head_valid(type, length)) {
             error = -2;
             return false;
         }

@@ -37,9 +37,20 @@ expect 1 "notethercat.xml: not an EtherCAT" export -o "$work/x.oxl" "$data/cli/t
 [ ! -e "$work/x.oxl" ] || fail "an export with a failing input wrote its file"
 expect 1 "^oxltool: $work/no/such/dir/x.oxl: File write failure: " \
   export -o "$work/no/such/dir/x.oxl" "$data/cli/tiny.xml"
-if [ -w /dev/full ]; then
-  expect 1 "^oxltool: /dev/full: File write failure: " export -o /dev/full "$data/cli/tiny.xml"
-fi
+
+# Outputs that are no regular file, or one of the inputs, are refused before anything is written.
+expect 1 "^oxltool: /dev/full: File write failure: not a regular file" export -o /dev/full "$data/cli/tiny.xml"
+mkfifo "$work/fifo.oxl"
+expect 1 "^oxltool: $work/fifo.oxl: File write failure: not a regular file" export -o "$work/fifo.oxl" \
+  "$data/cli/tiny.xml"
+cp "$data/cli/tiny.xml" "$work/same.xml"
+ln -s same.xml "$work/link.xml"
+expect 1 "^oxltool: $work/same.xml: File write failure: the output is the input file $work/link.xml" \
+  export -o "$work/same.xml" "$work/link.xml"
+cmp "$work/same.xml" "$data/cli/tiny.xml" || fail "an export onto its input changed the input"
+expect 1 "^oxltool: $work/same.xml: File write failure: not a complete OXL file (malformed OXL record head" \
+  export --append -o "$work/same.xml" "$data/cli/tiny.xml"
+cmp "$work/same.xml" "$data/cli/tiny.xml" || fail "an append onto an ESI file changed it"
 
 # Wrong command lines.
 expect 2 "^oxltool: no command given" 

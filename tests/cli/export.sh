@@ -30,6 +30,20 @@ cat "$work/b.oxl" "$work/b.oxl" | cmp - "$work/a.oxl" || fail "--append does not
 [ "$(end_records "$work/a.oxl.txt")" = 2 ] || fail "two exports, two END records in the dump"
 [ "$("$oxltool" list "$work/a.oxl" | grep -c "^$work/a.oxl: ")" = 2 ] || fail "the import sees two exports"
 
+# A full disk (here a file-size limit) leaves the last good export and its dump as they were, and no temporary file;
+# a failed --append cuts the file back, so the next one still works.
+cp "$work/b.oxl" "$work/good.oxl"
+cp "$work/b.oxl.txt" "$work/good.oxl.txt"
+for append in "" --append; do
+  (ulimit -f 1 && "$oxltool" export $append -o "$work/good.oxl" "$data/cli/tiny.xml" "$data/cli/tiny.xml") 2>/dev/null &&
+    fail "export $append beyond the file-size limit succeeded"
+  cmp "$work/good.oxl" "$work/b.oxl" || fail "a failed export $append changed the OXL file"
+  cmp "$work/good.oxl.txt" "$work/b.oxl.txt" || fail "a failed export $append changed the dump"
+  [ -z "$(find "$work" -name '.*.tmp')" ] || fail "a failed export $append left a temporary file"
+done
+"$oxltool" export --append -o "$work/good.oxl" "$data/cli/tiny.xml"
+cat "$work/b.oxl" "$work/b.oxl" | cmp - "$work/good.oxl" || fail "no append after a failed one"
+
 # A name in Chinese: export, dump and import.
 "$oxltool" export -o "$work/设备配置.oxl" "$data/cli/tiny.xml"
 cmp "$work/设备配置.oxl" "$work/b.oxl" || fail "export to a Chinese file name"
