@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTest>
@@ -59,7 +60,9 @@ QWidget *RealDialogWatch::blockingWidget() const
     if (QThread::currentThread()->loopLevel() == 0)
         return nullptr;
     for (QWidget *candidate : {QApplication::activePopupWidget(), QApplication::activeModalWidget()}) {
-        if (candidate && candidate->isVisible() && !m_met.contains(candidate))
+        // A progress dialog waits for no answer: it goes when the work it shows ends.
+        if (candidate && candidate->isVisible() && !qobject_cast<QProgressDialog *>(candidate) &&
+            !m_met.contains(candidate))
             return candidate;
     }
     return nullptr;

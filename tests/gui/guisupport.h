@@ -25,7 +25,7 @@ class QWidget;
 // (a real message box or file dialog, a context menu). `expected` gets it first and returns true when it has
 // dealt with it; any other is closed at once and fails the running test with its kind, title and text, so a
 // fault ends in a clear failure instead of a run that hangs until the test watchdog kills it. Editor windows that
-// are merely shown are left alone.
+// are merely shown, and the progress dialog of a load, are left alone.
 class RealDialogWatch
 {
 public:
