@@ -238,10 +238,13 @@ private:
     QVector<QByteArray> coe_expanding_types;
 
     // --- Export members ---
-    // The controller's limits, checked on the ticked devices before the export; each violation is warned.
+    // The controller's limits, checked on the ticked devices before the export: one warning box as it is, several
+    // in one box.
     void warnExportLimits(const QVector<QPair<int, int>> &positions);
     // Opens the chosen OXL file, asking whether to overwrite or append when it exists; nullptr when it did not open
     // (after the box that says why) or the user declined.
     FILE *openOxlForExport(const QString &path);
     void writeOxlDump(const QString &oxlPath);
+    // The status bar's note on a finished export: how many devices went into which file, and its size.
+    void showExportDone(const QString &path, int devices);
 };
