@@ -336,16 +336,15 @@ bool MainWindow::loadEsiFile(const QString &path)
 
 void MainWindow::importOxlFile(const QString &path)
 {
-    FILE *file = OXL_open_file(path, "rb");
-    if (!file) {
+    const OxlImportResult result = OXL_import_file(path, g_xmlfiledevices);
+    const QString nativePath = QDir::toNativeSeparators(path);
+    if (result.status == OxlImportResult::CannotOpen)
+        DialogSeam::current().warning(this, oxlTitle,
+                                      tr("File open failure again %1:\n Unknown ecoding error.").arg(nativePath));
+    else if (result.status == OxlImportResult::StoppedEarly)
+        // The exports before the fault are imported; the user learns why the rest is missing.
         DialogSeam::current().warning(
-            this, oxlTitle,
-            tr("File open failure again %1:\n Unknown ecoding error.").arg(QDir::toNativeSeparators(path)));
-        return;
-    }
-    int errorCode = 0;
-    device_writeoxltodevices(file, path, &errorCode); // what was read before a fault stays; nothing to report
-    std::fclose(file);
+            this, oxlTitle, tr("The oxl file was not read to its end %1:\n%2\n").arg(nativePath, result.reason));
 }
 
 void MainWindow::device_import_triggered()

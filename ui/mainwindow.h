@@ -20,6 +20,8 @@ class PdoEditWin;
 class Smeditwin;
 class Startupeditwin;
 struct PdoRow;
+struct OxlSaveResult;
+enum class OxlSaveMode;
 
 namespace Ui {
 class MainWindow;
@@ -223,8 +225,9 @@ private:
     // --- Export members ---
     // The controller's limits, checked on the ticked devices before the export; each violation is warned.
     void warnExportLimits(const QVector<QPair<int, int>> &positions);
-    // Opens the chosen OXL file, asking whether to overwrite or append when it exists; nullptr when it did not open
-    // (after the box that says why) or the user declined.
-    FILE *openOxlForExport(const QString &path);
-    void writeOxlDump(const QString &oxlPath);
+    // Asks whether to overwrite or append when the chosen OXL file exists; false when it may not be written (after
+    // the box that says so) or the user declined.
+    bool askExportMode(const QString &path, OxlSaveMode *mode);
+    // The box for a failed save; nothing for a successful one.
+    void warnSaveFailure(const OxlSaveResult &result);
 };
