@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QScreen>
+#include <QTimer>
 
 #include "ui/mainwindow.h"
 
@@ -24,6 +25,10 @@ int qMain(int argc, char *argv[])
     QApplication::setFont(font);
 
     window.show();
+    // Files named on the command line (Qt has taken its own options out) open as if dropped, once the window runs.
+    const QStringList files = QApplication::arguments().mid(1);
+    if (!files.isEmpty())
+        QTimer::singleShot(0, &window, [&window, files] { window.openCommandLineFiles(files); });
     return application.exec();
 }
 

@@ -381,6 +381,9 @@ struct_EntryPDOContent devicePdoEntryOf(const QDomElement &entryElement, std::in
 struct_PDOList devicePdoOf(const QDomElement &pdoElement)
 {
     struct_PDOList pdo;
+    // A device PDO without Sm is an alternative or optional one that the device does not assign by default: it
+    // belongs to no sync manager, so it counts in no length, like a module PDO without Sm.
+    pdo.Attributes.SM = -1;
     uintAttribute(pdoElement, QStringLiteral("Sm"), pdo.Attributes.SM);
     flagAttribute(pdoElement, QStringLiteral("Mandatory"), pdo.Attributes.Mandatory);
     flagAttribute(pdoElement, QStringLiteral("Fixed"), pdo.Attributes.Fixed);
@@ -431,15 +434,38 @@ void readCoE(const QDomElement &coe, str_EtherCatDevice &device)
     });
 }
 
-std::uint8_t syncManagerTypeOf(const QByteArray &name)
+// Files generated from a slave's EEPROM name no sync manager; there the control byte tells what each one is: its
+// operation mode (bits 0-1: 2 mailbox, 0 buffered) and direction (bits 2-3: 1 written by the master, 0 read). A
+// missing or zero control byte, or any other combination, gives MBoxOut as any unknown name does.
+std::uint8_t syncManagerTypeOfControlByte(std::uint32_t controlByte)
 {
+    if (controlByte == 0)
+        return OXL_MBoxOut;
+    switch (controlByte & 0xf) {
+    case 0x6: // mailbox, written by the master
+        return OXL_MBoxOut;
+    case 0x2: // mailbox, read by the master
+        return OXL_MBoxIn;
+    case 0x4: // buffered, written by the master
+        return OXL_Outputs;
+    case 0x0: // buffered, read by the master
+        return OXL_Inputs;
+    default:
+        return OXL_MBoxOut;
+    }
+}
+
+std::uint8_t syncManagerTypeOf(const QByteArray &name, std::uint32_t controlByte)
+{
+    if (name.isEmpty())
+        return syncManagerTypeOfControlByte(controlByte);
     if (name == "MBoxIn")
-        return 2;
+        return OXL_MBoxIn;
     if (name == "Outputs")
-        return 3;
+        return OXL_Outputs;
     if (name == "Inputs")
-        return 4;
-    return 1; // MBoxOut, and whatever else a file writes
+        return OXL_Inputs;
+    return OXL_MBoxOut; // MBoxOut, and whatever else a file writes
 }
 
 std::int16_t fmmuTypeOf(const QByteArray &name)
@@ -983,7 +1009,7 @@ void read_device_SMinfo(const QDomElement *element, str_EtherCatDevice *ether_de
     uintAttribute(*element, QStringLiteral("Enable"), attributes.Enable);
     uintAttribute(*element, QStringLiteral("Virtual"), attributes.m_Virtual);
     sm.Name = textOf(*element);
-    sm.Smtype = syncManagerTypeOf(sm.Name);
+    sm.Smtype = syncManagerTypeOf(sm.Name, attributes.ControlByte);
     ether_device->vSM.append(sm);
 }
 

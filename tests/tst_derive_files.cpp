@@ -16,6 +16,9 @@ class TestDeriveFiles : public QObject
 private slots:
     void startupCommandsAtLoad();
     void syncManagerLengthsAtLoad();
+    void syncManagerLengthsOfUsualCases_data();
+    void syncManagerLengthsOfUsualCases();
+    void optionalPdoIsAssignedNowhere();
     void pdoNamingNoSyncManager();
     void oversamplingAtLoad();
     void defaultModulesOfADrive();
@@ -73,6 +76,44 @@ void TestDeriveFiles::syncManagerLengthsAtLoad()
     QCOMPARE(sms.at(2).Length, 3.0f); // 8 + 16 bits
     QCOMPARE(sms.at(3).Length, 0.1f);
     QCOMPARE(file.device.at(1).vSM.first().Length, 1.0f); // eight 1-bit PDOs: one byte, not 0.8
+}
+
+void TestDeriveFiles::syncManagerLengthsOfUsualCases_data()
+{
+    QTest::addColumn<int>("device");
+    QTest::addColumn<int>("sm");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<float>("length");
+    QTest::newRow("inputs without mailbox: the assigned PDO, not the optional") << 0 << 0 << 4 << 1.0f;
+    QTest::newRow("unnamed mailbox out") << 1 << 0 << 1 << 128.0f;
+    QTest::newRow("unnamed mailbox in") << 1 << 1 << 2 << 128.0f;
+    QTest::newRow("unnamed outputs") << 1 << 2 << 3 << 2.0f;
+    QTest::newRow("unnamed inputs") << 1 << 3 << 4 << 1.0f;
+}
+
+void TestDeriveFiles::syncManagerLengthsOfUsualCases()
+{
+    QFETCH(int, device);
+    QFETCH(int, sm);
+    QFETCH(int, type);
+    QFETCH(float, length);
+    const str_FilenameDevice file = fixture("smlengths.xml");
+    QCOMPARE(file.device.size(), 2);
+    const str_SM &syncManager = file.device.at(device).vSM.at(sm);
+    QCOMPARE(int(syncManager.Smtype), type);
+    QCOMPARE(syncManager.Length, length);
+}
+
+void TestDeriveFiles::optionalPdoIsAssignedNowhere()
+{
+    const str_FilenameDevice file = fixture("smlengths.xml");
+    QCOMPARE(file.device.size(), 2);
+    const QVector<str_PDOList> &pdos = file.device.first().TxPdo.vpdo;
+    QCOMPARE(pdos.size(), 2);
+    QCOMPARE(pdos.at(0).IndexAttributes.Index, quint16(0x1a10));
+    QCOMPARE(pdos.at(0).Attributes.SM, -1);
+    QCOMPARE(pdos.at(0).Size, 9.0f); // still read in full
+    QCOMPARE(pdos.at(1).Attributes.SM, 0);
 }
 
 void TestDeriveFiles::pdoNamingNoSyncManager()

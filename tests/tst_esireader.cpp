@@ -55,6 +55,8 @@ class TestEsiReader : public QObject
 private slots:
     void vendorAndIdentity();
     void syncManagersAndFmmus();
+    void syncManagerTypes_data();
+    void syncManagerTypes();
     void mailbox();
     void distributedClocks();
     void pdos();
@@ -143,6 +145,41 @@ void TestEsiReader::syncManagersAndFmmus()
     QCOMPARE(device.vFmmu[2].m_Name, QByteArray("MBoxState"));
     QCOMPARE(device.vFmmu[2].m_FmmuType, qint16(0));
     QVERIFY(device.vFmmu[2].m_OpOnly);
+}
+
+void TestEsiReader::syncManagerTypes_data()
+{
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<int>("type");
+    QTest::newRow("MBoxOut") << "<Sm ControlByte='#x22'>MBoxOut</Sm>" << 1;
+    QTest::newRow("MBoxIn") << "<Sm ControlByte='#x26'>MBoxIn</Sm>" << 2;
+    QTest::newRow("Outputs whatever the control byte") << "<Sm ControlByte='#x22'>Outputs</Sm>" << 3;
+    QTest::newRow("Inputs") << "<Sm>Inputs</Sm>" << 4;
+    QTest::newRow("another text") << "<Sm ControlByte='#x64'>DynamicOutputs</Sm>" << 1;
+    // Without a name, the operation mode (bits 0-1) and direction (bits 2-3) of the control byte decide.
+    QTest::newRow("unnamed 0x26") << "<Sm ControlByte='#x26'/>" << 1;
+    QTest::newRow("unnamed 0x22") << "<Sm ControlByte='#x22'/>" << 2;
+    QTest::newRow("unnamed 0x64") << "<Sm ControlByte='#x64'/>" << 3;
+    QTest::newRow("unnamed 0x24") << "<Sm ControlByte='#x24'></Sm>" << 3;
+    QTest::newRow("unnamed 0x20") << "<Sm ControlByte='#x20'/>" << 4;
+    QTest::newRow("unnamed decimal 100") << "<Sm ControlByte='100'/>" << 3;
+    QTest::newRow("unnamed without control byte") << "<Sm StartAddress='#x1000'/>" << 1;
+    QTest::newRow("unnamed control byte 0") << "<Sm ControlByte='0'/>" << 1;
+    QTest::newRow("unnamed mode 1") << "<Sm ControlByte='#x21'/>" << 1;
+    QTest::newRow("unnamed direction 2") << "<Sm ControlByte='#x28'/>" << 1;
+}
+
+void TestEsiReader::syncManagerTypes()
+{
+    QFETCH(QString, element);
+    QFETCH(int, type);
+    QDomDocument document;
+    QVERIFY(document.setContent(element));
+    str_EtherCatDevice device;
+    const QDomElement sm = document.documentElement();
+    read_device_SMinfo(&sm, &device);
+    QCOMPARE(device.vSM.size(), 1);
+    QCOMPARE(int(device.vSM.first().Smtype), type);
 }
 
 void TestEsiReader::mailbox()
@@ -237,6 +274,7 @@ void TestEsiReader::pdos()
 
     // No attributes, an empty name, no entries; the same index as the receive PDO in the other list.
     str_PDOList bare;
+    bare.Attributes.SM = -1; // without Sm: assigned to no sync manager
     bare.IndexAttributes.Index = 0x1600;
     QCOMPARE(device.TxPdo.vpdo[1], bare);
 }

@@ -21,6 +21,7 @@
 #include "oxl/oxlimport.h"
 #include "ui/devicefilter.h"
 #include "ui/dialogseam.h"
+#include "ui/loadworker.h"
 #include "ui_mainwindow.h"
 
 namespace {
@@ -310,33 +311,31 @@ QVector<QPair<int, int>> MainWindow::tickedDevicePositions() const
 // ---------------------------------------------------------------------------------------------------------------
 // Loading files
 
-bool MainWindow::loadEsiFile(const QString &path)
+void MainWindow::reportEsiLoad(const QString &path, const EsiLoadResult &result)
 {
-    const EsiLoadResult result = esi_load_file(path, g_xmlfiledevices);
     switch (result.status) {
     case EsiLoadResult::Loaded:
-        return true;
+        break;
     case EsiLoadResult::CannotRead:
         DialogSeam::current().warning(
             this, xmlTitle,
             tr("The file cannot be read %1:\n%2.").arg(QDir::toNativeSeparators(path), result.errorText));
-        return false;
+        break;
     case EsiLoadResult::NotWellFormed:
         DialogSeam::current().information(
             window(), xmlTitle,
             tr("XML Field format error， 行:%1, 列:%2:\n%3")
                 .arg(QString::number(result.line), QString::number(result.column), result.errorText));
-        return false;
+        break;
     case EsiLoadResult::NotEtherCat:
         DialogSeam::current().warning(this, xmlTitle, tr("this xml file not is ethercat xml\n"));
-        return false;
+        break;
     }
-    return false;
 }
 
-void MainWindow::importOxlFile(const QString &path)
+void MainWindow::reportOxlImport(const QString &path, const LoadOutcome &outcome)
 {
-    const OxlImportResult result = OXL_import_file(path, g_xmlfiledevices);
+    const OxlImportResult &result = outcome.oxl;
     const QString nativePath = QDir::toNativeSeparators(path);
     if (result.status == OxlImportResult::CannotOpen)
         DialogSeam::current().warning(this, oxlTitle,
@@ -345,6 +344,22 @@ void MainWindow::importOxlFile(const QString &path)
         // The exports before the fault are imported; the user learns why the rest is missing.
         DialogSeam::current().warning(
             this, oxlTitle, tr("The oxl file was not read to its end %1:\n%2\n").arg(nativePath, result.reason));
+}
+
+void MainWindow::reportLoad(const LoadRequest &request, const LoadOutcome &outcome)
+{
+    switch (request.kind) {
+    case LoadRequest::Esi:
+        reportEsiLoad(request.path, outcome.esi);
+        break;
+    case LoadRequest::Oxl:
+        reportOxlImport(request.path, outcome);
+        break;
+    case LoadRequest::Unsupported:
+        DialogSeam::current().warning(
+            this, xmlTitle, tr("The file unsupport be read %1:\n").arg(QDir::toNativeSeparators(request.path)));
+        break;
+    }
 }
 
 void MainWindow::device_import_triggered()
@@ -356,13 +371,9 @@ void MainWindow::device_import_triggered()
         DeviceDisplayUpdate();
         return;
     }
-    for (const QString &path : paths) {
-        // The command stops at the first failing file without rebuilding the tree; the files read before it are
-        // listed at the next rebuild.
-        if (!path.isEmpty() && !loadEsiFile(path))
-            return;
-    }
-    DeviceDisplayUpdate();
+    // The command stops at the first failing file without rebuilding the tree; the files read before it are
+    // listed at the next rebuild.
+    loadFiles(load_requests(paths, LoadRequest::Esi), StopAtFirstFailure);
 }
 
 void MainWindow::on_actionInPort_oxl_triggered()
@@ -374,11 +385,7 @@ void MainWindow::on_actionInPort_oxl_triggered()
         DeviceDisplayUpdate();
         return;
     }
-    for (const QString &path : paths) {
-        if (!path.isEmpty())
-            importOxlFile(path);
-    }
-    DeviceDisplayUpdate();
+    loadFiles(load_requests(paths, LoadRequest::Oxl), ReportEveryFailure);
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent *event)
@@ -399,22 +406,20 @@ void MainWindow::dropEvent(QDropEvent *event)
         return;
     }
     event->acceptProposedAction();
-    const QList<QUrl> urls = data->urls();
-    for (const QUrl &url : urls) {
-        const QString path = url.toLocalFile();
-        if (path.isEmpty())
-            continue;
-        // Case-sensitive on purpose: ".xmlx" is read as ESI, ".XML" and ".xml.bak" are refused.
-        const QString extension = path.section(QLatin1Char('/'), -1).section(QLatin1Char('.'), -1);
-        if (extension.contains(QLatin1String("xml")))
-            loadEsiFile(path);
-        else if (extension.contains(QLatin1String("oxl")))
-            importOxlFile(path);
-        else
-            DialogSeam::current().warning(this, xmlTitle,
-                                          tr("The file unsupport be read %1:\n").arg(QDir::toNativeSeparators(path)));
+    QStringList paths;
+    for (const QUrl &url : data->urls())
+        paths << url.toLocalFile();
+    openDroppedFiles(paths);
+}
+
+void MainWindow::openDroppedFiles(const QStringList &paths)
+{
+    QVector<LoadRequest> requests;
+    for (const QString &path : paths) {
+        if (!path.isEmpty()) // not a local file
+            requests.append({path, dropped_file_kind(path)});
     }
-    DeviceDisplayUpdate();
+    loadFiles(requests, ReportEveryFailure);
 }
 
 // ---------------------------------------------------------------------------------------------------------------

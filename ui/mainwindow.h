@@ -20,6 +20,9 @@ class PdoEditWin;
 class Smeditwin;
 class Startupeditwin;
 struct PdoRow;
+struct EsiLoadResult;
+struct LoadOutcome;
+struct LoadRequest;
 struct OxlSaveResult;
 enum class OxlSaveMode;
 
@@ -58,6 +61,10 @@ public:
     // The ticked devices as (file index, device index), in tree order. Only files that have a tree item count, so
     // files loaded by a command that stopped before rebuilding the tree are never taken.
     QVector<QPair<int, int>> tickedDevicePositions() const;
+    // Loads ESI and OXL files as a drop of them does.
+    void openDroppedFiles(const QStringList &paths);
+    // The files named on the command line, relative to the current folder, opened as if dropped.
+    void openCommandLineFiles(const QStringList &arguments);
 
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -161,10 +168,20 @@ private:
     void applyDeviceFilter();
     void connectDeviceTreeKeys();
 
-    // Reads one ESI file into g_xmlfiledevices; shows the failure's box and returns false when it fails.
-    bool loadEsiFile(const QString &path);
-    // Runs the OXL import's per-file step on one file; shows the box when the file does not open.
-    void importOxlFile(const QString &path);
+    // --- Loading files (mainwindow_load.cpp) ---
+    enum LoadFailureRule
+    {
+        StopAtFirstFailure, // the open command: the files after a failing one are not taken, the tree not rebuilt
+        ReportEveryFailure, // drops and imports: every file is taken, the tree rebuilt
+    };
+    // Reads the files on a worker thread, joins their records into g_xmlfiledevices in request order, rebuilds the
+    // tree once, then shows each failure's box in file order.
+    void loadFiles(const QVector<LoadRequest> &requests, LoadFailureRule rule);
+    // The box of a failed ESI load.
+    void reportEsiLoad(const QString &path, const EsiLoadResult &result);
+    // The box of an OXL file that did not open.
+    void reportOxlImport(const QString &path, const LoadOutcome &outcome);
+    void reportLoad(const LoadRequest &request, const LoadOutcome &outcome);
     // Sets the selection indices from a tree item; false when the item (or its file item) is not in the tree.
     bool selectFromItem(QTreeWidgetItem *item);
     void showDeviceIdentity(const struct_EtherCatDevice &device, const struct_FilenameDevice &file);

@@ -1,0 +1,58 @@
+#pragma once
+// Reading the files of an open, drop or import on a worker thread, so the window keeps repainting and the user can
+// cancel between files. The worker only reads: every file becomes records of its own, touching no global state and
+// no widget; the window joins them into the list of loaded files once the load has ended.
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
+
+#include "esi/xmlparsing.h"
+#include "model/xmlparsing.h"
+#include "oxl/oxlimport.h"
+
+class QWidget;
+
+struct LoadRequest
+{
+    enum Kind
+    {
+        Esi,
+        Oxl,
+        Unsupported, // read as nothing; the window reports it in its place among the others
+    };
+    QString path;
+    Kind kind = Esi;
+};
+
+struct LoadOutcome
+{
+    EsiLoadResult esi;                 // how an ESI file went
+    OxlImportResult oxl;               // how an OXL file went
+    QVector<str_FilenameDevice> files; // the records read, in the order they join the list
+};
+
+// The requests for files of one kind, in order; empty paths are passed over.
+QVector<LoadRequest> load_requests(const QStringList &paths, LoadRequest::Kind kind);
+// How a dropped file is read, by its extension (the part of the file name after its last "."): ESI when it contains
+// "xml", OXL when it contains "oxl", case-sensitive on purpose (".xmlx" is read as ESI, ".XML" and ".xml.bak" are
+// refused).
+LoadRequest::Kind dropped_file_kind(const QString &path);
+
+// Reads one file into its own records. Safe on any thread.
+LoadOutcome load_requested_file(const LoadRequest &request);
+// Whether the file gave what was asked of it; an unsupported file never does.
+bool load_succeeded(const LoadRequest &request, const LoadOutcome &outcome);
+
+// Reads the files in order on a worker thread while a modal progress dialog over `parent` shows file k of n and its
+// name (a busy bar for a single file) and the wait cursor is up. Cancel takes effect between files; with
+// `stopAtFailure` the load also ends after the first file that fails. Returns the outcomes of the files read, in
+// request order: a prefix of the requests.
+QVector<LoadOutcome> load_files_in_background(QWidget *parent, const QVector<LoadRequest> &requests,
+                                              bool stopAtFailure);
+
+// What the worker runs for each file; tests replace it (an empty function restores load_requested_file).
+using FileReader = std::function<LoadOutcome(const LoadRequest &)>;
+void install_file_reader(FileReader reader);
