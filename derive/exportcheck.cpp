@@ -1,6 +1,11 @@
 #include "derive/exportcheck.h"
 
+#include "derive/commandforms.h"
+#include "derive/slotrows.h"
+
 #include <QCoreApplication>
+
+#include <map>
 
 namespace {
 
@@ -52,6 +57,132 @@ void checkControllerLimits(int file, int device, const str_EtherCatDevice &dev, 
                                 "设备的startup启动项超过254个。固件必须升级大于20240929 %1:\n", dev.Name));
 }
 
+// ---- Notes on the program's own limits. Texts in English: only oxltool prints them.
+
+QString hex(std::uint32_t value)
+{
+    return QStringLiteral("0x%1").arg(value, 0, 16);
+}
+
+struct NoteSink
+{
+    int file;
+    int device;
+    const str_EtherCatDevice &dev;
+    QVector<ExportWarning> &warnings;
+
+    void add(ExportCheckKind kind, const QString &text)
+    {
+        warnings.append({file, device, kind, QString::fromUtf8(dev.Name) + QStringLiteral(": ") + text});
+    }
+};
+
+std::uint16_t pdoIndex(const str_PDOList &pdo)
+{
+    return pdo.IndexAttributes.Index;
+}
+std::uint16_t pdoIndex(const modulePdo &pdo)
+{
+    return pdo.indexAttributes.index;
+}
+int entryCount(const str_PDOList &pdo)
+{
+    return pdo.Entry.vPdo_c.size();
+}
+int entryCount(const modulePdo &pdo)
+{
+    return pdo.vEntry.size();
+}
+
+template <typename Pdo> void notePdos(NoteSink &sink, const QVector<Pdo> &pdos, bool mapped)
+{
+    for (const Pdo &pdo : pdos) {
+        const std::int32_t sm = pdo.Attributes.SM;
+        if (sm >= sink.dev.vSM.size())
+            sink.add(ExportCheckKind::PdoWithoutSyncManager,
+                     QStringLiteral("PDO %1 names sync manager %2, which the device does not have (it has %3): its "
+                                    "size adds to no sync-manager length")
+                         .arg(hex(pdoIndex(pdo)))
+                         .arg(sm)
+                         .arg(sink.dev.vSM.size()));
+        const int entries = entryCount(pdo);
+        if (mapped && !pdo.Attributes.Fixed && entries > kMaxObjectSubIndex)
+            sink.add(ExportCheckKind::EntriesLeftOut,
+                     QStringLiteral("PDO %1 has %2 entries: its mapping commands take the first %3 and leave out "
+                                    "the other %4")
+                         .arg(hex(pdoIndex(pdo)))
+                         .arg(entries)
+                         .arg(kMaxObjectSubIndex)
+                         .arg(entries - kMaxObjectSubIndex));
+    }
+}
+
+template <typename Pdo> void countAssigned(std::map<std::int32_t, int> &assigned, const QVector<Pdo> &pdos)
+{
+    for (const Pdo &pdo : pdos)
+        if (pdo.Attributes.SM >= 0)
+            ++assigned[pdo.Attributes.SM];
+}
+
+void noteAssignments(NoteSink &sink)
+{
+    const str_EtherCatDevice &dev = sink.dev;
+    if (!dev.Mailbox.COE.Attributes.PdoAssign)
+        return;
+    std::map<std::int32_t, int> assigned; // PDOs per sync-manager number
+    countAssigned(assigned, dev.RxPdo.vpdo);
+    countAssigned(assigned, dev.mRxPdo.mpdo);
+    countAssigned(assigned, dev.TxPdo.vpdo);
+    countAssigned(assigned, dev.mTxPdo.mpdo);
+    for (const auto &sm : assigned)
+        if (sm.second > kMaxObjectSubIndex)
+            sink.add(ExportCheckKind::EntriesLeftOut,
+                     QStringLiteral("sync manager %1 has %2 PDOs: its assignment commands take the first %3 and "
+                                    "leave out the other %4")
+                         .arg(sm.first)
+                         .arg(sm.second)
+                         .arg(kMaxObjectSubIndex)
+                         .arg(sm.second - kMaxObjectSubIndex));
+}
+
+void noteSlots(NoteSink &sink)
+{
+    const QVector<str_Slot> &slotList = sink.dev.Slots.vslot;
+    for (int i = 0; i < slotList.size(); ++i)
+        if (slotList.at(i).Attributes.MaxInstances > kMaxSlotRows)
+            sink.add(ExportCheckKind::SlotWithoutRows,
+                     QStringLiteral("slot %1 (%2) claims %3 instances, more than %4: it takes no rows of the slots "
+                                    "table and holds no module")
+                         .arg(QString::number(i), QString::fromUtf8(slotList.at(i).Name),
+                              QString::number(slotList.at(i).Attributes.MaxInstances), QString::number(kMaxSlotRows)));
+}
+
+void noteOversampling(NoteSink &sink, const QVector<OversamplingBound> &bounds)
+{
+    for (const OversamplingBound &bound : bounds)
+        if (bound.device == sink.device)
+            sink.add(ExportCheckKind::OversamplingBounded,
+                     QStringLiteral("oversampled %1 %2 (%3) asks for %4 instances: it was given %5 (instance numbers "
+                                    "are 16-bit, and the oversampling of a file is bounded)")
+                         .arg(QLatin1String(bound.transmit ? "TxPdo" : "RxPdo"), hex(bound.index),
+                              QString::fromUtf8(bound.name), QString::number(bound.asked),
+                              QString::number(bound.made)));
+}
+
+void checkOwnLimits(int file, int device, const str_FilenameDevice &fileRecord, QVector<ExportWarning> &warnings)
+{
+    const str_EtherCatDevice &dev = fileRecord.device.at(device);
+    NoteSink sink{file, device, dev, warnings};
+    const bool mapped = dev.Mailbox.COE.Attributes.PdoConfig;
+    notePdos(sink, dev.RxPdo.vpdo, mapped);
+    notePdos(sink, dev.TxPdo.vpdo, mapped);
+    notePdos(sink, dev.mRxPdo.mpdo, mapped);
+    notePdos(sink, dev.mTxPdo.mpdo, mapped);
+    noteAssignments(sink);
+    noteSlots(sink);
+    noteOversampling(sink, fileRecord.oversamplingBounds);
+}
+
 } // namespace
 
 bool export_check_is_controller_limit(ExportCheckKind kind)
@@ -62,6 +193,11 @@ bool export_check_is_controller_limit(ExportCheckKind kind)
     case ExportCheckKind::SlotIndexIncrementMismatch:
     case ExportCheckKind::TooManyStartupCommands:
         return true;
+    case ExportCheckKind::PdoWithoutSyncManager:
+    case ExportCheckKind::EntriesLeftOut:
+    case ExportCheckKind::SlotWithoutRows:
+    case ExportCheckKind::OversamplingBounded:
+        break;
     }
     return false;
 }
@@ -77,6 +213,7 @@ QVector<ExportWarning> export_check_devices(const QVector<str_FilenameDevice> &f
         if (position.second < 0 || position.second >= file.device.size())
             continue;
         checkControllerLimits(position.first, position.second, file.device.at(position.second), warnings);
+        checkOwnLimits(position.first, position.second, file, warnings);
     }
     return warnings;
 }

@@ -16,6 +16,12 @@ enum class ExportCheckKind
     SlotPdoIncrementMismatch,   // a slot's SlotPdoIncrement differs from the device's
     SlotIndexIncrementMismatch, // a slot's SlotIndexIncrement differs from the device's
     TooManyStartupCommands,     // more than 254 commands in the device and module CoE lists together
+                            // What the program did with data beyond its own limits: oxltool prints these, the window
+                            // does not warn them.
+    PdoWithoutSyncManager, // a PDO's Sm is a position the device has no sync manager at
+    EntriesLeftOut,        // a mapping or assignment object would need sub-indexes beyond 255
+    SlotWithoutRows,       // a slot claims more than 99 instances
+    OversamplingBounded,   // an oversampled PDO got fewer instances than it asks for
 };
 
 struct ExportWarning
@@ -26,7 +32,7 @@ struct ExportWarning
     QString text; // the message, naming the device
 };
 
-// True for the kinds the controller cannot take (the window's warnings).
+// True for the limits of the controller (the window's warnings); false for the notes on the program's own limits.
 bool export_check_is_controller_limit(ExportCheckKind kind);
 
 // The warnings for the devices at `positions` (file index, device index), in that order, each device's in the

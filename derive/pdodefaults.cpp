@@ -78,7 +78,9 @@ str_PDOList oversampled_instance(const str_PDOList &pdo, int i)
 // Builds the list anew rather than inserting in place: an OSMax of 65535 gives 65535 instances, and inserting
 // each into the middle of the list would copy the rest of it every time. Instances are never expanded again
 // (their oversampling attributes are 0), so the result is the same as the in-place scan.
-QVector<str_PDOList> expand_oversampling(const QVector<str_PDOList> &pdos, OversamplingBudget &budget)
+// A PDO that got fewer instances than it asks for is noted in `bounds`.
+QVector<str_PDOList> expand_oversampling(const QVector<str_PDOList> &pdos, OversamplingBudget &budget,
+                                         OversamplingBound where, QVector<OversamplingBound> &bounds)
 {
     QVector<str_PDOList> expanded;
     expanded.reserve(pdos.size());
@@ -92,8 +94,16 @@ QVector<str_PDOList> expand_oversampling(const QVector<str_PDOList> &pdos, Overs
             continue;
         }
         expanded.append(oversampled_instance(pdo, lowest));
-        for (int i = lowest + 1; i <= highest && budget.take(pdo); ++i)
+        int i = lowest + 1;
+        for (; i <= highest && budget.take(pdo); ++i)
             expanded.append(oversampled_instance(pdo, i));
+        where.asked = std::int64_t(pdo.Attributes.m_OSMax) - lowest + 1;
+        where.made = i - lowest;
+        if (where.made < where.asked) {
+            where.index = pdo.IndexAttributes.Index;
+            where.name = pdo.Name;
+            bounds.append(where);
+        }
     }
     return expanded;
 }
@@ -113,9 +123,13 @@ void device_pdo_defalutset(struct_FilenameDevice *xmlfile)
     if (!xmlfile)
         return;
     OversamplingBudget budget; // one for the whole file
-    for (str_EtherCatDevice &device : xmlfile->device) {
-        device.RxPdo.vpdo = expand_oversampling(device.RxPdo.vpdo, budget);
-        device.TxPdo.vpdo = expand_oversampling(device.TxPdo.vpdo, budget);
+    for (int i = 0; i < xmlfile->device.size(); ++i) {
+        str_EtherCatDevice &device = xmlfile->device[i];
+        OversamplingBound where;
+        where.device = i;
+        device.RxPdo.vpdo = expand_oversampling(device.RxPdo.vpdo, budget, where, xmlfile->oversamplingBounds);
+        where.transmit = true;
+        device.TxPdo.vpdo = expand_oversampling(device.TxPdo.vpdo, budget, where, xmlfile->oversamplingBounds);
     }
 }
 

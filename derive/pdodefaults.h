@@ -8,7 +8,8 @@
 void device_check_Slots(struct_FilenameDevice *xmlfile);
 
 // Replaces every oversampled PDO (OSFac, OSMax and OSIndexInc all above 0) by its instances OSMin..OSMax, as far
-// as the file's oversampling budget reaches (see pdodefaults.cpp); past it, by its first instance only.
+// as the file's oversampling budget reaches (see pdodefaults.cpp); past it, by its first instance only. Each PDO that
+// got fewer instances than it asks for is noted in the file's oversamplingBounds.
 void device_pdo_defalutset(struct_FilenameDevice *xmlfile);
 
 // Computes every sync manager's length from its default size and the device PDOs assigned to it.

@@ -602,12 +602,27 @@ struct struct_EtherCatDevice
 };
 using str_EtherCatDevice = struct_EtherCatDevice;
 
+// An oversampled PDO to which the load-time derivation gave fewer instances than it asks for.
+struct OversamplingBound
+{
+    int device = -1;       // position in the file's device list
+    bool transmit = false; // TxPdo list, else RxPdo
+    std::uint16_t index = 0;
+    QByteArray name;
+    std::int64_t asked = 0; // OSMax - OSMin + 1
+    int made = 0;
+    OXL_FIELDS(device, transmit, index, name, asked, made)
+};
+
 struct struct_FilenameDevice
 {
     QByteArray xmlfilepath;
     std::uint32_t Vendor_Id = 0;
     QVector<struct_EtherCatDevice> device;
     QVector<struct_commentmodule> vcommentmodule;
+    // What the derivation bounded, for the checks before an export. A trace of the loading, not file data: it is
+    // left out of the field list (equality, JSON), and an imported OXL file has none.
+    QVector<OversamplingBound> oversamplingBounds;
     OXL_FIELDS(xmlfilepath, Vendor_Id, device, vcommentmodule)
 };
 using str_FilenameDevice = struct_FilenameDevice;

@@ -359,10 +359,14 @@ void TestDerive::oversamplingStopsAtLast16BitNumber()
         QCOMPARE(pdos.at(1).Name, QByteArray("Inputs 65534"));
         QCOMPARE(pdos.at(1).IndexAttributes.Index, std::uint16_t(0x1A00 + 65534)); // wraps to 0x19FE
         QCOMPARE(pdos.at(1).Attributes.SM, -1);
+        // Only the PDO that asked for more than it got is noted for the checks before an export.
+        const QVector<OversamplingBound> bounded{{0, true, 0x1A00, "Inputs", 100000 - 65534 + 1, 2}};
+        QCOMPARE(file.oversamplingBounds, osMax == 65535 ? QVector<OversamplingBound>() : bounded);
     }
     str_FilenameDevice whole = fileWithTxPdos({oversampledInputs(1, 65535, 1, 1)});
     device_pdo_defalutset(&whole);
     QCOMPARE(whole.device.first().TxPdo.vpdo.size(), 65535);
+    QVERIFY(whole.oversamplingBounds.isEmpty());
 }
 
 void TestDerive::oversamplingWithinFileBudget()
@@ -383,6 +387,8 @@ void TestDerive::oversamplingWithinFileBudget()
     QCOMPARE(pdos.last().Entry.vPdo_c.size(), 255);
     QCOMPARE(file.device.at(1).TxPdo.vpdo.size(), 1);
     QCOMPARE(file.device.at(1).TxPdo.vpdo.first().Name, QByteArray("Inputs 0"));
+    QCOMPARE(file.oversamplingBounds,
+             (QVector<OversamplingBound>{{0, true, 0x1A00, "Inputs", 65535, 1025}, {1, true, 0x1A00, "Inputs", 3, 1}}));
 }
 
 // ---------------------------------------------------------------------------------------------------------------

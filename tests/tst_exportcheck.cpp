@@ -5,6 +5,7 @@
 #include <QtTest>
 
 Q_DECLARE_METATYPE(str_EtherCatDevice)
+Q_DECLARE_METATYPE(str_FilenameDevice)
 
 namespace {
 
@@ -48,6 +49,13 @@ QString line(int file, int device, ExportCheckKind kind, const char *text)
     return QStringLiteral("%1/%2 %3 %4").arg(file).arg(device).arg(int(kind)).arg(QString::fromUtf8(text));
 }
 
+str_PDOList pdoWithEntries(std::uint16_t index, std::int32_t sm, int entries, bool fixed = false)
+{
+    str_PDOList pdo = makePdo(index, sm, {}, fixed);
+    pdo.Entry.vPdo_c.resize(entries);
+    return pdo;
+}
+
 } // namespace
 
 class TestExportCheck : public QObject
@@ -58,6 +66,8 @@ private slots:
     void controllerLimits_data();
     void controllerLimits();
     void onlyTheAskedDevicesInTheirOrder();
+    void ownLimits_data();
+    void ownLimits();
 };
 
 void TestExportCheck::controllerLimits_data()
@@ -147,6 +157,89 @@ void TestExportCheck::onlyTheAskedDevicesInTheirOrder()
     const char *text = "存在设备sm通道大于4个，控制器不支持sm 大于4个以上。请谨慎操作 Bad:\n";
     QCOMPARE(describe(warnings), (QStringList{line(1, 0, ExportCheckKind::TooManySyncManagers, text),
                                               line(0, 1, ExportCheckKind::TooManySyncManagers, text)}));
+}
+
+void TestExportCheck::ownLimits_data()
+{
+    QTest::addColumn<str_FilenameDevice>("file");
+    QTest::addColumn<QStringList>("expected");
+
+    const auto fileOf = [](const str_EtherCatDevice &device) {
+        str_FilenameDevice file;
+        file.device = {device};
+        return file;
+    };
+
+    str_EtherCatDevice smBeyond = namedDevice("IO");
+    smBeyond.RxPdo.vpdo = {makePdo(0x1600, 2, {}), makePdo(0x1601, 4, {}), makePdo(0x1602, -1, {})};
+    modulePdo modulePdoBeyond;
+    modulePdoBeyond.indexAttributes.index = 0x1a80;
+    modulePdoBeyond.Attributes.SM = 7;
+    smBeyond.mTxPdo.mpdo = {modulePdoBeyond};
+    QTest::newRow("Sm beyond the sync managers, device and module PDO; Sm -1 is none")
+        << fileOf(smBeyond)
+        << QStringList{line(0, 0, ExportCheckKind::PdoWithoutSyncManager,
+                            "IO: PDO 0x1601 names sync manager 4, which the device does not have (it has 4): its size "
+                            "adds to no sync-manager length"),
+                       line(0, 0, ExportCheckKind::PdoWithoutSyncManager,
+                            "IO: PDO 0x1a80 names sync manager 7, which the device does not have (it has 4): its size "
+                            "adds to no sync-manager length")};
+
+    str_EtherCatDevice wide = namedDevice("IO");
+    wide.Mailbox.COE.Attributes.PdoConfig = true;
+    wide.TxPdo.vpdo = {pdoWithEntries(0x1a00, 3, 255), pdoWithEntries(0x1a01, 3, 256),
+                       pdoWithEntries(0x1a02, 3, 300, true)};
+    QTest::newRow("256 entries of a mapped PDO; 255, and a fixed PDO, are whole")
+        << fileOf(wide)
+        << QStringList{line(0, 0, ExportCheckKind::EntriesLeftOut,
+                            "IO: PDO 0x1a01 has 256 entries: its mapping commands take the first 255 and leave out "
+                            "the other 1")};
+
+    str_EtherCatDevice unmapped = wide;
+    unmapped.Mailbox.COE.Attributes.PdoConfig = false;
+    QTest::newRow("no mapping commands without PdoConfig") << fileOf(unmapped) << QStringList();
+
+    str_EtherCatDevice crowded = namedDevice("IO");
+    crowded.Mailbox.COE.Attributes.PdoAssign = true;
+    crowded.RxPdo.vpdo = QVector<str_PDOList>(200, makePdo(0x1600, 2, {}));
+    crowded.mRxPdo.mpdo = QVector<modulePdo>(100, modulePdoBeyond);
+    for (modulePdo &pdo : crowded.mRxPdo.mpdo)
+        pdo.Attributes.SM = 2;
+    crowded.TxPdo.vpdo = QVector<str_PDOList>(255, makePdo(0x1a00, 3, {}));
+    QTest::newRow("300 PDOs assigned to one sync manager, 255 to another")
+        << fileOf(crowded)
+        << QStringList{line(0, 0, ExportCheckKind::EntriesLeftOut,
+                            "IO: sync manager 2 has 300 PDOs: its assignment commands take the first 255 and leave "
+                            "out the other 45")};
+
+    str_EtherCatDevice slotted = namedDevice("Coupler");
+    slotted.Slots.vslot = {makeSlot(0, 0), makeSlot(0, 0), makeSlot(0, 0)};
+    slotted.Slots.vslot[0].Attributes.MaxInstances = 99;
+    slotted.Slots.vslot[1].Attributes.MaxInstances = 100;
+    slotted.Slots.vslot[1].Name = "Terminal";
+    QTest::newRow("a slot of 100 instances")
+        << fileOf(slotted)
+        << QStringList{line(0, 0, ExportCheckKind::SlotWithoutRows,
+                            "Coupler: slot 1 (Terminal) claims 100 instances, more than 99: it takes no rows of the "
+                            "slots table and holds no module")};
+
+    str_FilenameDevice bounded = fileOf(namedDevice("Scope"));
+    bounded.oversamplingBounds = {{0, true, 0x1a00, "Inputs", 98467, 2}, {1, false, 0x1600, "Outputs", 3, 1}};
+    QTest::newRow("an oversampled PDO bounded; another device's bound is not this one's")
+        << bounded
+        << QStringList{line(0, 0, ExportCheckKind::OversamplingBounded,
+                            "Scope: oversampled TxPdo 0x1a00 (Inputs) asks for 98467 instances: it was given 2 "
+                            "(instance numbers are 16-bit, and the oversampling of a file is bounded)")};
+}
+
+void TestExportCheck::ownLimits()
+{
+    QFETCH(str_FilenameDevice, file);
+    QFETCH(QStringList, expected);
+    const QVector<ExportWarning> warnings = export_check_devices({file}, {qMakePair(0, 0)});
+    QCOMPARE(describe(warnings), expected);
+    for (const ExportWarning &warning : warnings)
+        QVERIFY(!export_check_is_controller_limit(warning.kind));
 }
 
 QTEST_APPLESS_MAIN(TestExportCheck)
