@@ -240,11 +240,14 @@ private:
     QVector<QByteArray> coe_expanding_types;
 
     // --- Export members ---
-    // The controller's limits, checked on the ticked devices before the export; each violation is warned.
+    // The controller's limits, checked on the ticked devices before the export: one warning box as it is, several
+    // in one box.
     void warnExportLimits(const QVector<QPair<int, int>> &positions);
     // Asks whether to overwrite or append when the chosen OXL file exists; false when it may not be written (after
     // the box that says so) or the user declined.
     bool askExportMode(const QString &path, OxlSaveMode *mode);
     // The box for a failed save; nothing for a successful one.
     void warnSaveFailure(const OxlSaveResult &result);
+    // The status bar's note on a finished export: how many devices went into which file, and its size.
+    void showExportDone(const QString &path, int devices);
 };

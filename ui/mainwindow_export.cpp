@@ -77,10 +77,25 @@ bool OXL_write_devices(FILE *stream, QTreeWidget *tree, int *piErrorCode)
 
 void MainWindow::warnExportLimits(const QVector<QPair<int, int>> &positions)
 {
+    QStringList texts;
     for (const ExportWarning &warning : export_check_devices(g_xmlfiledevices, positions)) {
         if (export_check_is_controller_limit(warning.kind))
-            DialogSeam::current().warning(this, xmlTitle, warning.text);
+            texts << warning.text;
     }
+    // A library exported whole can break the limits on hundreds of devices: one box then says it once, with every
+    // warning in its details, instead of one box per warning.
+    if (texts.size() == 1)
+        DialogSeam::current().warning(this, xmlTitle, texts.first());
+    else if (texts.size() > 1)
+        DialogSeam::current().warningWithDetails(
+            this, xmlTitle, texts.first() + tr("and %1 more").arg(texts.size() - 1), texts.join(QString()));
+}
+
+void MainWindow::showExportDone(const QString &path, int devices)
+{
+    const QString count = devices == 1 ? tr("1 device") : tr("%1 devices").arg(devices);
+    statusBar()->showMessage(
+        tr("%1 exported to %2 (%3 bytes)").arg(count, nativePath(path)).arg(QFileInfo(path).size()));
 }
 
 bool MainWindow::askExportMode(const QString &path, OxlSaveMode *mode)
@@ -150,5 +165,8 @@ void MainWindow::device_export_triggered()
         return;
     const OxlSaveResult result = OXL_save_devices(path, mode, g_xmlfiledevices, positions, QDateTime::currentDateTime(),
                                                   exportSourcePaths(positions));
-    warnSaveFailure(result);
+    if (result.ok())
+        showExportDone(path, positions.size());
+    else
+        warnSaveFailure(result);
 }

@@ -42,6 +42,11 @@ void FakeDialogs::warning(QWidget *, const QString &title, const QString &text)
     shown.append({QStringLiteral("warning"), title, text});
 }
 
+void FakeDialogs::warningWithDetails(QWidget *, const QString &title, const QString &text, const QString &details)
+{
+    shown.append({QStringLiteral("warning"), title, text, details});
+}
+
 void FakeDialogs::information(QWidget *, const QString &title, const QString &text)
 {
     shown.append({QStringLiteral("information"), title, text});

@@ -26,7 +26,8 @@ public:
     {
         QString kind; // "warning", "information", "about", "question", "open", "save"
         QString title;
-        QString text; // for the file dialogs: the caption, then a line feed, then the filter
+        QString text;         // for the file dialogs: the caption, then a line feed, then the filter
+        QString details = {}; // the detailed text of a warning that has one
     };
 
     FakeDialogs();
@@ -42,6 +43,8 @@ public:
     void clear() { shown.clear(); }
 
     void warning(QWidget *parent, const QString &title, const QString &text) override;
+    void warningWithDetails(QWidget *parent, const QString &title, const QString &text,
+                            const QString &details) override;
     void information(QWidget *parent, const QString &title, const QString &text) override;
     void about(QWidget *parent, const QString &title, const QString &text) override;
     QMessageBox::StandardButton question(QWidget *parent, const QString &title, const QString &text,

@@ -10,9 +10,12 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -124,6 +127,8 @@ private slots:
     void writesTickedDevicesAndDump();
     void limitWarningsLetTheExportGoOn_data();
     void limitWarningsLetTheExportGoOn();
+    void severalWarningsInOneBox();
+    void statusBarTellsTheFinishedExport();
     void overwriteQuestion_data();
     void overwriteQuestion();
     void failingWritesAreReported();
@@ -310,6 +315,45 @@ void TestExport::limitWarningsLetTheExportGoOn()
     expected << QStringLiteral("|\noxl files(*.oxl )");
     QCOMPARE(boxes(*dialogs), expected);
     QCOMPARE(importOxl(out("limits.oxl")).value(0).device.size(), 3);
+}
+
+void TestExport::severalWarningsInOneBox()
+{
+    struct_FilenameDevice file = exportFile();
+    for (int device : {0, 2})
+        file.device[device].vSM.append(syncManager(4, 0));
+    file.device[1].Mailbox.COE.InitCmd.vinitcmd = QVector<struct_InitCmd>(255, someCommand());
+    g_xmlfiledevices = {file};
+    window->DeviceDisplayUpdate();
+    exportTo(out("several.oxl"));
+
+    const QString tooManySms = QStringLiteral("存在设备sm通道大于4个，控制器不支持sm 大于4个以上。请谨慎操作 %1:\n");
+    const QString tooManyCommands = QStringLiteral("设备的startup启动项超过254个。固件必须升级大于20240929 %1:\n");
+    QCOMPARE(boxes(*dialogs), QStringList({QStringLiteral("xml parser|") + tooManySms.arg(QLatin1String("Device A")) +
+                                               QStringLiteral("and 2 more"),
+                                           QStringLiteral("|\noxl files(*.oxl )")}));
+    QCOMPARE(dialogs->shown.first().kind, QStringLiteral("warning"));
+    QCOMPARE(dialogs->shown.first().details, tooManySms.arg(QLatin1String("Device A")) +
+                                                 tooManyCommands.arg(QLatin1String("Device B")) +
+                                                 tooManySms.arg(QLatin1String("Device C")));
+    // After OK the export goes on as with a single warning.
+    QCOMPARE(productCodes(importOxl(out("several.oxl")).value(0)), (QVector<std::uint32_t>{0x11, 0x22, 0x33}));
+}
+
+void TestExport::statusBarTellsTheFinishedExport()
+{
+    auto *statusBar = window->findChild<QStatusBar *>(QStringLiteral("statusbar"));
+    QVERIFY(statusBar);
+    exportTo(QString()); // cancelled: nothing to tell
+    QVERIFY(statusBar->currentMessage().isEmpty());
+
+    gui::clickCheckBox(deviceTree(), deviceTree()->topLevelItem(0)->child(1));
+    const QString path = out("told.oxl");
+    exportTo(path);
+    const qint64 size = QFileInfo(path).size();
+    QVERIFY(size > 0);
+    QCOMPARE(statusBar->currentMessage(),
+             QStringLiteral("2 devices exported to %1 (%2 bytes)").arg(QDir::toNativeSeparators(path)).arg(size));
 }
 
 void TestExport::overwriteQuestion_data()
