@@ -157,9 +157,11 @@ void MainWindow::device_export_triggered()
         positions.isEmpty() ? QString() : defaultOxlName(g_xmlfiledevices.at(positions.first().first));
 
     // The default name goes where the dialog starts, which pre-selects it; an empty answer is a cancel.
-    const QString path = DialogSeam::current().saveFile(this, QString(), defaultName, tr("oxl files(*.oxl )"));
+    const QString path = DialogSeam::current().saveFile(this, QString(), dialogStart(oxlFolderKey, defaultName),
+                                                        tr("oxl files(*.oxl )"));
     if (path.isEmpty())
         return;
+    rememberFolder(oxlFolderKey, path);
     OxlSaveMode mode = OxlSaveMode::Overwrite;
     if (!askExportMode(path, &mode))
         return;
