@@ -361,7 +361,7 @@ void MainWindow::reportLoad(const LoadRequest &request, const LoadOutcome &outco
 void MainWindow::device_import_triggered()
 {
     const QStringList paths =
-        DialogSeam::current().openFiles(this, tr("文件对话框！"), QStringLiteral("."), tr("XML文件(*xml)"));
+        DialogSeam::current().openFiles(this, tr("文件对话框！"), dialogStart(esiFolderKey), tr("XML文件(*xml)"));
     if (paths.isEmpty()) {
         DialogSeam::current().warning(this, xmlTitle, tr("Please select a xml file to open"));
         DeviceDisplayUpdate();
@@ -369,18 +369,20 @@ void MainWindow::device_import_triggered()
     }
     // The command stops at the first failing file without rebuilding the tree; the files read before it are
     // listed at the next rebuild.
+    rememberFolder(esiFolderKey, paths.first());
     loadFiles(load_requests(paths, LoadRequest::Esi), StopAtFirstFailure);
 }
 
 void MainWindow::on_actionInPort_oxl_triggered()
 {
     const QStringList paths =
-        DialogSeam::current().openFiles(this, tr("文件对话框！"), QStringLiteral("."), tr("OXL文件(*oxl)"));
+        DialogSeam::current().openFiles(this, tr("文件对话框！"), dialogStart(oxlFolderKey), tr("OXL文件(*oxl)"));
     if (paths.isEmpty()) {
         DialogSeam::current().warning(this, oxlTitle, tr("Please select a oxl file to open"));
         DeviceDisplayUpdate();
         return;
     }
+    rememberFolder(oxlFolderKey, paths.first());
     loadFiles(load_requests(paths, LoadRequest::Oxl), ReportEveryFailure);
 }
 

@@ -63,10 +63,14 @@ public:
     void openDroppedFiles(const QStringList &paths);
     // The files named on the command line, relative to the current folder, opened as if dropped.
     void openCommandLineFiles(const QStringList &arguments);
+    // The size and splitter position of the last run, when the program keeps settings.
+    void restoreSettings();
 
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    // Keeps the size and the splitter position for the next run.
+    void closeEvent(QCloseEvent *event) override;
 
 private slots:
     // --- Frame, device list and General tab ---
@@ -165,6 +169,16 @@ private:
     // Hides the device items the filter text does not keep and the file items left without a shown device.
     void applyDeviceFilter();
     void connectDeviceTreeKeys();
+
+    // --- Settings kept between runs (mainwindow_settings.cpp) ---
+    static const QString esiFolderKey; // the open command's folder
+    static const QString oxlFolderKey; // the OXL import's and the export's folder
+    // The folder a file dialog used last; empty when none is kept.
+    QString lastFolder(const QString &key) const;
+    void rememberFolder(const QString &key, const QString &chosenPath);
+    // Where a file dialog starts: the last folder (with `fileName` in it, pre-selected), else "." or `fileName`
+    // alone, as without settings.
+    QString dialogStart(const QString &key, const QString &fileName = QString()) const;
 
     // --- Loading files (mainwindow_load.cpp) ---
     enum LoadFailureRule

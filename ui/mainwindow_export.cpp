@@ -158,9 +158,11 @@ void MainWindow::device_export_triggered()
         positions.isEmpty() ? QString() : defaultOxlName(g_xmlfiledevices.at(positions.first().first));
 
     // The default name goes where the dialog starts, which pre-selects it; an empty answer is a cancel.
-    const QString path = DialogSeam::current().saveFile(this, QString(), defaultName, tr("oxl files(*.oxl )"));
+    const QString path = DialogSeam::current().saveFile(this, QString(), dialogStart(oxlFolderKey, defaultName),
+                                                        tr("oxl files(*.oxl )"));
     if (path.isEmpty())
         return;
+    rememberFolder(oxlFolderKey, path);
     FILE *stream = openOxlForExport(path);
     if (!stream)
         return;

@@ -65,15 +65,15 @@ QMessageBox::StandardButton FakeDialogs::question(QWidget *, const QString &titl
     return questionAnswers.isEmpty() ? defaultButton : questionAnswers.takeFirst();
 }
 
-QStringList FakeDialogs::openFiles(QWidget *, const QString &caption, const QString &, const QString &filter)
+QStringList FakeDialogs::openFiles(QWidget *, const QString &caption, const QString &dir, const QString &filter)
 {
-    shown.append({QStringLiteral("open"), caption, caption + QLatin1Char('\n') + filter});
+    shown.append({QStringLiteral("open"), caption, caption + QLatin1Char('\n') + filter, QString(), dir});
     return openAnswers.isEmpty() ? QStringList() : openAnswers.takeFirst();
 }
 
-QString FakeDialogs::saveFile(QWidget *, const QString &caption, const QString &, const QString &filter)
+QString FakeDialogs::saveFile(QWidget *, const QString &caption, const QString &dir, const QString &filter)
 {
-    shown.append({QStringLiteral("save"), caption, caption + QLatin1Char('\n') + filter});
+    shown.append({QStringLiteral("save"), caption, caption + QLatin1Char('\n') + filter, QString(), dir});
     return saveAnswers.isEmpty() ? QString() : saveAnswers.takeFirst();
 }
 

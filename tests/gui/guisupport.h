@@ -28,6 +28,7 @@ public:
         QString title;
         QString text;         // for the file dialogs: the caption, then a line feed, then the filter
         QString details = {}; // the detailed text of a warning that has one
+        QString dir = {};     // where a file dialog starts
     };
 
     FakeDialogs();

@@ -5,6 +5,7 @@
 #include "oxl/oxlimport.h"
 #include "tests/gui/guisupport.h"
 #include "tests/gui/guisupport_tabs.h"
+#include "tests/tst_oxlsupport.h"
 #include "ui/mainwindow.h"
 #include "ui/pdoeditwin.h"
 
@@ -112,6 +113,19 @@ struct_InitCmd someCommand()
     return command;
 }
 
+// The bytes of an exported OXL file with the moment of export (the DeviceMoreInfo date and time) blanked.
+QByteArray withoutExportTime(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes = file.readAll();
+    for (const RecordSpan &record : recordWalk(bytes))
+        if (record.type == OXL_ITEM_DeviceMoreInfo)
+            bytes.replace(record.offset + 8, 8, QByteArray(8, '\0'));
+    return bytes;
+}
+
 } // namespace
 
 class TestExport : public QObject
@@ -135,9 +149,11 @@ private slots:
     void moreFilesThanTheTreeShows();
     void esiToOxlAndBack();
     void realModularDriveConfiguresAndExports();
+    void realDriveExportsTheSameOnceShown();
 
 private:
     void exportTo(const QString &path);
+    void openAlone(const QString &esi);
     QString out(const char *name) const { return dir->filePath(QLatin1String(name)); }
     QTreeWidget *deviceTree() { return window->findChild<QTreeWidget *>(QStringLiteral("DeviceTree")); }
 
@@ -168,6 +184,15 @@ void TestExport::exportTo(const QString &path)
 {
     dialogs->saveAnswers << path;
     window->findChild<QAction *>(QStringLiteral("actionexport"))->trigger();
+}
+
+// Opens the ESI file through "Open xml(打开ESI)" as the only loaded file.
+void TestExport::openAlone(const QString &esi)
+{
+    gui::resetModel();
+    window->DeviceDisplayUpdate();
+    dialogs->openAnswers << QStringList{esi};
+    window->findChild<QAction *>(QStringLiteral("actionimport"))->trigger();
 }
 
 void TestExport::nothingTickedOnlyWarns()
@@ -507,10 +532,7 @@ void TestExport::realModularDriveConfiguresAndExports()
     const QString esi = QStringLiteral(OXL_ESI_SAMPLES_DIR "/ETG2001_ModulesSlots_CiA402.xml");
     if (!QFile::exists(esi))
         QSKIP("the sample ESI files are not here");
-    gui::resetModel();
-    window->DeviceDisplayUpdate();
-    dialogs->openAnswers << QStringList{esi};
-    window->findChild<QAction *>(QStringLiteral("actionimport"))->trigger();
+    openAlone(esi);
     QCOMPARE(g_xmlfiledevices.size(), 1);
     gui::clickItem(deviceTree(), deviceTree()->topLevelItem(0)->child(0));
     struct_EtherCatDevice &device = g_xmlfiledevices[0].device[0];
@@ -542,6 +564,30 @@ void TestExport::realModularDriveConfiguresAndExports()
     QCOMPARE(imported[0].device.size(), 1);
     QCOMPARE(imported[0].device[0].m_iDeviceType, std::uint16_t(2));
     QCOMPARE(imported[0].device[0].Mailbox.COE.InitCmd.vinitcmd.size(), coeCommands);
+}
+
+void TestExport::realDriveExportsTheSameOnceShown()
+{
+    const QString esi = QStringLiteral(OXL_ESI_SAMPLES_DIR "/ETG2001_ModulesSlots_CiA402.xml");
+    if (!QFile::exists(esi))
+        QSKIP("the sample ESI files are not here");
+    openAlone(esi);
+    QCOMPARE(g_xmlfiledevices.size(), 1);
+    // The axes of "DS402 Antrieb" hold their default modules from the load on, and so do its process-data sync
+    // managers: 12 bytes each way, not 0.
+    const struct_EtherCatDevice &drive = g_xmlfiledevices[0].device[0];
+    QCOMPARE(drive.vSM.at(2).Length, 12.0f);
+    QCOMPARE(drive.vSM.at(3).Length, 12.0f);
+
+    exportTo(out("unseen.oxl"));
+    QTreeWidgetItem *file = deviceTree()->topLevelItem(0);
+    for (int d = 0; d < file->childCount(); ++d)
+        gui::clickItem(deviceTree(), file->child(d));
+    exportTo(out("shown.oxl"));
+    QCOMPARE(dialogs->messages(), QStringList());
+    const QByteArray unseen = withoutExportTime(out("unseen.oxl"));
+    QVERIFY(!unseen.isEmpty());
+    QCOMPARE(withoutExportTime(out("shown.oxl")).toHex(' '), unseen.toHex(' '));
 }
 
 QTEST_MAIN(TestExport)
