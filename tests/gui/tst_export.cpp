@@ -245,24 +245,22 @@ void TestExport::realSaveDialogLeavesExistingFilesToTheQuestion()
     QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
     Qt::WindowModality modality = Qt::NonModal;
     QStringList filters, selected;
-    QTimer poll;
-    connect(&poll, &QTimer::timeout, this, [&] {
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            auto *dialog = qobject_cast<QFileDialog *>(widget);
-            if (!dialog || !dialog->isVisible())
-                continue;
-            seen = dialog;
-            confirmsOverwrite = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
-            mode = dialog->acceptMode();
-            modality = dialog->windowModality();
-            filters = dialog->nameFilters();
-            selected = dialog->selectedFiles();
-            dialog->reject();
-        }
-    });
-    poll.start(10);
+    // Anything but the save dialog (a message box of a faulty export) is closed and fails the test.
+    dialogs->watch.expected = [&](QWidget *widget) {
+        auto *dialog = qobject_cast<QFileDialog *>(widget);
+        if (!dialog)
+            return false;
+        seen = dialog;
+        confirmsOverwrite = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+        mode = dialog->acceptMode();
+        modality = dialog->windowModality();
+        filters = dialog->nameFilters();
+        selected = dialog->selectedFiles();
+        dialog->reject();
+        return true;
+    };
     window->findChild<QAction *>(QStringLiteral("actionexport"))->trigger();
-    poll.stop();
+    dialogs->watch.expected = nullptr;
     DialogSeam::install(dialogs);
 
     QVERIFY(seen);

@@ -21,7 +21,6 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include <memory>
@@ -530,15 +529,17 @@ void TestMainWindow::contextMenuDeletes()
     QTreeWidgetItem *device = tree()->topLevelItem(0)->child(1);
     tree()->setCurrentItem(device);
     QString entries;
-    QTimer::singleShot(0, this, [&entries] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    dialogs->watch.expected = [&entries](QWidget *widget) {
+        auto *menu = qobject_cast<QMenu *>(widget);
         if (!menu)
-            return;
+            return false;
         for (QAction *entry : menu->actions())
             entries += entry->text();
-        menu->actions().first()->trigger();
+        if (!menu->actions().isEmpty())
+            menu->actions().first()->trigger();
         menu->close();
-    });
+        return true;
+    };
     emit tree()->customContextMenuRequested(tree()->visualItemRect(device).center());
     QCOMPARE(entries, QStringLiteral("Delete"));
     QCOMPARE(treeTexts(tree()), (strings({"one.xml", "  A"})));
@@ -907,10 +908,12 @@ void TestMainWindow::moduleIndicesStayWithTheShownDevice()
     gui::clickItem(tree(), file->child(0));
     child<QLineEdit>("ConfigModuleEdit")->setText(QStringLiteral("0x77"));
     tree()->setCurrentItem(file->child(1));
-    QTimer::singleShot(0, this, [] {
-        if (QWidget *menu = QApplication::activePopupWidget())
-            menu->close();
-    });
+    dialogs->watch.expected = [](QWidget *widget) {
+        const bool menu = qobject_cast<QMenu *>(widget);
+        if (menu)
+            widget->close();
+        return menu;
+    };
     emit tree()->customContextMenuRequested(tree()->visualItemRect(file->child(1)).center());
     QCOMPARE(currentdeviceindex, 1);
     gui::clickItem(tree(), file->child(1));
