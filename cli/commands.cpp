@@ -64,7 +64,8 @@ const char dumpHelp[] = R"(Usage: oxltool dump FILE.oxl
 
 Prints the text dump of FILE.oxl to standard output: the text an export writes into OUT.oxl.txt, the version
 line and then, for every record of the file, a head line with its type, length and kind and a line of its
-32-bit words in hexadecimal.
+32-bit words in hexadecimal. A file that cannot be read to a clean end (a malformed record head, or cut off
+before the END record of its last export) is dumped as far as it goes, and the status is 1.
 
 Options:
   -h, --help  show this help
@@ -171,13 +172,16 @@ bool saveExport(const CommandArguments &parsed, const QVector<struct_FilenameDev
     return result.ok();
 }
 
-// Dumps the OXL file `oxlStream` into `out`, reporting a malformed record of `oxlPath`.
+// Dumps the OXL file `oxlStream` into `out` as far as it can be read; false, with the reason reported, when the file
+// cannot be read to a clean end (a read error, a malformed record head, a cut-off end).
 bool dumpOxlStream(FILE *out, FILE *oxlStream, const QString &oxlPath)
 {
     int errorCode = 0;
-    if (OXL_write_log_devices(out, oxlStream, &errorCode))
+    OXL_write_log_devices(out, oxlStream, &errorCode);
+    const OxlFileShape shape = OXL_file_shape(oxlStream);
+    if (shape.status == OxlFileShape::Complete)
         return true;
-    reportFileError(oxlPath, malformedOxlRecordText() + QStringLiteral("; the dump stops there"));
+    reportFileError(oxlPath, OXL_file_shape_text(shape));
     return false;
 }
 

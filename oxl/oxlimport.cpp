@@ -9,6 +9,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -471,4 +473,26 @@ bool device_writeoxltodevices(FILE *fileIn, const QString &xmlfilepath, QVector<
 bool device_writeoxltodevices(FILE *fileIn, QString xmlfilepath, int *piErrorCode)
 {
     return device_writeoxltodevices(fileIn, xmlfilepath, g_xmlfiledevices, piErrorCode);
+}
+
+OxlImportResult OXL_import_file(const QString &path, QVector<str_FilenameDevice> &files)
+{
+    OxlImportResult result;
+    errno = 0;
+    FILE *stream = OXL_open_file(path, "rb");
+    if (!stream) {
+        result.status = OxlImportResult::CannotOpen;
+        result.reason = QStringLiteral("cannot be read: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return result;
+    }
+    int errorCode = 0;
+    device_writeoxltodevices(stream, path, files, &errorCode);
+    // The import passes over what it cannot use in silence; the walk says why the file did not end cleanly.
+    const OxlFileShape shape = OXL_file_shape(stream);
+    std::fclose(stream);
+    if (shape.status != OxlFileShape::Complete) {
+        result.status = OxlImportResult::StoppedEarly;
+        result.reason = OXL_file_shape_text(shape);
+    }
+    return result;
 }

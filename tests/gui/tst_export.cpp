@@ -417,13 +417,30 @@ void TestExport::failingWritesAreReported()
     QCOMPARE(boxes(*dialogs).last(), QStringLiteral("xml parser|File write failure %1:\n Unknown ecoding error.")
                                          .arg(QDir::toNativeSeparators(missingFolder)));
 
+    // An append ("No") onto a file that is no complete OXL file is refused with the reason; the file stays as it was.
+    const QString notOxl = out("notes.oxl");
+    QFile notes(notOxl);
+    QVERIFY(notes.open(QIODevice::WriteOnly));
+    notes.write("not an oxl file\n");
+    notes.close();
+    dialogs->clear();
+    dialogs->questionAnswers << QMessageBox::No;
+    exportTo(notOxl);
+    QCOMPARE(boxes(*dialogs).last(),
+             QStringLiteral("xml parser|File write failure %1:\nnot a complete OXL file (%2 at byte 0); nothing "
+                            "appended\n")
+                 .arg(QDir::toNativeSeparators(notOxl), OXL_malformed_head_text()));
+    QVERIFY(notes.open(QIODevice::ReadOnly));
+    QCOMPARE(notes.readAll(), QByteArray("not an oxl file\n"));
+
+    // A device is no file to replace: refused before anything is written.
     if (!QFileInfo(QStringLiteral("/dev/full")).isWritable())
-        QSKIP("needs /dev/full, a device every write to fails");
+        QSKIP("needs /dev/full");
     dialogs->clear();
     dialogs->questionAnswers << QMessageBox::Yes;
     exportTo(QStringLiteral("/dev/full"));
     QCOMPARE(boxes(*dialogs).mid(1), strings({"xml parser|The file already exists\nYes is cover，No is Additional?",
-                                              "xml parser|File write failure /dev/full:\n Unknown ecoding error."}));
+                                              "xml parser|File write failure /dev/full:\nnot a regular file\n"}));
 }
 
 void TestExport::moreFilesThanTheTreeShows()

@@ -23,6 +23,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 #include "model/xmlparsing.h"
@@ -125,6 +127,7 @@ private slots:
     void dropExtensions_data();
     void dropExtensions();
     void oxlImportCommand();
+    void oxlImportStoppedEarly();
 
     void identityFields();
     void typeChangeSetsAxes_data();
@@ -676,6 +679,36 @@ void TestMainWindow::oxlImportCommand()
     QCOMPARE(treeTexts(tree()), strings({"设备配置.oxl", "  0xbeef", "  0xbeef"}));
     QCOMPARE(dialogs->messages(), QStringList{QStringLiteral("File open failure again %1:\n Unknown ecoding error.")
                                                   .arg(QDir::toNativeSeparators(missing))});
+}
+
+void TestMainWindow::oxlImportStoppedEarly()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString cutOff = dir.filePath(QStringLiteral("cut.oxl"));
+    struct_EtherCatDevice exported = makeDevice("Exported", 1);
+    exported.TypeAttributes.Product_Code = 0x51;
+    QVERIFY(gui::writeOxl(cutOff, {exported}));
+    // A second export that stops inside its General record, as a crash during an append leaves it.
+    QFile file(cutOff);
+    QVERIFY(file.open(QIODevice::Append));
+    file.write(QByteArray::fromHex("409c0000 50000000 9a000000"));
+    const qint64 size = file.size();
+    file.close();
+    const QString folder = dir.filePath(QStringLiteral("folder.oxl"));
+    QVERIFY(QDir().mkdir(folder));
+
+    dialogs->openAnswers << QStringList{cutOff, folder};
+    action("actionInPort_oxl")->trigger();
+    // The complete export is imported; each file that stopped early gets one warning with the reason.
+    QCOMPARE(treeTexts(tree()), strings({"cut.oxl", "  0x51"}));
+    QCOMPARE(dialogs->messages(),
+             (QStringList{QStringLiteral("The oxl file was not read to its end %1:\ncut off after %2 bytes\n")
+                              .arg(QDir::toNativeSeparators(cutOff))
+                              .arg(size),
+                          QStringLiteral("The oxl file was not read to its end %1:\ncannot be read: %2\n")
+                              .arg(QDir::toNativeSeparators(folder), QString::fromLocal8Bit(std::strerror(EISDIR)))}));
+    QCOMPARE(dialogs->shown.last().title, QStringLiteral("oxl parser"));
 }
 
 // ---------------------------------------------------------------------------------------------------------------
