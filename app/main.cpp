@@ -9,6 +9,9 @@
 int qMain(int argc, char *argv[])
 {
     QApplication application(argc, argv);
+    // Names the program's settings (the window's last folders, size and splitter).
+    QCoreApplication::setOrganizationName(QStringLiteral("Ostrel"));
+    QCoreApplication::setApplicationName(QStringLiteral("Ostrel Xml Parser"));
     MainWindow window;
 
     const QScreen *screen = QGuiApplication::primaryScreen();
@@ -18,6 +21,7 @@ int qMain(int argc, char *argv[])
     window.setWindowTitle(QStringLiteral("Ostrel Xml Parser"));
     window.setMinimumSize(1400, 800);
     window.resize(mainwindow_start_size(screenGeometry));
+    window.restoreSettings();
 
     QFont font = QApplication::font();
     font.setPointSize(mainwindow_font_point_size(screenGeometry));

@@ -1,14 +1,15 @@
 #include "cli/inputfiles.h"
 
 #include "cli/report.h"
+#include "cli/standardinput.h"
 #include "esi/parallelload.h"
 #include "esi/xmlparsing.h"
-#include "oxl/oxlfile.h"
 #include "oxl/oxlimport.h"
 
 #include <QFileInfo>
 
-#include <cstdio>
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -38,36 +39,15 @@ QString loadEsiFile(const QString &path, QVector<struct_FilenameDevice> &files)
     return esiFailureText(esi_load_file(path, files));
 }
 
-QString unsupportedText()
+// Named ESI files load all at once, before the inputs join the list in their order.
+bool loadsAtOnce(const QString &path)
 {
-    return QStringLiteral("unsupported file type (the extension must contain \"xml\" for an ESI file or \"oxl\" "
-                          "for an OXL file)");
-}
-
-// The ESI files among paths, which load all at once.
-QStringList esiPathsOf(const QStringList &paths)
-{
-    QStringList esiPaths;
-    for (const QString &path : paths) {
-        if (inputKindOf(path) == InputKind::Esi)
-            esiPaths << path;
-    }
-    return esiPaths;
+    return !isStandardInput(path) && inputKindOf(path) == InputKind::Esi;
 }
 
 QString loadOxlFile(const QString &path, QVector<struct_FilenameDevice> &files)
 {
-    FILE *stream = OXL_open_file(path, "rb");
-    if (!stream)
-        return QStringLiteral("cannot be read: %1").arg(lastSystemError());
-    int errorCode = 0;
-    const bool imported = device_writeoxltodevices(stream, path, files, &errorCode);
-    std::fclose(stream);
-    if (imported)
-        return QString();
-    if (errorCode == -2)
-        return malformedOxlRecordText();
-    return QStringLiteral("cannot be imported (error code %1)").arg(errorCode);
+    return OXL_import_file(path, files).reason;
 }
 
 } // namespace
@@ -85,6 +65,8 @@ InputKind inputKindOf(const QString &path)
 
 QString loadInputFile(const QString &path, QVector<struct_FilenameDevice> &files)
 {
+    if (isStandardInput(path))
+        return loadStandardInput(files);
     switch (inputKindOf(path)) {
     case InputKind::Esi:
         return loadEsiFile(path, files);
@@ -93,30 +75,25 @@ QString loadInputFile(const QString &path, QVector<struct_FilenameDevice> &files
     case InputKind::Unsupported:
         break;
     }
-    return unsupportedText();
+    return QStringLiteral("unsupported file type (the extension must contain \"xml\" for an ESI file or \"oxl\" "
+                          "for an OXL file)");
 }
 
 bool loadInputFiles(const QStringList &paths, QVector<struct_FilenameDevice> &files)
 {
-    // The ESI files load at once on all cores; each joins the list at its place among the inputs.
-    QVector<EsiLoadedFile> esiFiles = esi_load_files(esiPathsOf(paths));
+    QStringList esiPaths;
+    std::copy_if(paths.cbegin(), paths.cend(), std::back_inserter(esiPaths), loadsAtOnce);
+    QVector<EsiLoadedFile> esiFiles = esi_load_files(esiPaths);
     int nextEsi = 0;
     bool allLoaded = true;
     for (const QString &path : paths) {
         QString failure;
-        switch (inputKindOf(path)) {
-        case InputKind::Esi: {
+        if (loadsAtOnce(path)) {
             EsiLoadedFile &loaded = esiFiles[nextEsi++];
             failure = esiFailureText(loaded.result);
             esi_join_loaded(loaded, files);
-            break;
-        }
-        case InputKind::Oxl:
-            failure = loadOxlFile(path, files);
-            break;
-        case InputKind::Unsupported:
-            failure = unsupportedText();
-            break;
+        } else {
+            failure = loadInputFile(path, files);
         }
         if (!failure.isEmpty()) {
             reportFileError(path, failure);

@@ -47,13 +47,13 @@ void JsonWriter::endArray()
     close(']');
 }
 
-void JsonWriter::key(const char *name)
+void JsonWriter::key(std::string_view name)
 {
     if (m_memberCounts.last()++ > 0)
         m_buffer += ',';
     newLine();
     m_buffer += '"';
-    m_buffer += name;
+    m_buffer.append(name.data(), int(name.size()));
     m_buffer += "\": ";
     m_afterKey = true;
 }

@@ -7,6 +7,7 @@
 #include <QVector>
 
 #include <cstdint>
+#include <string_view>
 
 class QIODevice;
 
@@ -23,7 +24,7 @@ public:
     void beginArray();
     void endArray();
     // The name of the next member of the current object; its value follows with one of the calls here.
-    void key(const char *name);
+    void key(std::string_view name);
 
     void value(bool flag);
     void value(std::int64_t number);

@@ -37,7 +37,7 @@ struct StartupCommandForm
     QByteArray comment;
     QByteArray strData;
     QVector<std::uint32_t> caData; // the 32-bit values of a complete-access write
-    OXL_FIELDS(transition, index, subIndex, bIfCA, dataBytes, data, comment, strData, caData)
+    RECORD_FIELDS(transition, index, subIndex, bIfCA, dataBytes, data, comment, strData, caData)
 };
 
 constexpr int kMaxObjectSubIndex = 255;

@@ -12,5 +12,6 @@ void device_check_Slots(struct_FilenameDevice *xmlfile);
 // got fewer instances than it asks for is noted in the file's oversamplingBounds.
 void device_pdo_defalutset(struct_FilenameDevice *xmlfile);
 
-// Computes every sync manager's length from its default size and the device PDOs assigned to it.
+// Computes every sync manager's length: a mailbox its default size, the others from the device and module PDOs
+// assigned to them, by the rule the sync-manager views use (see smlength.h).
 void device_sm_defalutset(struct_FilenameDevice *xmlfile);

@@ -135,6 +135,21 @@ std::int64_t expansion_cost(const str_module &module)
     return cost;
 }
 
+// I/O blocks, single drives and couplers that identify their modules themselves carry no module data.
+bool carries_module_data(std::uint16_t deviceType)
+{
+    return deviceType > OXL_DEVICE_TYPE_SingleDriver && deviceType != OXL_DEVICE_TYPE_PnpIOBlock;
+}
+
+void clear_module_data(str_EtherCatDevice &device)
+{
+    device.mRxPdo.mpdo.clear();
+    device.mTxPdo.mpdo.clear();
+    device.mMailbox.COE.vinitcmd.clear();
+    device.mDictionary.mobject.clear();
+    device.mDictionary.mdatatype.clear();
+}
+
 // A default module sits at the first row of its slot: the placement the user would make in that slot's first
 // row, so the table shows it there and its indexes shift as for that row. When every slot has one instance, as
 // in real drives and couplers, the first row is the slot's position.
@@ -169,6 +184,10 @@ void place_default_modules(const CatalogueIndex &catalogue, str_EtherCatDevice &
             count_axis(device, placed.module);
         }
     }
+    // A coupler that identifies its modules keeps its default modules in the slots but, as after every rebuild,
+    // no module data: its export must not depend on whether the device was shown.
+    if (!carries_module_data(device.m_iDeviceType))
+        clear_module_data(device);
 }
 
 } // namespace
@@ -221,13 +240,8 @@ bool device_slotmodule_rebuild(str_EtherCatDevice &device)
 {
     if (device.Slots.vslot.isEmpty())
         return false;
-    device.mRxPdo.mpdo.clear();
-    device.mTxPdo.mpdo.clear();
-    device.mMailbox.COE.vinitcmd.clear();
-    device.mDictionary.mobject.clear();
-    device.mDictionary.mdatatype.clear();
-    // I/O blocks, single drives and couplers that identify their modules themselves carry no module data.
-    if (device.m_iDeviceType <= OXL_DEVICE_TYPE_SingleDriver || device.m_iDeviceType == OXL_DEVICE_TYPE_PnpIOBlock)
+    clear_module_data(device);
+    if (!carries_module_data(device.m_iDeviceType))
         return true;
     for (const str_Slot &slot : qAsConst(device.Slots.vslot))
         for (const struct_slotmodule &placed : slot.slotmodule)

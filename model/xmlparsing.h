@@ -3,29 +3,13 @@
 // Names follow the ESI elements and attributes they come from; fields beyond the ESI carry an m_ prefix.
 
 #include "model/devicecodes.h"
+#include "model/recordfields.h"
 
 #include <QByteArray>
 #include <QDomDocument>
 #include <QVector>
 
 #include <cstdint>
-#include <tuple>
-
-// Each record lists its fields once; that list gives it member-wise equality, so tests can compare whole records.
-#define OXL_FIELDS(...)                                                                                                \
-    auto fields() const                                                                                                \
-    {                                                                                                                  \
-        return std::tie(__VA_ARGS__);                                                                                  \
-    }
-
-template <typename Record> auto operator==(const Record &a, const Record &b) -> decltype(a.fields(), bool())
-{
-    return a.fields() == b.fields();
-}
-template <typename Record> auto operator!=(const Record &a, const Record &b) -> decltype(a.fields(), bool())
-{
-    return !(a == b);
-}
 
 // Name tokens of the ESI format (state transitions, access rights, categories, PDO mapping, product-code check).
 enum NMTOKEN : std::uint32_t
@@ -68,7 +52,7 @@ struct Flags
     NMTOKEN SdoAccess = UnknownType;
     std::int32_t Backup = 0;
     std::int32_t Setting = 0;
-    OXL_FIELDS(Access, Category, PdoMapping, SafetyMapping, SdoAccess, Backup, Setting)
+    RECORD_FIELDS(Access, Category, PdoMapping, SafetyMapping, SdoAccess, Backup, Setting)
 };
 
 struct DataTypeSubItem
@@ -79,14 +63,14 @@ struct DataTypeSubItem
     std::int32_t BitSize = 0;
     std::int32_t BitOffs = 0;
     Flags flag;
-    OXL_FIELDS(SubIdx, Name, Type, BitSize, BitOffs, flag)
+    RECORD_FIELDS(SubIdx, Name, Type, BitSize, BitOffs, flag)
 };
 
 struct ArrayInfo
 {
     std::int32_t LBound = 0;
     std::int32_t Elements = 0;
-    OXL_FIELDS(LBound, Elements)
+    RECORD_FIELDS(LBound, Elements)
 };
 
 struct EnumInfo
@@ -94,7 +78,7 @@ struct EnumInfo
     QByteArray Name;
     std::int32_t Enum = 0;
     QByteArray Comment;
-    OXL_FIELDS(Name, Enum, Comment)
+    RECORD_FIELDS(Name, Enum, Comment)
 };
 
 struct struct_DataTypes
@@ -106,7 +90,7 @@ struct struct_DataTypes
     QVector<ArrayInfo> varrayinfo;
     QVector<DataTypeSubItem> vsubitem;
     QVector<EnumInfo> venuminfo;
-    OXL_FIELDS(Name, BitSize, index, BaseType, varrayinfo, vsubitem, venuminfo)
+    RECORD_FIELDS(Name, BitSize, index, BaseType, varrayinfo, vsubitem, venuminfo)
 };
 using str_DataTypes = struct_DataTypes;
 
@@ -119,7 +103,7 @@ struct struct_ObjectInfo
     std::uint32_t MinData = 0;
     std::uint32_t MaxData = 0;
     QVector<struct_Subitem> vsubitem;
-    OXL_FIELDS(DefaultString, DefaultValue, MinData, MaxData, vsubitem)
+    RECORD_FIELDS(DefaultString, DefaultValue, MinData, MaxData, vsubitem)
 };
 using str_Info = struct_ObjectInfo;
 
@@ -129,9 +113,9 @@ struct struct_Subitem
     struct InfoRecord
     {
         struct_ObjectInfo Info; // its vsubitem stays empty
-        OXL_FIELDS(Info)
+        RECORD_FIELDS(Info)
     } Info;
-    OXL_FIELDS(Name, Info)
+    RECORD_FIELDS(Name, Info)
 };
 using str_ObjectSubitem = struct_Subitem;
 
@@ -144,7 +128,7 @@ struct struct_Object
     std::int32_t BitSize = 0;
     Flags flags;
     struct_ObjectInfo Info;
-    OXL_FIELDS(index, Name, Comment, Type, BitSize, flags, Info)
+    RECORD_FIELDS(index, Name, Comment, Type, BitSize, flags, Info)
 };
 using str_Object = struct_Object;
 
@@ -158,7 +142,7 @@ struct struct_moduleEntry
         bool DependOnSlot = false;
         bool m_DependOnSlotGroup = false;
         std::uint16_t index = 0;
-        OXL_FIELDS(DependOnSlot, m_DependOnSlotGroup, index)
+        RECORD_FIELDS(DependOnSlot, m_DependOnSlotGroup, index)
     } indexAttributes;
     std::uint16_t SubIndex = 0;
     std::int32_t BitLen = 0;
@@ -168,7 +152,7 @@ struct struct_moduleEntry
     std::uint32_t DefaultData = 0;
     std::int32_t Linkto = 0; // enum_OXL_PDO_TYPE
     float Offs = 0;
-    OXL_FIELDS(indexAttributes, SubIndex, BitLen, Name, DataType, Comment, DefaultData, Linkto, Offs)
+    RECORD_FIELDS(indexAttributes, SubIndex, BitLen, Name, DataType, Comment, DefaultData, Linkto, Offs)
 };
 using str_moduleEntry = struct_moduleEntry;
 
@@ -180,20 +164,20 @@ struct modulePdo
         bool Mandatory = false;
         std::int32_t SM = 0;
         std::int32_t SU = 0;
-        OXL_FIELDS(Fixed, Mandatory, SM, SU)
+        RECORD_FIELDS(Fixed, Mandatory, SM, SU)
     } Attributes;
     struct indexAttributesRecord
     {
         bool DependOnSlot = false;
         bool DependOnSlotGroup = false;
         std::uint16_t index = 0;
-        OXL_FIELDS(DependOnSlot, DependOnSlotGroup, index)
+        RECORD_FIELDS(DependOnSlot, DependOnSlotGroup, index)
     } indexAttributes;
     QByteArray Name;
     QVector<struct_moduleEntry> vEntry;
     float size = 0;
     std::int32_t Instances = 0;
-    OXL_FIELDS(Attributes, indexAttributes, Name, vEntry, size, Instances)
+    RECORD_FIELDS(Attributes, indexAttributes, Name, vEntry, size, Instances)
 };
 
 struct struct_moduleInitCmd
@@ -204,7 +188,7 @@ struct struct_moduleInitCmd
         bool DependOnSlotGroup = false;
         bool AdaptAutomatically = false;
         std::uint16_t index = 0;
-        OXL_FIELDS(DependOnSlot, DependOnSlotGroup, AdaptAutomatically, index)
+        RECORD_FIELDS(DependOnSlot, DependOnSlotGroup, AdaptAutomatically, index)
     } indexAttributes;
     NMTOKEN Transition = UnknownType;
     std::uint16_t SubIndex = 0;
@@ -215,7 +199,8 @@ struct struct_moduleInitCmd
     std::int32_t Instances = 0;
     std::uint8_t bIfCA = 0;
     QVector<std::uint32_t> m_CADataList;
-    OXL_FIELDS(indexAttributes, Transition, SubIndex, DataBytes, Data, Comment, strData, Instances, bIfCA, m_CADataList)
+    RECORD_FIELDS(indexAttributes, Transition, SubIndex, DataBytes, Data, Comment, strData, Instances, bIfCA,
+                  m_CADataList)
 };
 using str_moduleInitCmd = struct_moduleInitCmd;
 
@@ -224,9 +209,9 @@ struct moduleMailobx
     struct COERecord
     {
         QVector<struct_moduleInitCmd> vinitcmd;
-        OXL_FIELDS(vinitcmd)
+        RECORD_FIELDS(vinitcmd)
     } COE;
-    OXL_FIELDS(COE)
+    RECORD_FIELDS(COE)
 };
 
 struct struct_module
@@ -238,28 +223,28 @@ struct struct_module
         std::uint32_t ModuleIdent = 0;
         QByteArray ModuleClass;
         QByteArray Name;
-        OXL_FIELDS(SRA_ParamterSupported, ModulePdoGroup, ModuleIdent, ModuleClass, Name)
+        RECORD_FIELDS(SRA_ParamterSupported, ModulePdoGroup, ModuleIdent, ModuleClass, Name)
     } TypeAttributes;
     QByteArray Name;
     struct RxPdoRecord
     {
         QVector<modulePdo> vpdo;
-        OXL_FIELDS(vpdo)
+        RECORD_FIELDS(vpdo)
     } RxPdo;
     struct TxPdoRecord
     {
         QVector<modulePdo> vpdo;
-        OXL_FIELDS(vpdo)
+        RECORD_FIELDS(vpdo)
     } TxPdo;
     struct DictionaryRecord
     {
         QVector<struct_DataTypes> vdatatype;
         QVector<struct_Object> vobject;
-        OXL_FIELDS(vdatatype, vobject)
+        RECORD_FIELDS(vdatatype, vobject)
     } Dictionary;
     moduleMailobx Mailbox;
     std::uint32_t m_profileNO = 0;
-    OXL_FIELDS(TypeAttributes, Name, RxPdo, TxPdo, Dictionary, Mailbox, m_profileNO)
+    RECORD_FIELDS(TypeAttributes, Name, RxPdo, TxPdo, Dictionary, Mailbox, m_profileNO)
 };
 using str_module = struct_module;
 
@@ -267,7 +252,7 @@ struct struct_commentmodule
 {
     QByteArray comment;
     QVector<struct_module> vmodule;
-    OXL_FIELDS(comment, vmodule)
+    RECORD_FIELDS(comment, vmodule)
 };
 using str_commentmodule = struct_commentmodule;
 
@@ -275,7 +260,7 @@ struct struct_ModuleClass
 {
     QByteArray Class;
     QByteArray Name;
-    OXL_FIELDS(Class, Name)
+    RECORD_FIELDS(Class, Name)
 };
 using str_ModuleClass = struct_ModuleClass;
 
@@ -284,10 +269,10 @@ struct struct_ModuleIdent
     struct AttributesRecord
     {
         std::uint32_t Default = 0;
-        OXL_FIELDS(Default)
+        RECORD_FIELDS(Default)
     } Attributes;
     std::uint32_t ModuleIdent = 0;
-    OXL_FIELDS(Attributes, ModuleIdent)
+    RECORD_FIELDS(Attributes, ModuleIdent)
 };
 using str_ModuleIdent = struct_ModuleIdent;
 
@@ -295,7 +280,7 @@ struct struct_slotmodule
 {
     std::int32_t Instances = 0;
     struct_module module;
-    OXL_FIELDS(Instances, module)
+    RECORD_FIELDS(Instances, module)
 };
 using str_slotmodule = struct_slotmodule;
 
@@ -310,14 +295,14 @@ struct struct_Slot
         std::int32_t m_SlotGroup = 0;
         std::uint32_t m_SlotGroupIndexIncrement = 0;
         std::uint32_t m_SlotGroupPdoIncrement = 0;
-        OXL_FIELDS(MinInstances, MaxInstances, SlotIndexIncrement, SlotPdoIncrement, m_SlotGroup,
-                   m_SlotGroupIndexIncrement, m_SlotGroupPdoIncrement)
+        RECORD_FIELDS(MinInstances, MaxInstances, SlotIndexIncrement, SlotPdoIncrement, m_SlotGroup,
+                      m_SlotGroupIndexIncrement, m_SlotGroupPdoIncrement)
     } Attributes;
     QByteArray Name;
     QVector<struct_ModuleClass> ModuleClass;
     QVector<struct_ModuleIdent> ModuleIdent;
     QVector<struct_slotmodule> slotmodule;
-    OXL_FIELDS(Attributes, Name, ModuleClass, ModuleIdent, slotmodule)
+    RECORD_FIELDS(Attributes, Name, ModuleClass, ModuleIdent, slotmodule)
 };
 using str_Slot = struct_Slot;
 
@@ -336,12 +321,12 @@ struct struct_SM
         std::uint32_t ControlByte = 0;
         std::uint32_t Enable = 0;
         std::uint32_t m_Virtual = 0;
-        OXL_FIELDS(StartAddress, MinSize, MaxSize, DefaultSize, ControlByte, Enable, m_Virtual)
+        RECORD_FIELDS(StartAddress, MinSize, MaxSize, DefaultSize, ControlByte, Enable, m_Virtual)
     } Attributes;
     QByteArray Name;
     std::uint8_t Smtype = 0; // enum_OXL_SMFMMU_TYPE
     float Length = 0;        // byte.bit
-    OXL_FIELDS(SM, Attributes, Name, Smtype, Length)
+    RECORD_FIELDS(SM, Attributes, Name, Smtype, Length)
 };
 using str_SM = struct_SM;
 
@@ -352,7 +337,7 @@ struct Struct_Fmmu
     std::uint32_t m_Sm = 0;
     std::uint32_t m_Su = 0;
     std::int16_t m_FmmuType = 0; // enum_OXL_SMFMMU_TYPE, 0 to 4
-    OXL_FIELDS(m_Name, m_OpOnly, m_Sm, m_Su, m_FmmuType)
+    RECORD_FIELDS(m_Name, m_OpOnly, m_Sm, m_Su, m_FmmuType)
 };
 using Str_Fmmu = Struct_Fmmu;
 
@@ -361,10 +346,10 @@ struct Struct_DCPdo
     struct AttributesRecord
     {
         std::uint32_t m_OsFac = 0;
-        OXL_FIELDS(m_OsFac)
+        RECORD_FIELDS(m_OsFac)
     } Attributes;
     std::uint32_t m_index = 0;
-    OXL_FIELDS(Attributes, m_index)
+    RECORD_FIELDS(Attributes, m_index)
 };
 using Str_DCPdo = Struct_DCPdo;
 
@@ -373,13 +358,13 @@ struct Struct_DCSm
     struct AttributesRecord
     {
         std::uint32_t m_No = 0;
-        OXL_FIELDS(m_No)
+        RECORD_FIELDS(m_No)
     } Attributes;
     std::int32_t m_SyncType = 0;
     std::int32_t m_CycleTime = 0;
     std::int32_t m_ShiftTime = 0;
     QVector<Struct_DCPdo> m_Pdo;
-    OXL_FIELDS(Attributes, m_SyncType, m_CycleTime, m_ShiftTime, m_Pdo)
+    RECORD_FIELDS(Attributes, m_SyncType, m_CycleTime, m_ShiftTime, m_Pdo)
 };
 using Str_DCSm = Struct_DCSm;
 
@@ -401,14 +386,14 @@ struct Struct_DCOpMode
             {
                 std::uint32_t m_DefaultFactor = 0;
                 std::uint32_t m_MinCycleTime = 0;
-                OXL_FIELDS(m_DefaultFactor, m_MinCycleTime)
+                RECORD_FIELDS(m_DefaultFactor, m_MinCycleTime)
             } oversampling;
-            OXL_FIELDS(oversampling)
+            RECORD_FIELDS(oversampling)
         } twinCAT;
-        OXL_FIELDS(twinCAT)
+        RECORD_FIELDS(twinCAT)
     } vendorSpecific;
-    OXL_FIELDS(Name, Desc, AssignActivate, m_CycleTimeSync0, m_ShiftTimeSync0, m_CycleTimeSync1, m_ShiftTimeSync1, m_Sm,
-               vendorSpecific)
+    RECORD_FIELDS(Name, Desc, AssignActivate, m_CycleTimeSync0, m_ShiftTimeSync0, m_CycleTimeSync1, m_ShiftTimeSync1,
+                  m_Sm, vendorSpecific)
 };
 using Str_DCOpMode = Struct_DCOpMode;
 
@@ -417,7 +402,7 @@ struct struct_EntryPDOContent
     struct AttributesRecord
     {
         bool Fixed = false;
-        OXL_FIELDS(Fixed)
+        RECORD_FIELDS(Fixed)
     } Attributes;
     std::uint16_t Index = 0;
     std::uint32_t SubIndex = 0;
@@ -427,7 +412,7 @@ struct struct_EntryPDOContent
     std::int32_t Linkto = 0; // enum_OXL_PDO_TYPE
     std::uint32_t DefaultData = 0;
     float Offs = 0; // byte.bit
-    OXL_FIELDS(Attributes, Index, SubIndex, Bitlen, Name, DataType, Linkto, DefaultData, Offs)
+    RECORD_FIELDS(Attributes, Index, SubIndex, Bitlen, Name, DataType, Linkto, DefaultData, Offs)
 };
 using str_EntryPDOContent = struct_EntryPDOContent;
 
@@ -443,21 +428,21 @@ struct struct_PDOList
         std::int32_t m_OSMin = 0;
         std::int32_t m_OSMax = 0;
         std::int32_t m_OSIndexInc = 0;
-        OXL_FIELDS(Fixed, Mandatory, SM, SU, m_OSFac, m_OSMin, m_OSMax, m_OSIndexInc)
+        RECORD_FIELDS(Fixed, Mandatory, SM, SU, m_OSFac, m_OSMin, m_OSMax, m_OSIndexInc)
     } Attributes;
     struct IndexAttributesRecord
     {
         std::uint16_t Index = 0;
-        OXL_FIELDS(Index)
+        RECORD_FIELDS(Index)
     } IndexAttributes;
     QByteArray Name;
     struct EntryRecord
     {
         QVector<struct_EntryPDOContent> vPdo_c;
-        OXL_FIELDS(vPdo_c)
+        RECORD_FIELDS(vPdo_c)
     } Entry;
     float Size = 0; // byte.bit
-    OXL_FIELDS(Attributes, IndexAttributes, Name, Entry, Size)
+    RECORD_FIELDS(Attributes, IndexAttributes, Name, Entry, Size)
 };
 using str_PDOList = struct_PDOList;
 
@@ -472,7 +457,7 @@ struct struct_InitCmd
     QByteArray Comment;
     QByteArray strData;
     QVector<std::uint32_t> m_CADataList;
-    OXL_FIELDS(Transition, Index, SubIndex, bIfCA, DataBytes, Data, Comment, strData, m_CADataList)
+    RECORD_FIELDS(Transition, Index, SubIndex, bIfCA, DataBytes, Data, Comment, strData, m_CADataList)
 };
 using str_InitCmd = struct_InitCmd;
 
@@ -486,7 +471,7 @@ struct struct_EtherCatDevice
         std::uint32_t m_iVendor_Id = 0;
         NMTOKEN CheckProductCode = UnknownType;
         QByteArray type;
-        OXL_FIELDS(Product_Code, Revision_No, Serial_No, m_iVendor_Id, CheckProductCode, type)
+        RECORD_FIELDS(Product_Code, Revision_No, Serial_No, m_iVendor_Id, CheckProductCode, type)
     } TypeAttributes;
     QByteArray Name;
     QVector<Struct_DCOpMode> vopmode;
@@ -495,12 +480,12 @@ struct struct_EtherCatDevice
     struct RxPdoRecord
     {
         QVector<struct_PDOList> vpdo;
-        OXL_FIELDS(vpdo)
+        RECORD_FIELDS(vpdo)
     } RxPdo;
     struct TxPdoRecord
     {
         QVector<struct_PDOList> vpdo;
-        OXL_FIELDS(vpdo)
+        RECORD_FIELDS(vpdo)
     } TxPdo;
     struct MailboxRecord
     {
@@ -510,14 +495,14 @@ struct struct_EtherCatDevice
             {
                 bool IP = false;
                 bool MAC = false;
-                OXL_FIELDS(IP, MAC)
+                RECORD_FIELDS(IP, MAC)
             } Attributes;
             struct InitCmdRecord
             {
                 QVector<struct_InitCmd> vinitcmd;
-                OXL_FIELDS(vinitcmd)
+                RECORD_FIELDS(vinitcmd)
             } InitCmd;
-            OXL_FIELDS(Attributes, InitCmd)
+            RECORD_FIELDS(Attributes, InitCmd)
         } EOE;
         struct COERecord
         {
@@ -530,22 +515,22 @@ struct struct_EtherCatDevice
                 bool SegmentedSdo = false;
                 bool CompleteAccess = false;
                 bool DiagHistory = false;
-                OXL_FIELDS(SdoInfo, PdoAssign, PdoUpload, PdoConfig, SegmentedSdo, CompleteAccess, DiagHistory)
+                RECORD_FIELDS(SdoInfo, PdoAssign, PdoUpload, PdoConfig, SegmentedSdo, CompleteAccess, DiagHistory)
             } Attributes;
             struct InitCmdRecord
             {
                 QVector<struct_InitCmd> vinitcmd;
-                OXL_FIELDS(vinitcmd)
+                RECORD_FIELDS(vinitcmd)
             } InitCmd;
-            OXL_FIELDS(Attributes, InitCmd)
+            RECORD_FIELDS(Attributes, InitCmd)
         } COE;
-        OXL_FIELDS(EOE, COE)
+        RECORD_FIELDS(EOE, COE)
     } Mailbox;
     struct DictionaryRecord
     {
         QVector<struct_DataTypes> vdatatype;
         QVector<struct_Object> vobject;
-        OXL_FIELDS(vdatatype, vobject)
+        RECORD_FIELDS(vdatatype, vobject)
     } Dictionary;
     struct SlotsRecord
     {
@@ -561,12 +546,12 @@ struct struct_EtherCatDevice
             std::uint32_t m_MaxSlotGroupCount = 0;
             std::uint32_t m_SlotGroupIndexIncrement = 0;
             std::uint32_t m_SlotGroupPdoIncrement = 0;
-            OXL_FIELDS(DownloadModuleIdentList, DownloadModuleAddressList, SlotIndexIncrement, SlotPdoIncrement,
-                       m_DownloadModuleListTransition, IdentifyModuleBy, m_MaxSlotCount, m_MaxSlotGroupCount,
-                       m_SlotGroupIndexIncrement, m_SlotGroupPdoIncrement)
+            RECORD_FIELDS(DownloadModuleIdentList, DownloadModuleAddressList, SlotIndexIncrement, SlotPdoIncrement,
+                          m_DownloadModuleListTransition, IdentifyModuleBy, m_MaxSlotCount, m_MaxSlotGroupCount,
+                          m_SlotGroupIndexIncrement, m_SlotGroupPdoIncrement)
         } Attributes;
         QVector<struct_Slot> vslot;
-        OXL_FIELDS(Attributes, vslot)
+        RECORD_FIELDS(Attributes, vslot)
     } Slots;
     std::uint16_t configindex = 0;
     std::uint16_t detectindex = 0;
@@ -575,30 +560,30 @@ struct struct_EtherCatDevice
     struct mRxPdoRecord
     {
         QVector<modulePdo> mpdo;
-        OXL_FIELDS(mpdo)
+        RECORD_FIELDS(mpdo)
     } mRxPdo;
     struct mTxPdoRecord
     {
         QVector<modulePdo> mpdo;
-        OXL_FIELDS(mpdo)
+        RECORD_FIELDS(mpdo)
     } mTxPdo;
     struct mDictionaryRecord
     {
         QVector<struct_DataTypes> mdatatype;
         QVector<struct_Object> mobject;
-        OXL_FIELDS(mdatatype, mobject)
+        RECORD_FIELDS(mdatatype, mobject)
     } mDictionary;
     struct mMailboxRecord
     {
         struct COERecord
         {
             QVector<struct_moduleInitCmd> vinitcmd;
-            OXL_FIELDS(vinitcmd)
+            RECORD_FIELDS(vinitcmd)
         } COE;
-        OXL_FIELDS(COE)
+        RECORD_FIELDS(COE)
     } mMailbox;
-    OXL_FIELDS(TypeAttributes, Name, vopmode, vFmmu, vSM, RxPdo, TxPdo, Mailbox, Dictionary, Slots, configindex,
-               detectindex, m_iDeviceType, m_iDriveAxies, mRxPdo, mTxPdo, mDictionary, mMailbox)
+    RECORD_FIELDS(TypeAttributes, Name, vopmode, vFmmu, vSM, RxPdo, TxPdo, Mailbox, Dictionary, Slots, configindex,
+                  detectindex, m_iDeviceType, m_iDriveAxies, mRxPdo, mTxPdo, mDictionary, mMailbox)
 };
 using str_EtherCatDevice = struct_EtherCatDevice;
 
@@ -611,7 +596,7 @@ struct OversamplingBound
     QByteArray name;
     std::int64_t asked = 0; // OSMax - OSMin + 1
     int made = 0;
-    OXL_FIELDS(device, transmit, index, name, asked, made)
+    RECORD_FIELDS(device, transmit, index, name, asked, made)
 };
 
 struct struct_FilenameDevice
@@ -623,7 +608,8 @@ struct struct_FilenameDevice
     // What the derivation bounded, for the checks before an export. A trace of the loading, not file data: it is
     // left out of the field list (equality, JSON), and an imported OXL file has none.
     QVector<OversamplingBound> oversamplingBounds;
-    OXL_FIELDS(xmlfilepath, Vendor_Id, device, vcommentmodule)
+    RECORD_FIELDS(xmlfilepath, Vendor_Id, device, vcommentmodule)
+    RECORD_LEAVES_OUT(oversamplingBounds)
 };
 using str_FilenameDevice = struct_FilenameDevice;
 

@@ -28,7 +28,8 @@ private slots:
     void smLengthsAtLoad_data();
     void smLengthsAtLoad();
     void smLengthsAtLoadSkipBadSm();
-    void smLengthsAtRefresh();
+    void smLengthsOneRule_data();
+    void smLengthsOneRule();
 
     void slotIncrementsFromFirstSlot();
     void slotGroupIncrements();
@@ -172,29 +173,50 @@ void TestDerive::smLengthsAtLoadSkipBadSm()
     device.vSM = usualSms();
     device.RxPdo.vpdo = {makePdo(0x1600, 2, {{0x7000, 1, 16}}), makePdo(0x1601, -1, {{0x7010, 1, 16}}),
                          makePdo(0x1602, 7, {{0x7020, 1, 16}}), // names no sync manager: counts nowhere
-                         makePdo(0x1603, 0, {{0x7030, 1, 8}})}; // no Sm attribute reads as 0: adds to SM 0
+                         makePdo(0x1603, 0, {{0x7030, 1, 8}})}; // on a mailbox: counts nothing
     file.device.append(device);
     device_sm_defalutset(&file);
     const auto &sms = file.device.first().vSM;
-    QCOMPARE(sms.at(0).Length, 129.0f);
+    QCOMPARE(sms.at(0).Length, 128.0f);
     QCOMPARE(sms.at(2).Length, 2.0f);
     QCOMPARE(sms.at(3).Length, 0.0f);
 }
 
-void TestDerive::smLengthsAtRefresh()
+void TestDerive::smLengthsOneRule_data()
 {
+    QTest::addColumn<bool>("atLoad");
+    QTest::addColumn<float>("mailboxLength");
+    QTest::newRow("load") << true << 128.0f;    // the mailbox takes its default size
+    QTest::newRow("refresh") << false << 64.0f; // the mailbox keeps its length
+}
+
+void TestDerive::smLengthsOneRule()
+{
+    QFETCH(bool, atLoad);
+    QFETCH(float, mailboxLength);
     str_EtherCatDevice device;
     device.vSM = usualSms();
-    device.vSM[0].Length = 128.0f;
+    device.vSM[0].Length = 64.0f;
     device.vSM[2].Length = 99.0f; // stale: summed afresh
     device.RxPdo.vpdo = {makePdo(0x1600, 2, {{0x7000, 1, 4}}), makePdo(0x1601, 3, {{0x7010, 1, 8}})};
-    device.TxPdo.vpdo = {makePdo(0x1A00, 3, {{0x6000, 1, 1}}), makePdo(0x1A01, 0, {{0x6010, 1, 8}})};
+    device.TxPdo.vpdo = {makePdo(0x1A00, 3, {{0x6000, 1, 1}}), makePdo(0x1A01, 0, {{0x6010, 1, 8}}),
+                         makePdo(0x1A02, 2, {{0x6020, 1, 16}})};
     device.mRxPdo.mpdo = {makeModulePdo(0x1610, 2, {{0x7100, 1, 4}}), makeModulePdo(0x1611, 9, {{0x7100, 2, 4}})};
     device.mTxPdo.mpdo = {makeModulePdo(0x1A10, 3, {{0x6100, 1, 7}})};
-    device_sm_lengths(device, SmLengthOccasion::Refresh);
-    QCOMPARE(device.vSM.at(0).Length, 128.0f); // mailbox kept, the transmit PDO on it does not count here
-    QCOMPARE(device.vSM.at(2).Length, 1.0f);   // 4 + 4 bits; the receive PDO on the inputs SM does not count
-    QCOMPARE(device.vSM.at(3).Length, 1.0f);   // 1 + 7 bits
+    if (atLoad) {
+        str_FilenameDevice file;
+        file.device.append(device);
+        device_sm_defalutset(&file);
+        device = file.device.first();
+    } else {
+        device_sm_lengths(device, SmLengthOccasion::Refresh);
+    }
+    QCOMPARE(device.vSM.at(0).Length, mailboxLength); // the transmit PDO on the mailbox counts nothing
+    QCOMPARE(device.vSM.at(1).Length, atLoad ? 128.0f : 0.0f);
+    // 4 + 4 bits of device and module receive PDOs; neither the receive PDO on the inputs sync manager nor the
+    // transmit PDO on this outputs one counts.
+    QCOMPARE(device.vSM.at(2).Length, 1.0f);
+    QCOMPARE(device.vSM.at(3).Length, 1.0f); // 1 + 7 bits of device and module transmit PDOs
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -1120,7 +1142,7 @@ void TestDerive::loadDerivationRunsStepsInOrder()
     QCOMPARE(moduleCmds.size(), 3 + 2 + 4);
     QCOMPARE(moduleCmds.at(0).indexAttributes.index, std::uint16_t(0x1A00)); // the module's PDO at instance 0
     QCOMPARE(moduleCmds.at(7).Data, 0x1A00u);                                // assigned after the device's two
-    QCOMPARE(result.vSM.at(3).Length, 4.0f); // the two instances; module PDOs do not count at load
+    QCOMPARE(result.vSM.at(3).Length, 6.0f); // the two instances and the default module's PDO
 }
 
 QTEST_APPLESS_MAIN(TestDerive)

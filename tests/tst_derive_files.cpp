@@ -89,6 +89,7 @@ void TestDeriveFiles::syncManagerLengthsOfUsualCases_data()
     QTest::newRow("unnamed mailbox in") << 1 << 1 << 2 << 128.0f;
     QTest::newRow("unnamed outputs") << 1 << 2 << 3 << 2.0f;
     QTest::newRow("unnamed inputs") << 1 << 3 << 4 << 1.0f;
+    QTest::newRow("outputs: receive PDOs only, not the transmit PDO on it") << 2 << 0 << 3 << 1.0f;
 }
 
 void TestDeriveFiles::syncManagerLengthsOfUsualCases()
@@ -98,7 +99,7 @@ void TestDeriveFiles::syncManagerLengthsOfUsualCases()
     QFETCH(int, type);
     QFETCH(float, length);
     const str_FilenameDevice file = fixture("smlengths.xml");
-    QCOMPARE(file.device.size(), 2);
+    QCOMPARE(file.device.size(), 3);
     const str_SM &syncManager = file.device.at(device).vSM.at(sm);
     QCOMPARE(int(syncManager.Smtype), type);
     QCOMPARE(syncManager.Length, length);
@@ -107,7 +108,7 @@ void TestDeriveFiles::syncManagerLengthsOfUsualCases()
 void TestDeriveFiles::optionalPdoIsAssignedNowhere()
 {
     const str_FilenameDevice file = fixture("smlengths.xml");
-    QCOMPARE(file.device.size(), 2);
+    QCOMPARE(file.device.size(), 3);
     const QVector<str_PDOList> &pdos = file.device.first().TxPdo.vpdo;
     QCOMPARE(pdos.size(), 2);
     QCOMPARE(pdos.at(0).IndexAttributes.Index, quint16(0x1a10));
@@ -234,10 +235,11 @@ void TestDeriveFiles::defaultModulesOfADrive()
         moduleCmd(0x1C13, 0, 1, 3, "download pdo 0x1c13  count", "0x3 "),
     };
     COMPARE_COMMANDS(drive.mMailbox.COE.vinitcmd, expectedModule);
-    // At load only the device's own PDOs count: the module PDOs join the lengths when the view refreshes them.
+    // The default modules' PDOs count from the load on: two axes of 2 + 4 bytes out and 2 bytes in, beside the
+    // device's own 2 bytes in.
     QCOMPARE(drive.vSM.at(0).Length, 256.0f);
-    QCOMPARE(drive.vSM.at(2).Length, 0.0f);
-    QCOMPARE(drive.vSM.at(3).Length, 2.0f);
+    QCOMPARE(drive.vSM.at(2).Length, 12.0f);
+    QCOMPARE(drive.vSM.at(3).Length, 6.0f);
 
     // The regeneration after a rebuild gives the load-time list again: nothing virtual, no complete access.
     str_EtherCatDevice rebuilt = drive;

@@ -1,5 +1,8 @@
 // Real vendor files through the whole OXL path: every sample exported, imported and exported again gives the same
 // records, apart from what the format does not carry; every export steps by m_iSize to one END; the dump covers it.
+#include "derive/slotmodules.h"
+#include "derive/smlength.h"
+#include "derive/startupgen.h"
 #include "esi/xmlparsing.h"
 #include "oxl/oxldump.h"
 #include "oxl/oxlexport.h"
@@ -15,6 +18,8 @@ class TestOxlRoundTrip : public QObject
 private slots:
     void samples_data();
     void samples();
+    void samplesExportTheSameOnceShown_data() { samples_data(); }
+    void samplesExportTheSameOnceShown();
 };
 
 namespace {
@@ -127,6 +132,31 @@ void TestOxlRoundTrip::samples()
             QVERIFY2(at >= 0 && at % 16 == 0, qPrintable(QStringLiteral("device %1 module %2").arg(d).arg(m)));
         }
     }
+}
+
+// Showing a device rebuilds its module data, regenerates its module commands and sums its sync-manager lengths
+// again; an export made afterwards carries the same bytes as one made straight after loading.
+void TestOxlRoundTrip::samplesExportTheSameOnceShown()
+{
+    QFETCH(QString, path);
+    if (path.isEmpty())
+        QSKIP("the sample folder is absent");
+    QVector<str_FilenameDevice> loaded;
+    if (esi_load_file(path, loaded).status != EsiLoadResult::Loaded)
+        QSKIP("not a device description");
+    const QByteArray unseen = exportAll(loaded);
+    for (str_EtherCatDevice &device : loaded.first().device) {
+        device_slotmodule_rebuild(device);
+        device_modulestartup_generate(device);
+        device_sm_lengths(device, SmLengthOccasion::Refresh);
+    }
+    const QByteArray shown = exportAll(loaded);
+    const auto unseenRecords = recordWalk(unseen);
+    const auto shownRecords = recordWalk(shown);
+    QCOMPARE(shownRecords.size(), unseenRecords.size());
+    for (int r = 0; r < unseenRecords.size(); ++r)
+        QCOMPARE(shown.mid(shownRecords[r].offset, shownRecords[r].size).toHex(' '),
+                 unseen.mid(unseenRecords[r].offset, unseenRecords[r].size).toHex(' '));
 }
 
 QTEST_GUILESS_MAIN(TestOxlRoundTrip)

@@ -22,6 +22,13 @@ void QtDialogs::warning(QWidget *parent, const QString &title, const QString &te
     QMessageBox::warning(parent, title, text, QMessageBox::Ok);
 }
 
+void QtDialogs::warningWithDetails(QWidget *parent, const QString &title, const QString &text, const QString &details)
+{
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
+    box.setDetailedText(details);
+    box.exec();
+}
+
 void QtDialogs::information(QWidget *parent, const QString &title, const QString &text)
 {
     QMessageBox::information(parent, title, text, QMessageBox::Ok);

@@ -14,6 +14,9 @@ public:
     virtual ~DialogSeam() = default;
 
     virtual void warning(QWidget *parent, const QString &title, const QString &text) = 0;
+    // A warning box whose detailed text (scrollable, behind the box's details button) holds more than its text.
+    virtual void warningWithDetails(QWidget *parent, const QString &title, const QString &text,
+                                    const QString &details) = 0;
     virtual void information(QWidget *parent, const QString &title, const QString &text) = 0;
     virtual void about(QWidget *parent, const QString &title, const QString &text) = 0;
     virtual QMessageBox::StandardButton question(QWidget *parent, const QString &title, const QString &text,
@@ -36,6 +39,8 @@ class QtDialogs : public DialogSeam
 {
 public:
     void warning(QWidget *parent, const QString &title, const QString &text) override;
+    void warningWithDetails(QWidget *parent, const QString &title, const QString &text,
+                            const QString &details) override;
     void information(QWidget *parent, const QString &title, const QString &text) override;
     void about(QWidget *parent, const QString &title, const QString &text) override;
     QMessageBox::StandardButton question(QWidget *parent, const QString &title, const QString &text,

@@ -336,11 +336,15 @@ void MainWindow::reportEsiLoad(const QString &path, const EsiLoadResult &result)
 
 void MainWindow::reportOxlImport(const QString &path, const LoadOutcome &outcome)
 {
-    // What was read before a fault stays; the import's error code is not shown.
-    if (!outcome.opened)
+    const OxlImportResult &result = outcome.oxl;
+    const QString nativePath = QDir::toNativeSeparators(path);
+    if (result.status == OxlImportResult::CannotOpen)
+        DialogSeam::current().warning(this, oxlTitle,
+                                      tr("File open failure again %1:\n Unknown ecoding error.").arg(nativePath));
+    else if (result.status == OxlImportResult::StoppedEarly)
+        // The exports before the fault are imported; the user learns why the rest is missing.
         DialogSeam::current().warning(
-            this, oxlTitle,
-            tr("File open failure again %1:\n Unknown ecoding error.").arg(QDir::toNativeSeparators(path)));
+            this, oxlTitle, tr("The oxl file was not read to its end %1:\n%2\n").arg(nativePath, result.reason));
 }
 
 void MainWindow::reportLoad(const LoadRequest &request, const LoadOutcome &outcome)
@@ -362,7 +366,7 @@ void MainWindow::reportLoad(const LoadRequest &request, const LoadOutcome &outco
 void MainWindow::device_import_triggered()
 {
     const QStringList paths =
-        DialogSeam::current().openFiles(this, tr("文件对话框！"), QStringLiteral("."), tr("XML文件(*xml)"));
+        DialogSeam::current().openFiles(this, tr("文件对话框！"), dialogStart(esiFolderKey), tr("XML文件(*xml)"));
     if (paths.isEmpty()) {
         DialogSeam::current().warning(this, xmlTitle, tr("Please select a xml file to open"));
         DeviceDisplayUpdate();
@@ -370,18 +374,20 @@ void MainWindow::device_import_triggered()
     }
     // The command stops at the first failing file without rebuilding the tree; the files read before it are
     // listed at the next rebuild.
+    rememberFolder(esiFolderKey, paths.first());
     loadFiles(load_requests(paths, LoadRequest::Esi), StopAtFirstFailure);
 }
 
 void MainWindow::on_actionInPort_oxl_triggered()
 {
     const QStringList paths =
-        DialogSeam::current().openFiles(this, tr("文件对话框！"), QStringLiteral("."), tr("OXL文件(*oxl)"));
+        DialogSeam::current().openFiles(this, tr("文件对话框！"), dialogStart(oxlFolderKey), tr("OXL文件(*oxl)"));
     if (paths.isEmpty()) {
         DialogSeam::current().warning(this, oxlTitle, tr("Please select a oxl file to open"));
         DeviceDisplayUpdate();
         return;
     }
+    rememberFolder(oxlFolderKey, paths.first());
     loadFiles(load_requests(paths, LoadRequest::Oxl), ReportEveryFailure);
 }
 

@@ -23,6 +23,8 @@ struct PdoRow;
 struct EsiLoadResult;
 struct LoadOutcome;
 struct LoadRequest;
+struct OxlSaveResult;
+enum class OxlSaveMode;
 
 namespace Ui {
 class MainWindow;
@@ -63,10 +65,14 @@ public:
     void openDroppedFiles(const QStringList &paths);
     // The files named on the command line, relative to the current folder, opened as if dropped.
     void openCommandLineFiles(const QStringList &arguments);
+    // The size and splitter position of the last run, when the program keeps settings.
+    void restoreSettings();
 
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    // Keeps the size and the splitter position for the next run.
+    void closeEvent(QCloseEvent *event) override;
 
 private slots:
     // --- Frame, device list and General tab ---
@@ -166,6 +172,16 @@ private:
     void applyDeviceFilter();
     void connectDeviceTreeKeys();
 
+    // --- Settings kept between runs (mainwindow_settings.cpp) ---
+    static const QString esiFolderKey; // the open command's folder
+    static const QString oxlFolderKey; // the OXL import's and the export's folder
+    // The folder a file dialog used last; empty when none is kept.
+    QString lastFolder(const QString &key) const;
+    void rememberFolder(const QString &key, const QString &chosenPath);
+    // Where a file dialog starts: the last folder (with `fileName` in it, pre-selected), else "." or `fileName`
+    // alone, as without settings.
+    QString dialogStart(const QString &key, const QString &fileName = QString()) const;
+
     // --- Loading files (mainwindow_load.cpp) ---
     enum LoadFailureRule
     {
@@ -233,15 +249,15 @@ private:
     // After a module was inserted or deleted: rebuild the module data and refill every view showing it.
     void refreshAfterModuleChange();
 
-    // --- CoE tab members ---
-    // The data types being expanded on the way down to the current one; a type never expands inside itself.
-    QVector<QByteArray> coe_expanding_types;
-
     // --- Export members ---
-    // The controller's limits, checked on the ticked devices before the export; each violation is warned.
+    // The controller's limits, checked on the ticked devices before the export: one warning box as it is, several
+    // in one box.
     void warnExportLimits(const QVector<QPair<int, int>> &positions);
-    // Opens the chosen OXL file, asking whether to overwrite or append when it exists; nullptr when it did not open
-    // (after the box that says why) or the user declined.
-    FILE *openOxlForExport(const QString &path);
-    void writeOxlDump(const QString &oxlPath);
+    // Asks whether to overwrite or append when the chosen OXL file exists; false when it may not be written (after
+    // the box that says so) or the user declined.
+    bool askExportMode(const QString &path, OxlSaveMode *mode);
+    // The box for a failed save; nothing for a successful one.
+    void warnSaveFailure(const OxlSaveResult &result);
+    // The status bar's note on a finished export: how many devices went into which file, and its size.
+    void showExportDone(const QString &path, int devices);
 };

@@ -1,12 +1,17 @@
 #include "tests/gui/guisupport.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QMenu>
 #include <QMimeData>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTest>
+#include <QThread>
 #include <QTreeWidget>
 
 #include <QDateTime>
@@ -16,6 +21,75 @@
 #include "model/xmlparsing.h"
 #include "oxl/oxlexport.h"
 #include "oxl/oxlfile.h"
+
+namespace {
+// What a test that met `widget` needs to know: its class, its title and what it says.
+QString describeBlocking(QWidget *widget)
+{
+    QString says;
+    if (auto *box = qobject_cast<QMessageBox *>(widget)) {
+        says = box->text().trimmed();
+    } else if (auto *menu = qobject_cast<QMenu *>(widget)) {
+        QStringList entries;
+        for (QAction *entry : menu->actions())
+            entries << entry->text();
+        says = entries.join(QLatin1String(", "));
+    }
+    return QStringLiteral("%1 \"%2\": %3")
+        .arg(QLatin1String(widget->metaObject()->className()), widget->windowTitle(), says);
+}
+
+void closeBlocking(QWidget *widget)
+{
+    if (auto *dialog = qobject_cast<QDialog *>(widget))
+        dialog->reject(); // also a message box whose only button is OK, which ignores a close
+    else
+        widget->close();
+}
+} // namespace
+
+RealDialogWatch::RealDialogWatch()
+{
+    QObject::connect(&m_timer, &QTimer::timeout, [this] { check(); });
+    m_timer.start(20);
+}
+
+QWidget *RealDialogWatch::blockingWidget() const
+{
+    // The tests run outside any event loop; a nested one means something blocks in exec().
+    if (QThread::currentThread()->loopLevel() == 0)
+        return nullptr;
+    for (QWidget *candidate : {QApplication::activePopupWidget(), QApplication::activeModalWidget()}) {
+        // A progress dialog waits for no answer: it goes when the work it shows ends.
+        if (candidate && candidate->isVisible() && !qobject_cast<QProgressDialog *>(candidate) &&
+            !m_met.contains(candidate))
+            return candidate;
+    }
+    return nullptr;
+}
+
+void RealDialogWatch::check()
+{
+    QWidget *blocking = blockingWidget();
+    if (!blocking)
+        return;
+    m_met.append(blocking);
+    // Dealt with from a timer of its own: should that block too (a box opened by a menu entry), this timer is
+    // still free to meet the next dialog.
+    QTimer::singleShot(0, &m_timer, [this, widget = QPointer<QWidget>(blocking)] {
+        if (widget)
+            settle(widget);
+    });
+}
+
+void RealDialogWatch::settle(QWidget *blocking)
+{
+    if (expected && expected(blocking))
+        return;
+    const QString met = describeBlocking(blocking);
+    closeBlocking(blocking);
+    QTest::qFail(qPrintable(QStringLiteral("met an unexpected ") + met), __FILE__, __LINE__);
+}
 
 FakeDialogs::FakeDialogs()
 {
@@ -42,6 +116,11 @@ void FakeDialogs::warning(QWidget *, const QString &title, const QString &text)
     shown.append({QStringLiteral("warning"), title, text});
 }
 
+void FakeDialogs::warningWithDetails(QWidget *, const QString &title, const QString &text, const QString &details)
+{
+    shown.append({QStringLiteral("warning"), title, text, details});
+}
+
 void FakeDialogs::information(QWidget *, const QString &title, const QString &text)
 {
     shown.append({QStringLiteral("information"), title, text});
@@ -60,15 +139,15 @@ QMessageBox::StandardButton FakeDialogs::question(QWidget *, const QString &titl
     return questionAnswers.isEmpty() ? defaultButton : questionAnswers.takeFirst();
 }
 
-QStringList FakeDialogs::openFiles(QWidget *, const QString &caption, const QString &, const QString &filter)
+QStringList FakeDialogs::openFiles(QWidget *, const QString &caption, const QString &dir, const QString &filter)
 {
-    shown.append({QStringLiteral("open"), caption, caption + QLatin1Char('\n') + filter});
+    shown.append({QStringLiteral("open"), caption, caption + QLatin1Char('\n') + filter, QString(), dir});
     return openAnswers.isEmpty() ? QStringList() : openAnswers.takeFirst();
 }
 
-QString FakeDialogs::saveFile(QWidget *, const QString &caption, const QString &, const QString &filter)
+QString FakeDialogs::saveFile(QWidget *, const QString &caption, const QString &dir, const QString &filter)
 {
-    shown.append({QStringLiteral("save"), caption, caption + QLatin1Char('\n') + filter});
+    shown.append({QStringLiteral("save"), caption, caption + QLatin1Char('\n') + filter, QString(), dir});
     return saveAnswers.isEmpty() ? QString() : saveAnswers.takeFirst();
 }
 

@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QScopeGuard>
+#include <QSettings>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -81,6 +83,7 @@ private slots:
     void splitterHoldsTreeAndTabs();
     void keysShowTheCurrentItem();
     void spaceSpreadsTheMark();
+    void settingsKeepFoldersSizeAndSplitter();
 
 private:
     template <typename T> T *child(const char *name) const
@@ -293,6 +296,50 @@ void TestDeviceLibrary::spaceSpreadsTheMark()
     QTest::keyClick(tree(), Qt::Key_Space);
     QCOMPARE(terminals->child(0)->checkState(0), Qt::Checked);
     QCOMPARE(terminals->checkState(0), Qt::PartiallyChecked);
+}
+
+void TestDeviceLibrary::settingsKeepFoldersSizeAndSplitter()
+{
+    // Without a program name (as in every other test) the dialogs start where they always did.
+    dialogs->openAnswers << QStringList{gui::testData(QStringLiteral("gui/one_device.xml"))};
+    window->findChild<QAction *>(QStringLiteral("actionimport"))->trigger();
+    QCOMPARE(dialogs->shown.last().dir, QStringLiteral("."));
+
+    QTemporaryDir settingsDir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+    QCoreApplication::setOrganizationName(QStringLiteral("Ostrel test"));
+    const auto forgetName = qScopeGuard([] { QCoreApplication::setOrganizationName(QString()); });
+    QTemporaryDir exportDir;
+
+    dialogs->openAnswers << QStringList{gui::testData(QStringLiteral("gui/three_devices.xml"))};
+    window->findChild<QAction *>(QStringLiteral("actionimport"))->trigger();
+    dialogs->saveAnswers << exportDir.filePath(QStringLiteral("first.oxl"));
+    window->findChild<QAction *>(QStringLiteral("actionexport"))->trigger();
+    window->resize(1500, 900);
+    child<QSplitter>("MainSplitter")->setSizes({400, 1100});
+    const QList<int> splitterSizes = child<QSplitter>("MainSplitter")->sizes();
+    window->close();
+
+    window = std::make_unique<MainWindow>();
+    window->restoreSettings();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QCOMPARE(window->size(), QSize(1500, 900));
+    QCOMPARE(child<QSplitter>("MainSplitter")->sizes(), splitterSizes);
+    dialogs->clear();
+    window->findChild<QAction *>(QStringLiteral("actionimport"))->trigger();
+    window->findChild<QAction *>(QStringLiteral("actionInPort_oxl"))->trigger();
+    dialogs->saveAnswers << QString();
+    window->findChild<QAction *>(QStringLiteral("actionexport"))->trigger();
+    QStringList starts;
+    for (const FakeDialogs::Shown &shown : dialogs->shown) {
+        if (!shown.dir.isEmpty())
+            starts << shown.kind + QLatin1Char(' ') + shown.dir;
+    }
+    QCOMPARE(starts,
+             QStringList({QStringLiteral("open ") + gui::testData(QStringLiteral("gui")),
+                          QStringLiteral("open ") + exportDir.path(),
+                          QStringLiteral("save ") + exportDir.filePath(QStringLiteral("Beckhoff EL1xxx-0x00"))}));
 }
 
 QTEST_MAIN(TestDeviceLibrary)

@@ -5,14 +5,18 @@
 #include "oxl/oxlimport.h"
 #include "tests/gui/guisupport.h"
 #include "tests/gui/guisupport_tabs.h"
+#include "tests/tst_oxlsupport.h"
 #include "ui/mainwindow.h"
 #include "ui/pdoeditwin.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -109,6 +113,19 @@ struct_InitCmd someCommand()
     return command;
 }
 
+// The bytes of an exported OXL file with the moment of export (the DeviceMoreInfo date and time) blanked.
+QByteArray withoutExportTime(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes = file.readAll();
+    for (const RecordSpan &record : recordWalk(bytes))
+        if (record.type == OXL_ITEM_DeviceMoreInfo)
+            bytes.replace(record.offset + 8, 8, QByteArray(8, '\0'));
+    return bytes;
+}
+
 } // namespace
 
 class TestExport : public QObject
@@ -124,15 +141,19 @@ private slots:
     void writesTickedDevicesAndDump();
     void limitWarningsLetTheExportGoOn_data();
     void limitWarningsLetTheExportGoOn();
+    void severalWarningsInOneBox();
+    void statusBarTellsTheFinishedExport();
     void overwriteQuestion_data();
     void overwriteQuestion();
     void failingWritesAreReported();
     void moreFilesThanTheTreeShows();
     void esiToOxlAndBack();
     void realModularDriveConfiguresAndExports();
+    void realDriveExportsTheSameOnceShown();
 
 private:
     void exportTo(const QString &path);
+    void openAlone(const QString &esi);
     QString out(const char *name) const { return dir->filePath(QLatin1String(name)); }
     QTreeWidget *deviceTree() { return window->findChild<QTreeWidget *>(QStringLiteral("DeviceTree")); }
 
@@ -163,6 +184,15 @@ void TestExport::exportTo(const QString &path)
 {
     dialogs->saveAnswers << path;
     window->findChild<QAction *>(QStringLiteral("actionexport"))->trigger();
+}
+
+// Opens the ESI file through "Open xml(打开ESI)" as the only loaded file.
+void TestExport::openAlone(const QString &esi)
+{
+    gui::resetModel();
+    window->DeviceDisplayUpdate();
+    dialogs->openAnswers << QStringList{esi};
+    window->findChild<QAction *>(QStringLiteral("actionimport"))->trigger();
 }
 
 void TestExport::nothingTickedOnlyWarns()
@@ -215,24 +245,22 @@ void TestExport::realSaveDialogLeavesExistingFilesToTheQuestion()
     QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
     Qt::WindowModality modality = Qt::NonModal;
     QStringList filters, selected;
-    QTimer poll;
-    connect(&poll, &QTimer::timeout, this, [&] {
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            auto *dialog = qobject_cast<QFileDialog *>(widget);
-            if (!dialog || !dialog->isVisible())
-                continue;
-            seen = dialog;
-            confirmsOverwrite = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
-            mode = dialog->acceptMode();
-            modality = dialog->windowModality();
-            filters = dialog->nameFilters();
-            selected = dialog->selectedFiles();
-            dialog->reject();
-        }
-    });
-    poll.start(10);
+    // Anything but the save dialog (a message box of a faulty export) is closed and fails the test.
+    dialogs->watch.expected = [&](QWidget *widget) {
+        auto *dialog = qobject_cast<QFileDialog *>(widget);
+        if (!dialog)
+            return false;
+        seen = dialog;
+        confirmsOverwrite = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+        mode = dialog->acceptMode();
+        modality = dialog->windowModality();
+        filters = dialog->nameFilters();
+        selected = dialog->selectedFiles();
+        dialog->reject();
+        return true;
+    };
     window->findChild<QAction *>(QStringLiteral("actionexport"))->trigger();
-    poll.stop();
+    dialogs->watch.expected = nullptr;
     DialogSeam::install(dialogs);
 
     QVERIFY(seen);
@@ -312,6 +340,45 @@ void TestExport::limitWarningsLetTheExportGoOn()
     QCOMPARE(importOxl(out("limits.oxl")).value(0).device.size(), 3);
 }
 
+void TestExport::severalWarningsInOneBox()
+{
+    struct_FilenameDevice file = exportFile();
+    for (int device : {0, 2})
+        file.device[device].vSM.append(syncManager(4, 0));
+    file.device[1].Mailbox.COE.InitCmd.vinitcmd = QVector<struct_InitCmd>(255, someCommand());
+    g_xmlfiledevices = {file};
+    window->DeviceDisplayUpdate();
+    exportTo(out("several.oxl"));
+
+    const QString tooManySms = QStringLiteral("存在设备sm通道大于4个，控制器不支持sm 大于4个以上。请谨慎操作 %1:\n");
+    const QString tooManyCommands = QStringLiteral("设备的startup启动项超过254个。固件必须升级大于20240929 %1:\n");
+    QCOMPARE(boxes(*dialogs), QStringList({QStringLiteral("xml parser|") + tooManySms.arg(QLatin1String("Device A")) +
+                                               QStringLiteral("and 2 more"),
+                                           QStringLiteral("|\noxl files(*.oxl )")}));
+    QCOMPARE(dialogs->shown.first().kind, QStringLiteral("warning"));
+    QCOMPARE(dialogs->shown.first().details, tooManySms.arg(QLatin1String("Device A")) +
+                                                 tooManyCommands.arg(QLatin1String("Device B")) +
+                                                 tooManySms.arg(QLatin1String("Device C")));
+    // After OK the export goes on as with a single warning.
+    QCOMPARE(productCodes(importOxl(out("several.oxl")).value(0)), (QVector<std::uint32_t>{0x11, 0x22, 0x33}));
+}
+
+void TestExport::statusBarTellsTheFinishedExport()
+{
+    auto *statusBar = window->findChild<QStatusBar *>(QStringLiteral("statusbar"));
+    QVERIFY(statusBar);
+    exportTo(QString()); // cancelled: nothing to tell
+    QVERIFY(statusBar->currentMessage().isEmpty());
+
+    gui::clickCheckBox(deviceTree(), deviceTree()->topLevelItem(0)->child(1));
+    const QString path = out("told.oxl");
+    exportTo(path);
+    const qint64 size = QFileInfo(path).size();
+    QVERIFY(size > 0);
+    QCOMPARE(statusBar->currentMessage(),
+             QStringLiteral("2 devices exported to %1 (%2 bytes)").arg(QDir::toNativeSeparators(path)).arg(size));
+}
+
 void TestExport::overwriteQuestion_data()
 {
     QTest::addColumn<int>("answer");
@@ -350,13 +417,30 @@ void TestExport::failingWritesAreReported()
     QCOMPARE(boxes(*dialogs).last(), QStringLiteral("xml parser|File write failure %1:\n Unknown ecoding error.")
                                          .arg(QDir::toNativeSeparators(missingFolder)));
 
+    // An append ("No") onto a file that is no complete OXL file is refused with the reason; the file stays as it was.
+    const QString notOxl = out("notes.oxl");
+    QFile notes(notOxl);
+    QVERIFY(notes.open(QIODevice::WriteOnly));
+    notes.write("not an oxl file\n");
+    notes.close();
+    dialogs->clear();
+    dialogs->questionAnswers << QMessageBox::No;
+    exportTo(notOxl);
+    QCOMPARE(boxes(*dialogs).last(),
+             QStringLiteral("xml parser|File write failure %1:\nnot a complete OXL file (%2 at byte 0); nothing "
+                            "appended\n")
+                 .arg(QDir::toNativeSeparators(notOxl), OXL_malformed_head_text()));
+    QVERIFY(notes.open(QIODevice::ReadOnly));
+    QCOMPARE(notes.readAll(), QByteArray("not an oxl file\n"));
+
+    // A device is no file to replace: refused before anything is written.
     if (!QFileInfo(QStringLiteral("/dev/full")).isWritable())
-        QSKIP("needs /dev/full, a device every write to fails");
+        QSKIP("needs /dev/full");
     dialogs->clear();
     dialogs->questionAnswers << QMessageBox::Yes;
     exportTo(QStringLiteral("/dev/full"));
     QCOMPARE(boxes(*dialogs).mid(1), strings({"xml parser|The file already exists\nYes is cover，No is Additional?",
-                                              "xml parser|File write failure /dev/full:\n Unknown ecoding error."}));
+                                              "xml parser|File write failure /dev/full:\nnot a regular file\n"}));
 }
 
 void TestExport::moreFilesThanTheTreeShows()
@@ -463,10 +547,7 @@ void TestExport::realModularDriveConfiguresAndExports()
     const QString esi = QStringLiteral(OXL_ESI_SAMPLES_DIR "/ETG2001_ModulesSlots_CiA402.xml");
     if (!QFile::exists(esi))
         QSKIP("the sample ESI files are not here");
-    gui::resetModel();
-    window->DeviceDisplayUpdate();
-    dialogs->openAnswers << QStringList{esi};
-    window->findChild<QAction *>(QStringLiteral("actionimport"))->trigger();
+    openAlone(esi);
     QCOMPARE(g_xmlfiledevices.size(), 1);
     gui::clickItem(deviceTree(), deviceTree()->topLevelItem(0)->child(0));
     struct_EtherCatDevice &device = g_xmlfiledevices[0].device[0];
@@ -498,6 +579,30 @@ void TestExport::realModularDriveConfiguresAndExports()
     QCOMPARE(imported[0].device.size(), 1);
     QCOMPARE(imported[0].device[0].m_iDeviceType, std::uint16_t(2));
     QCOMPARE(imported[0].device[0].Mailbox.COE.InitCmd.vinitcmd.size(), coeCommands);
+}
+
+void TestExport::realDriveExportsTheSameOnceShown()
+{
+    const QString esi = QStringLiteral(OXL_ESI_SAMPLES_DIR "/ETG2001_ModulesSlots_CiA402.xml");
+    if (!QFile::exists(esi))
+        QSKIP("the sample ESI files are not here");
+    openAlone(esi);
+    QCOMPARE(g_xmlfiledevices.size(), 1);
+    // The axes of "DS402 Antrieb" hold their default modules from the load on, and so do its process-data sync
+    // managers: 12 bytes each way, not 0.
+    const struct_EtherCatDevice &drive = g_xmlfiledevices[0].device[0];
+    QCOMPARE(drive.vSM.at(2).Length, 12.0f);
+    QCOMPARE(drive.vSM.at(3).Length, 12.0f);
+
+    exportTo(out("unseen.oxl"));
+    QTreeWidgetItem *file = deviceTree()->topLevelItem(0);
+    for (int d = 0; d < file->childCount(); ++d)
+        gui::clickItem(deviceTree(), file->child(d));
+    exportTo(out("shown.oxl"));
+    QCOMPARE(dialogs->messages(), QStringList());
+    const QByteArray unseen = withoutExportTime(out("unseen.oxl"));
+    QVERIFY(!unseen.isEmpty());
+    QCOMPARE(withoutExportTime(out("shown.oxl")).toHex(' '), unseen.toHex(' '));
 }
 
 QTEST_MAIN(TestExport)
