@@ -59,6 +59,7 @@ void MainWindow::device_CoE_display()
         device_datatypeScan(pattern, object.Type, row);
         row->setExpanded(true);
     }
+    fitCoeColumns();
 }
 
 void MainWindow::device_datatypeScan(const QString &indexstr, const QByteArray &Type, QTreeWidgetItem *item)
@@ -130,4 +131,16 @@ int MainWindow::device_datatypeSize(const QByteArray &Type)
         }
     }
     return 0;
+}
+
+void MainWindow::fitCoeColumns()
+{
+    // "0x1c12:01" and "STRING(32)" say what a row is only whole: the index and type columns grow to their texts and
+    // keep their width from one device to the next, so the columns do not jump while the user goes through a list.
+    QTreeWidget *tree = ui->CoeTree;
+    for (const int column : {IndexColumn, TypeColumn}) {
+        const int shown = tree->columnWidth(column);
+        tree->resizeColumnToContents(column);
+        tree->setColumnWidth(column, std::max(shown, tree->columnWidth(column)));
+    }
 }
