@@ -1,6 +1,7 @@
 #include "cli/inputfiles.h"
 
 #include "cli/report.h"
+#include "cli/standardinput.h"
 #include "esi/xmlparsing.h"
 #include "oxl/oxlimport.h"
 
@@ -47,6 +48,8 @@ InputKind inputKindOf(const QString &path)
 
 QString loadInputFile(const QString &path, QVector<struct_FilenameDevice> &files)
 {
+    if (isStandardInput(path))
+        return loadStandardInput(files);
     switch (inputKindOf(path)) {
     case InputKind::Esi:
         return loadEsiFile(path, files);

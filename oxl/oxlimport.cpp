@@ -128,28 +128,6 @@ bool applyPdo(OxlByteReader &reader, std::uint32_t type, str_EtherCatDevice &dev
     return true;
 }
 
-// How many commands a CoE record holds. A count byte below 255 is the true number. 255 stands for "255 or more":
-// then the commands fill the record up to its complete-access block, whose length is the data length of the
-// complete-access commands read so far.
-std::size_t coeCommandCount(const struct_OXL_COE &head, const OxlByteReader &reader)
-{
-    const std::size_t elementSize = oxlWireSize<struct_OXL_InitCmd>();
-    if (head.m_iInitCmdCount < 255)
-        return boundedCount(head.m_iInitCmdCount, reader, elementSize);
-    OxlByteReader probe = reader;
-    std::size_t count = 0;
-    std::size_t block = 0;
-    struct_OXL_InitCmd cmd;
-    while (probe.remaining() >= elementSize + block && probe.get(cmd)) {
-        ++count;
-        if (cmd.bIfCA == 1)
-            block += cmd.DataBytes;
-    }
-    if (block > reader.remaining() - count * elementSize)
-        --count; // the last command's own block would reach past the record: it was a block word
-    return count;
-}
-
 // The block after the commands holds the values of the complete-access commands in order, DataBytes each. They are
 // given back to their commands only when the block has exactly that length; otherwise the lists stay empty.
 void applyCompleteAccessBlock(OxlByteReader &reader, QVector<struct_InitCmd> &commands, int first)
@@ -190,7 +168,7 @@ bool applyCoe(OxlByteReader &reader, str_EtherCatDevice &device)
     attributes.DiagHistory = head.m_bDiagHistory != 0;
     auto &commands = device.Mailbox.COE.InitCmd.vinitcmd;
     const int first = commands.size();
-    for (const auto &element : readElements<struct_OXL_InitCmd>(reader, coeCommandCount(head, reader))) {
+    for (const auto &element : readElements<struct_OXL_InitCmd>(reader, OXL_coe_command_count(head, reader))) {
         struct_InitCmd cmd;
         cmd.Transition = NMTOKEN(element.Transition);
         cmd.Index = element.Index;
@@ -416,6 +394,28 @@ bool applyRecord(const unsigned char *aOxlBuf, std::size_t size, const Catalogue
 }
 
 } // namespace
+
+// How many commands a CoE record holds. A count byte below 255 is the true number. 255 stands for "255 or more":
+// then the commands fill the record up to its complete-access block, whose length is the data length of the
+// complete-access commands read so far.
+std::size_t OXL_coe_command_count(const struct_OXL_COE &head, const OxlByteReader &reader)
+{
+    const std::size_t elementSize = oxlWireSize<struct_OXL_InitCmd>();
+    if (head.m_iInitCmdCount < 255)
+        return boundedCount(head.m_iInitCmdCount, reader, elementSize);
+    OxlByteReader probe = reader;
+    std::size_t count = 0;
+    std::size_t block = 0;
+    struct_OXL_InitCmd cmd;
+    while (probe.remaining() >= elementSize + block && probe.get(cmd)) {
+        ++count;
+        if (cmd.bIfCA == 1)
+            block += cmd.DataBytes;
+    }
+    if (block > reader.remaining() - count * elementSize)
+        --count; // the last command's own block would reach past the record: it was a block word
+    return count;
+}
 
 bool device_oxlupdatexmldata(str_FilenameDevice *pxmlfile, const unsigned char *aOxlBuf, std::size_t size,
                              str_EtherCatDevice *device, str_commentmodule *module)

@@ -3,6 +3,7 @@
 // entry whose devices and module catalogue are rebuilt from the records, as far as the records carry them.
 
 #include "model/xmlparsing.h"
+#include "oxl/oxlformat.h"
 
 #include <QString>
 #include <QVector>
@@ -42,3 +43,7 @@ OxlImportResult OXL_import_file(const QString &path, QVector<str_FilenameDevice>
 // kind the import passes over or too short for its head.
 bool device_oxlupdatexmldata(str_FilenameDevice *pxmlfile, const unsigned char *aOxlBuf, std::size_t size,
                              str_EtherCatDevice *device, str_commentmodule *module);
+
+// How many commands the CoE record whose head was just read from `reader` holds (`reader` ends with the record): the
+// count byte, or for 255 ("255 or more") as many as fit before the complete-access block.
+std::size_t OXL_coe_command_count(const struct_OXL_COE &head, const OxlByteReader &reader);
