@@ -34,6 +34,11 @@ bool parseCommandArguments(const QStringList &arguments, int accepted, CommandAr
             parsed->append = true;
         } else if ((accepted & CommandArguments::Json) && argument == QLatin1String("--json")) {
             parsed->json = true;
+        } else if ((accepted & CommandArguments::Quiet) &&
+                   (argument == QLatin1String("-q") || argument == QLatin1String("--quiet"))) {
+            parsed->quiet = true;
+        } else if ((accepted & CommandArguments::WithTime) && argument == QLatin1String("--with-time")) {
+            parsed->withTime = true;
         } else if ((accepted & CommandArguments::Output) &&
                    (argument == QLatin1String("-o") || argument == QLatin1String("--output"))) {
             if (++i == arguments.size()) {

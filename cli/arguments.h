@@ -8,15 +8,19 @@ struct CommandArguments
 {
     enum Option
     {
-        Output = 1, // -o FILE, -oFILE, --output FILE, --output=FILE
-        Append = 2, // --append
-        Json = 4,   // --json
+        Output = 1,    // -o FILE, -oFILE, --output FILE, --output=FILE
+        Append = 2,    // --append
+        Json = 4,      // --json
+        Quiet = 8,     // -q, --quiet: no warnings
+        WithTime = 16, // --with-time
     };
 
     QStringList files;
     QString output;
     bool append = false;
     bool json = false;
+    bool quiet = false;
+    bool withTime = false;
     bool help = false; // -h or --help
 };
 

@@ -1,14 +1,18 @@
 #include "cli/commands.h"
 
 #include "cli/arguments.h"
+#include "cli/check.h"
+#include "cli/commandsupport.h"
 #include "cli/devicelist.h"
 #include "cli/inputfiles.h"
 #include "cli/jsonwriter.h"
 #include "cli/modeljson.h"
 #include "cli/report.h"
+#include "cli/standardinput.h"
 #include "oxl/oxldump.h"
 #include "oxl/oxlexport.h"
 #include "oxl/oxlfile.h"
+#include "oxl/oxlformat.h"
 #include "oxl/oxlsave.h"
 
 #include <QDateTime>
@@ -30,13 +34,21 @@ Commands:
   dump FILE.oxl                         print the text dump of an OXL file
   list [--json] FILE...                 list the files and their devices
   show --json FILE...                   print the whole device model as JSON
+  records [--json] FILE.oxl...          print every record of OXL files, field by field
+  check FILE...                         warn about what the controller or the program cannot take
+  diff [--with-time] [--json] A B       compare two configurations (ESI or OXL) device by device
 
 A FILE whose extension contains "xml" (in any case) is read as an ESI file and completed by the derivation
 steps; one whose extension contains "oxl" is imported as an OXL file and gives one entry per export it holds
-(an export cut off before its END record gives none). Errors go to standard error. Exit status: 0 success,
-1 a file could not be read or written, 2 usage error.
+(an export cut off before its END record gives none). "-" reads standard input: an ESI file when it starts with
+"<", else an OXL file. Errors go to standard error. Exit status: 0 success, 1 a file could not be read or
+written, 2 usage error, 3 check found warnings or diff found differences.
 
-Run "oxltool COMMAND --help" for the details of a command.
+Options:
+  -V, --version  print the program's name and version
+  -h, --help     show this help
+
+Run "oxltool help COMMAND" or "oxltool COMMAND --help" for the details of a command.
 )";
 
 const char exportHelp[] = R"(Usage: oxltool export -o OUT.oxl [--append] FILE...
@@ -64,7 +76,8 @@ const char dumpHelp[] = R"(Usage: oxltool dump FILE.oxl
 
 Prints the text dump of FILE.oxl to standard output: the text an export writes into OUT.oxl.txt, the version
 line and then, for every record of the file, a head line with its type, length and kind and a line of its
-32-bit words in hexadecimal.
+32-bit words in hexadecimal. A file that cannot be read to a clean end (a malformed record head, or cut off
+before the END record of its last export) is dumped as far as it goes, and the status is 1.
 
 Options:
   -h, --help  show this help
@@ -94,31 +107,6 @@ Options:
   -h, --help  show this help
 )";
 
-void printHelp(const char *text)
-{
-    std::fputs(text, stdout);
-}
-
-// Parses a subcommand's arguments; returns -1 when the subcommand should go on, else the exit status to end with.
-int parseOrExit(const QString &command, const QStringList &arguments, int accepted, const char *help,
-                CommandArguments *parsed)
-{
-    QString error;
-    if (!parseCommandArguments(arguments, accepted, parsed, &error)) {
-        reportUsageError(command, error);
-        return ExitUsage;
-    }
-    if (parsed->help) {
-        printHelp(help);
-        return ExitSuccess;
-    }
-    if (parsed->files.isEmpty()) {
-        reportUsageError(command, QStringLiteral("no input file given"));
-        return ExitUsage;
-    }
-    return -1;
-}
-
 // The moment written into the export: SOURCE_DATE_EPOCH (seconds since 1970, UTC) when set, else now, local.
 bool exportTime(QDateTime *time)
 {
@@ -137,11 +125,6 @@ bool exportTime(QDateTime *time)
     }
     *time = QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
     return true;
-}
-
-QString writeFailure()
-{
-    return QStringLiteral("File write failure: %1").arg(lastSystemError());
 }
 
 // A signal during the export undoes the unfinished save before the program ends as the signal asks.
@@ -171,38 +154,17 @@ bool saveExport(const CommandArguments &parsed, const QVector<struct_FilenameDev
     return result.ok();
 }
 
-// Dumps the OXL file `oxlStream` into `out`, reporting a malformed record of `oxlPath`.
+// Dumps the OXL file `oxlStream` into `out` as far as it can be read; false, with the reason reported, when the file
+// cannot be read to a clean end (a read error, a malformed record head, a cut-off end).
 bool dumpOxlStream(FILE *out, FILE *oxlStream, const QString &oxlPath)
 {
     int errorCode = 0;
-    if (OXL_write_log_devices(out, oxlStream, &errorCode))
+    OXL_write_log_devices(out, oxlStream, &errorCode);
+    const OxlFileShape shape = OXL_file_shape(oxlStream);
+    if (shape.status == OxlFileShape::Complete)
         return true;
-    reportFileError(oxlPath, malformedOxlRecordText() + QStringLiteral("; the dump stops there"));
+    reportFileError(oxlPath, OXL_file_shape_text(shape));
     return false;
-}
-
-bool writeToStandardOutput(const QByteArray &text)
-{
-    return std::fwrite(text.constData(), 1, text.size(), stdout) == size_t(text.size());
-}
-
-// Runs `write` with a JSON writer on standard output; false when a write failed.
-template <typename Write> bool writeJsonToStandardOutput(Write write)
-{
-    QFile out;
-    out.open(stdout, QIODevice::WriteOnly);
-    JsonWriter json(&out);
-    write(json);
-    return json.finish() && out.flush();
-}
-
-int finishStandardOutput(bool written)
-{
-    if (!written || std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        reportFileError(QStringLiteral("standard output"), writeFailure());
-        return ExitFailure;
-    }
-    return ExitSuccess;
 }
 
 } // namespace
@@ -219,6 +181,18 @@ int runOxlTool(const QStringList &arguments)
         return runList(rest);
     if (command == QLatin1String("show"))
         return runShow(rest);
+    if (command == QLatin1String("records"))
+        return runRecords(rest);
+    if (command == QLatin1String("check"))
+        return runCheck(rest);
+    if (command == QLatin1String("diff"))
+        return runDiff(rest);
+    if (command == QLatin1String("-V") || command == QLatin1String("--version")) {
+        std::printf("oxltool (Ostrel Xml Parser) %s\n", OXL_VERSION_TEXT);
+        return finishStandardOutput(true);
+    }
+    if (command == QLatin1String("help") && rest.size() == 1)
+        return runOxlTool({rest.first(), QStringLiteral("--help")});
     if (command == QLatin1String("-h") || command == QLatin1String("--help") || command == QLatin1String("help")) {
         printHelp(programHelp);
         return ExitSuccess;
@@ -233,7 +207,8 @@ int runExport(const QStringList &arguments)
     const QString command = QStringLiteral("export");
     CommandArguments parsed;
     const int status =
-        parseOrExit(command, arguments, CommandArguments::Output | CommandArguments::Append, exportHelp, &parsed);
+        parseOrExit(command, arguments, CommandArguments::Output | CommandArguments::Append | CommandArguments::Quiet,
+                    exportHelp, &parsed);
     if (status >= 0)
         return status;
     if (parsed.output.isEmpty()) {
@@ -246,6 +221,9 @@ int runExport(const QStringList &arguments)
     QVector<struct_FilenameDevice> files;
     if (!loadInputFiles(parsed.files, files))
         return ExitFailure;
+    // As the window does: the controller's warnings first, then the export all the same.
+    if (!parsed.quiet)
+        printExportWarnings(stderr, files);
     return saveExport(parsed, files, time) ? ExitSuccess : ExitFailure;
 }
 
@@ -261,7 +239,7 @@ int runDump(const QStringList &arguments)
         return ExitUsage;
     }
     const QString path = parsed.files.first();
-    FILE *oxlStream = OXL_open_file(path, "rb");
+    FILE *oxlStream = openOxlInput(path);
     if (!oxlStream) {
         reportFileError(path, QStringLiteral("cannot be read: %1").arg(lastSystemError()));
         return ExitFailure;

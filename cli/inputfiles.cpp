@@ -1,13 +1,11 @@
 #include "cli/inputfiles.h"
 
 #include "cli/report.h"
+#include "cli/standardinput.h"
 #include "esi/xmlparsing.h"
-#include "oxl/oxlfile.h"
 #include "oxl/oxlimport.h"
 
 #include <QFileInfo>
-
-#include <cstdio>
 
 namespace {
 
@@ -32,17 +30,7 @@ QString loadEsiFile(const QString &path, QVector<struct_FilenameDevice> &files)
 
 QString loadOxlFile(const QString &path, QVector<struct_FilenameDevice> &files)
 {
-    FILE *stream = OXL_open_file(path, "rb");
-    if (!stream)
-        return QStringLiteral("cannot be read: %1").arg(lastSystemError());
-    int errorCode = 0;
-    const bool imported = device_writeoxltodevices(stream, path, files, &errorCode);
-    std::fclose(stream);
-    if (imported)
-        return QString();
-    if (errorCode == -2)
-        return malformedOxlRecordText();
-    return QStringLiteral("cannot be imported (error code %1)").arg(errorCode);
+    return OXL_import_file(path, files).reason;
 }
 
 } // namespace
@@ -60,6 +48,8 @@ InputKind inputKindOf(const QString &path)
 
 QString loadInputFile(const QString &path, QVector<struct_FilenameDevice> &files)
 {
+    if (isStandardInput(path))
+        return loadStandardInput(files);
     switch (inputKindOf(path)) {
     case InputKind::Esi:
         return loadEsiFile(path, files);

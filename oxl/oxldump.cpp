@@ -8,62 +8,6 @@
 
 namespace {
 
-const char *kindText(std::int32_t type)
-{
-    switch (type) {
-    case OXL_ITEM_General:
-        return " General \r\n  0x";
-    case OXL_ITEM_SM:
-        return " SM \r\n  0x";
-    case OXL_ITEM_DC:
-        return " DC \r\n  0x";
-    case OXL_ITEM_RxPdo:
-        return " RxPdo \r\n  0x";
-    case OXL_ITEM_TxPdo:
-        return " TxPdo \r\n  0x";
-    case OXL_ITEM_EoE:
-        return " EoE \r\n  0x";
-    case OXL_ITEM_CoE:
-        return " CoE \r\n  0x";
-    case OXL_ITEM_Slot:
-        return " Slot \r\n  0x";
-    case OXL_ITEM_EEPROM:
-        return " EEPROM \r\n  0x";
-    case OXL_ITEM_ObjectDetectType:
-        return " ObjectDetectType \r\n  0x";
-    case OXL_ITEM_ObjectConfigType:
-        return " ObjectConfigType \r\n  0x";
-    case OXL_ITEM_ObjectModule:
-        return " ObjectModule \r\n  0x";
-    case OXL_ITEM_SubObjectType:
-        return " SubObjectType \r\n  0x";
-    case OXL_ITEM_ModuleType:
-        return " ModuleType \r\n  0x";
-    case OXL_ITEM_FMMU:
-        return " FMMU \r\n  0x";
-    case OXL_ITEM_SlotPreConfig:
-        return " SlotPreConfig \r\n  0x";
-    case OXL_ITEM_DeviceMoreInfo:
-        return " DeviceMoreInfo \r\n  0x";
-    case OXL_ITEM_ModuleRxPDOType:
-        return " ModuleRxPDO \r\n  0x";
-    case OXL_ITEM_ModuleTxPDOType:
-        return " ModuleTxPDO \r\n  0x";
-    case OXL_ITEM_ModuleTPDOEntryType:
-        return " ModuleTPDOEntry \r\n  0x";
-    case OXL_ITEM_ModuleRPDOEntryType:
-        return " ModuleRPDOEntry \r\n  0x";
-    case OXL_ITEM_ModuleCoEInitCmdType:
-        return " ModuleCoEInitCmd \r\n  0x";
-    case OXL_ITEM_ModuleDictDT:
-        return " ModuleDictDT \r\n  0x";
-    case OXL_ITEM_ModuleDictObject:
-        return " ModuleDictObject \r\n  0x";
-    default:
-        return "  \r\n  0x";
-    }
-}
-
 // "%x \t": lower-case hexadecimal without leading zeros, a blank and a tab.
 void appendWord(std::string &text, std::uint32_t word)
 {
@@ -87,6 +31,62 @@ std::uint32_t wordAt(const std::vector<unsigned char> &bytes, std::size_t offset
 }
 
 } // namespace
+
+const char *OXL_record_kind_name(std::uint32_t type)
+{
+    switch (type) {
+    case OXL_ITEM_General:
+        return "General";
+    case OXL_ITEM_SM:
+        return "SM";
+    case OXL_ITEM_DC:
+        return "DC";
+    case OXL_ITEM_RxPdo:
+        return "RxPdo";
+    case OXL_ITEM_TxPdo:
+        return "TxPdo";
+    case OXL_ITEM_EoE:
+        return "EoE";
+    case OXL_ITEM_CoE:
+        return "CoE";
+    case OXL_ITEM_Slot:
+        return "Slot";
+    case OXL_ITEM_EEPROM:
+        return "EEPROM";
+    case OXL_ITEM_ObjectDetectType:
+        return "ObjectDetectType";
+    case OXL_ITEM_ObjectConfigType:
+        return "ObjectConfigType";
+    case OXL_ITEM_ObjectModule:
+        return "ObjectModule";
+    case OXL_ITEM_SubObjectType:
+        return "SubObjectType";
+    case OXL_ITEM_ModuleType:
+        return "ModuleType";
+    case OXL_ITEM_FMMU:
+        return "FMMU";
+    case OXL_ITEM_SlotPreConfig:
+        return "SlotPreConfig";
+    case OXL_ITEM_DeviceMoreInfo:
+        return "DeviceMoreInfo";
+    case OXL_ITEM_ModuleRxPDOType:
+        return "ModuleRxPDO";
+    case OXL_ITEM_ModuleTxPDOType:
+        return "ModuleTxPDO";
+    case OXL_ITEM_ModuleTPDOEntryType:
+        return "ModuleTPDOEntry";
+    case OXL_ITEM_ModuleRPDOEntryType:
+        return "ModuleRPDOEntry";
+    case OXL_ITEM_ModuleCoEInitCmdType:
+        return "ModuleCoEInitCmd";
+    case OXL_ITEM_ModuleDictDT:
+        return "ModuleDictDT";
+    case OXL_ITEM_ModuleDictObject:
+        return "ModuleDictObject";
+    default:
+        return "";
+    }
+}
 
 bool OXL_write_log_devices(FILE *out, FILE *fileIn, int *piErrorCode)
 {
@@ -114,7 +114,7 @@ bool OXL_write_log_devices(FILE *out, FILE *fileIn, int *piErrorCode)
         }
         std::snprintf(line, sizeof line, "ItemHead-dec: %d,Len: %d   ", type, length);
         text.assign(line);
-        text.append(kindText(type));
+        text.append(" ").append(OXL_record_kind_name(std::uint32_t(type))).append(" \r\n  0x");
 
         // The whole record is read, so the next head is found at m_iSize even when the length is no multiple of 4.
         body.resize(std::size_t(length) - 8);

@@ -2,7 +2,11 @@
 // The readable dump of an OXL file: every record with its type, length, kind and its words after the head in
 // hexadecimal, two lines per record.
 
+#include <cstdint>
 #include <cstdio>
+
+// The name the dump gives a record type ("General", "SM", "ModuleCoEInitCmd"); empty for a type it does not know.
+const char *OXL_record_kind_name(std::uint32_t type);
 
 // Dumps every record of `fileIn` (rewound first, read in binary mode) into `out`, up to the end of the file, across
 // END records. *piErrorCode is set to 0 (when given). Returns false when a stream is missing or a malformed record

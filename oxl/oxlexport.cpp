@@ -266,14 +266,17 @@ void writeModuleStartup(FILE *stream, const str_EtherCatDevice &device, const st
 
 // --- Device description text ---------------------------------------------------------------------------------------
 
-// The device name, then a line feed and the name of every catalogue module. A piece goes in only while the text
-// including it stays within 999 bytes; the first piece that does not fit ends the text.
+// The device name, then a line feed and the name of every catalogue module, cut at OXL_DEVICE_TEXT_MAX bytes. A
+// piece is copied only while the text including it stays within 999 bytes; the first piece that does not fit, and
+// every piece after it, stays as zero bytes, so the text keeps the length of the whole description.
 QByteArray deviceDescription(const str_EtherCatDevice &device, const str_FilenameDevice &file)
 {
     constexpr int limit = int(OXL_DEVICE_TEXT_MAX) - 1;
     QByteArray text;
+    std::int64_t wholeLength = 0;
     bool full = false;
     const auto add = [&](const QByteArray &piece) {
+        wholeLength = std::min<std::int64_t>(wholeLength + piece.size(), OXL_DEVICE_TEXT_MAX);
         if (full || text.size() + piece.size() > limit)
             full = true;
         else
@@ -286,6 +289,7 @@ QByteArray deviceDescription(const str_EtherCatDevice &device, const str_Filenam
             add(module.Name);
         }
     }
+    text.append(int(wholeLength) - text.size(), '\0');
     return text;
 }
 

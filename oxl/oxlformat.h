@@ -67,8 +67,13 @@ constexpr std::size_t OXL_CA_BLOCK_MAX = 4096;
 // reader allocate or print.
 constexpr std::uint32_t OXL_RECORD_SIZE_MAX = 16u * 1024u * 1024u;
 
-// Lists a layout's fields once, in wire order; the byte writer, the byte reader and the size check all walk it.
+// Lists a layout's fields once, in wire order; the byte writer, the byte reader, the size check and the record
+// decoder (which names each field by wireNames()) all walk it.
 #define OXL_WIRE(...)                                                                                                  \
+    static constexpr const char *wireNames()                                                                           \
+    {                                                                                                                  \
+        return #__VA_ARGS__;                                                                                           \
+    }                                                                                                                  \
     template <typename Visitor> constexpr void wire(Visitor &visit)                                                    \
     {                                                                                                                  \
         visit(__VA_ARGS__);                                                                                            \

@@ -9,6 +9,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -126,28 +128,6 @@ bool applyPdo(OxlByteReader &reader, std::uint32_t type, str_EtherCatDevice &dev
     return true;
 }
 
-// How many commands a CoE record holds. A count byte below 255 is the true number. 255 stands for "255 or more":
-// then the commands fill the record up to its complete-access block, whose length is the data length of the
-// complete-access commands read so far.
-std::size_t coeCommandCount(const struct_OXL_COE &head, const OxlByteReader &reader)
-{
-    const std::size_t elementSize = oxlWireSize<struct_OXL_InitCmd>();
-    if (head.m_iInitCmdCount < 255)
-        return boundedCount(head.m_iInitCmdCount, reader, elementSize);
-    OxlByteReader probe = reader;
-    std::size_t count = 0;
-    std::size_t block = 0;
-    struct_OXL_InitCmd cmd;
-    while (probe.remaining() >= elementSize + block && probe.get(cmd)) {
-        ++count;
-        if (cmd.bIfCA == 1)
-            block += cmd.DataBytes;
-    }
-    if (block > reader.remaining() - count * elementSize)
-        --count; // the last command's own block would reach past the record: it was a block word
-    return count;
-}
-
 // The block after the commands holds the values of the complete-access commands in order, DataBytes each. They are
 // given back to their commands only when the block has exactly that length; otherwise the lists stay empty.
 void applyCompleteAccessBlock(OxlByteReader &reader, QVector<struct_InitCmd> &commands, int first)
@@ -188,7 +168,7 @@ bool applyCoe(OxlByteReader &reader, str_EtherCatDevice &device)
     attributes.DiagHistory = head.m_bDiagHistory != 0;
     auto &commands = device.Mailbox.COE.InitCmd.vinitcmd;
     const int first = commands.size();
-    for (const auto &element : readElements<struct_OXL_InitCmd>(reader, coeCommandCount(head, reader))) {
+    for (const auto &element : readElements<struct_OXL_InitCmd>(reader, OXL_coe_command_count(head, reader))) {
         struct_InitCmd cmd;
         cmd.Transition = NMTOKEN(element.Transition);
         cmd.Index = element.Index;
@@ -415,6 +395,28 @@ bool applyRecord(const unsigned char *aOxlBuf, std::size_t size, const Catalogue
 
 } // namespace
 
+// How many commands a CoE record holds. A count byte below 255 is the true number. 255 stands for "255 or more":
+// then the commands fill the record up to its complete-access block, whose length is the data length of the
+// complete-access commands read so far.
+std::size_t OXL_coe_command_count(const struct_OXL_COE &head, const OxlByteReader &reader)
+{
+    const std::size_t elementSize = oxlWireSize<struct_OXL_InitCmd>();
+    if (head.m_iInitCmdCount < 255)
+        return boundedCount(head.m_iInitCmdCount, reader, elementSize);
+    OxlByteReader probe = reader;
+    std::size_t count = 0;
+    std::size_t block = 0;
+    struct_OXL_InitCmd cmd;
+    while (probe.remaining() >= elementSize + block && probe.get(cmd)) {
+        ++count;
+        if (cmd.bIfCA == 1)
+            block += cmd.DataBytes;
+    }
+    if (block > reader.remaining() - count * elementSize)
+        --count; // the last command's own block would reach past the record: it was a block word
+    return count;
+}
+
 bool device_oxlupdatexmldata(str_FilenameDevice *pxmlfile, const unsigned char *aOxlBuf, std::size_t size,
                              str_EtherCatDevice *device, str_commentmodule *module)
 {
@@ -471,4 +473,26 @@ bool device_writeoxltodevices(FILE *fileIn, const QString &xmlfilepath, QVector<
 bool device_writeoxltodevices(FILE *fileIn, QString xmlfilepath, int *piErrorCode)
 {
     return device_writeoxltodevices(fileIn, xmlfilepath, g_xmlfiledevices, piErrorCode);
+}
+
+OxlImportResult OXL_import_file(const QString &path, QVector<str_FilenameDevice> &files)
+{
+    OxlImportResult result;
+    errno = 0;
+    FILE *stream = OXL_open_file(path, "rb");
+    if (!stream) {
+        result.status = OxlImportResult::CannotOpen;
+        result.reason = QStringLiteral("cannot be read: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return result;
+    }
+    int errorCode = 0;
+    device_writeoxltodevices(stream, path, files, &errorCode);
+    // The import passes over what it cannot use in silence; the walk says why the file did not end cleanly.
+    const OxlFileShape shape = OXL_file_shape(stream);
+    std::fclose(stream);
+    if (shape.status != OxlFileShape::Complete) {
+        result.status = OxlImportResult::StoppedEarly;
+        result.reason = OXL_file_shape_text(shape);
+    }
+    return result;
 }

@@ -3,6 +3,7 @@
 // entry whose devices and module catalogue are rebuilt from the records, as far as the records carry them.
 
 #include "model/xmlparsing.h"
+#include "oxl/oxlformat.h"
 
 #include <QString>
 #include <QVector>
@@ -18,8 +19,31 @@ bool device_writeoxltodevices(FILE *fileIn, const QString &xmlfilepath, QVector<
 // The same over the global list of loaded files.
 bool device_writeoxltodevices(FILE *fileIn, QString xmlfilepath, int *piErrorCode);
 
+// What importing one OXL file by its path gave.
+struct OxlImportResult
+{
+    enum Status
+    {
+        Imported,
+        CannotOpen,   // nothing was read
+        StoppedEarly, // a read error, a malformed record head or a cut-off end; the exports before it were imported
+    };
+    Status status = Imported;
+    QString reason; // for a message: "cannot be read: Is a directory", "cut off after 580 bytes"
+
+    bool ok() const { return status == Imported; }
+};
+
+// Imports the OXL file at `path` into `files` (see device_writeoxltodevices) and tells whether the file was read
+// to a clean end: a file cut off behind its last END record, or one that cannot be read to its end, is reported.
+OxlImportResult OXL_import_file(const QString &path, QVector<str_FilenameDevice> &files);
+
 // Applies one whole record (head included, `size` bytes) to the file record, device and module group under
 // construction. Counts are bounded by the record: nothing past `size` is read. Returns false when the record is of a
 // kind the import passes over or too short for its head.
 bool device_oxlupdatexmldata(str_FilenameDevice *pxmlfile, const unsigned char *aOxlBuf, std::size_t size,
                              str_EtherCatDevice *device, str_commentmodule *module);
+
+// How many commands the CoE record whose head was just read from `reader` holds (`reader` ends with the record): the
+// count byte, or for 255 ("255 or more") as many as fit before the complete-access block.
+std::size_t OXL_coe_command_count(const struct_OXL_COE &head, const OxlByteReader &reader);

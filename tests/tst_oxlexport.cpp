@@ -358,9 +358,18 @@ void TestOxlExport::deviceMoreInfoText_data()
     QTest::newRow("7 bytes") << QByteArray("Coupler") << QList<QByteArray>{} << QByteArray("Coupler\0", 8) << 32;
     QTest::newRow("modules, no filler") << QByteArray("EK1100") << QList<QByteArray>{"M1", "M2"}
                                         << QByteArray("EK1100\nM1\nM2") << 36;
+    // A text beyond 999 bytes keeps its length, cut at 1000: what does not fit stays as zero bytes.
     QTest::newRow("cut at 999") << QByteArray(990, 'd') << QList<QByteArray>{"abcdefgh", "x"}
                                 << QByteArray(990, 'd') + "\nabcdefgh" + QByteArray(1, '\0') << 24 + 1000;
-    QTest::newRow("name too long") << QByteArray(1000, 'd') << QList<QByteArray>{"M1"} << QByteArray() << 24;
+    QTest::newRow("whole text of 1000 bytes")
+        << QByteArray(999, 'd') << QList<QByteArray>{""} << QByteArray(999, 'd') + QByteArray(1, '\0') << 24 + 1000;
+    QTest::newRow("pieces after the first that does not fit")
+        << QByteArray(995, 'd') << QList<QByteArray>{"abcdefgh", "x"}
+        << QByteArray(995, 'd') + "\n" + QByteArray(4, '\0') << 24 + 1000;
+    QTest::newRow("name too long") << QByteArray(1000, 'd') << QList<QByteArray>{"M1"} << QByteArray(1000, '\0')
+                                   << 24 + 1000;
+    QTest::newRow("name too long alone") << QByteArray(1200, 'd') << QList<QByteArray>{} << QByteArray(1000, '\0')
+                                         << 24 + 1000;
 }
 
 void TestOxlExport::deviceMoreInfoText()

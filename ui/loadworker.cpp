@@ -8,10 +8,8 @@
 #include <QThread>
 
 #include <atomic>
-#include <cstdio>
 #include <memory>
 
-#include "oxl/oxlfile.h"
 #include "oxl/oxlimport.h"
 
 namespace {
@@ -114,15 +112,9 @@ LoadOutcome load_requested_file(const LoadRequest &request)
     case LoadRequest::Esi:
         outcome.esi = esi_load_file(request.path, outcome.files);
         break;
-    case LoadRequest::Oxl: {
-        FILE *file = OXL_open_file(request.path, "rb");
-        outcome.opened = file != nullptr;
-        if (file) {
-            device_writeoxltodevices(file, request.path, outcome.files, &outcome.oxlErrorCode);
-            std::fclose(file);
-        }
+    case LoadRequest::Oxl:
+        outcome.oxl = OXL_import_file(request.path, outcome.files);
         break;
-    }
     case LoadRequest::Unsupported:
         break;
     }
@@ -135,7 +127,7 @@ bool load_succeeded(const LoadRequest &request, const LoadOutcome &outcome)
     case LoadRequest::Esi:
         return outcome.esi.status == EsiLoadResult::Loaded;
     case LoadRequest::Oxl:
-        return outcome.opened;
+        return outcome.oxl.ok();
     case LoadRequest::Unsupported:
         return false;
     }

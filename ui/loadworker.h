@@ -11,6 +11,7 @@
 
 #include "esi/xmlparsing.h"
 #include "model/xmlparsing.h"
+#include "oxl/oxlimport.h"
 
 class QWidget;
 
@@ -29,8 +30,7 @@ struct LoadRequest
 struct LoadOutcome
 {
     EsiLoadResult esi;                 // how an ESI file went
-    bool opened = true;                // whether an OXL file opened
-    int oxlErrorCode = 0;              // the OXL import's detail code
+    OxlImportResult oxl;               // how an OXL file went
     QVector<str_FilenameDevice> files; // the records read, in the order they join the list
 };
 

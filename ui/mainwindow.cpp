@@ -336,11 +336,15 @@ void MainWindow::reportEsiLoad(const QString &path, const EsiLoadResult &result)
 
 void MainWindow::reportOxlImport(const QString &path, const LoadOutcome &outcome)
 {
-    // What was read before a fault stays; the import's error code is not shown.
-    if (!outcome.opened)
+    const OxlImportResult &result = outcome.oxl;
+    const QString nativePath = QDir::toNativeSeparators(path);
+    if (result.status == OxlImportResult::CannotOpen)
+        DialogSeam::current().warning(this, oxlTitle,
+                                      tr("File open failure again %1:\n Unknown ecoding error.").arg(nativePath));
+    else if (result.status == OxlImportResult::StoppedEarly)
+        // The exports before the fault are imported; the user learns why the rest is missing.
         DialogSeam::current().warning(
-            this, oxlTitle,
-            tr("File open failure again %1:\n Unknown ecoding error.").arg(QDir::toNativeSeparators(path)));
+            this, oxlTitle, tr("The oxl file was not read to its end %1:\n%2\n").arg(nativePath, result.reason));
 }
 
 void MainWindow::reportLoad(const LoadRequest &request, const LoadOutcome &outcome)

@@ -23,6 +23,8 @@ struct PdoRow;
 struct EsiLoadResult;
 struct LoadOutcome;
 struct LoadRequest;
+struct OxlSaveResult;
+enum class OxlSaveMode;
 
 namespace Ui {
 class MainWindow;
@@ -256,18 +258,15 @@ private:
     // After a module was inserted or deleted: rebuild the module data and refill every view showing it.
     void refreshAfterModuleChange();
 
-    // --- CoE tab members ---
-    // The data types being expanded on the way down to the current one; a type never expands inside itself.
-    QVector<QByteArray> coe_expanding_types;
-
     // --- Export members ---
     // The controller's limits, checked on the ticked devices before the export: one warning box as it is, several
     // in one box.
     void warnExportLimits(const QVector<QPair<int, int>> &positions);
-    // Opens the chosen OXL file, asking whether to overwrite or append when it exists; nullptr when it did not open
-    // (after the box that says why) or the user declined.
-    FILE *openOxlForExport(const QString &path);
-    void writeOxlDump(const QString &oxlPath);
+    // Asks whether to overwrite or append when the chosen OXL file exists; false when it may not be written (after
+    // the box that says so) or the user declined.
+    bool askExportMode(const QString &path, OxlSaveMode *mode);
+    // The box for a failed save; nothing for a successful one.
+    void warnSaveFailure(const OxlSaveResult &result);
     // The status bar's note on a finished export: how many devices went into which file, and its size.
     void showExportDone(const QString &path, int devices);
 };

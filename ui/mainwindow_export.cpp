@@ -5,9 +5,9 @@
 
 #include "derive/exportcheck.h"
 #include "esi/xmlcharconversion.h"
-#include "oxl/oxldump.h"
 #include "oxl/oxlexport.h"
 #include "oxl/oxlfile.h"
+#include "oxl/oxlsave.h"
 #include "ui/dialogseam.h"
 
 #include <QDateTime>
@@ -32,6 +32,18 @@ QString defaultOxlName(const str_FilenameDevice &file)
 QString nativePath(const QString &path)
 {
     return QDir::toNativeSeparators(path);
+}
+
+// The files the ticked devices came from: an export onto one of them is refused, so a source is never replaced.
+QStringList exportSourcePaths(const QVector<QPair<int, int>> &positions)
+{
+    QStringList paths;
+    for (const QPair<int, int> &position : positions) {
+        const QString path = QString::fromUtf8(g_xmlfiledevices.at(position.first).xmlfilepath);
+        if (!paths.contains(path))
+            paths.append(path);
+    }
+    return paths;
 }
 
 } // namespace
@@ -86,58 +98,45 @@ void MainWindow::showExportDone(const QString &path, int devices)
         tr("%1 exported to %2 (%3 bytes)").arg(count, nativePath(path)).arg(QFileInfo(path).size()));
 }
 
-FILE *MainWindow::openOxlForExport(const QString &path)
+bool MainWindow::askExportMode(const QString &path, OxlSaveMode *mode)
 {
+    *mode = OxlSaveMode::Overwrite;
     const QFileInfo info(path);
-    const char *mode = "wb";
-    if (info.exists()) {
-        if (!info.isWritable()) {
-            DialogSeam::current().warning(this, xmlTitle,
-                                          tr("The file does not have write permission %1:\n").arg(nativePath(path)));
-            return nullptr;
-        }
-        const QMessageBox::StandardButton answer = DialogSeam::current().question(
-            this, xmlTitle, tr("The file already exists\nYes is cover，No is Additional?"),
-            QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
-        if (answer == QMessageBox::Yes)
-            mode = "wb";
-        else if (answer == QMessageBox::No)
-            mode = "ab";
-        else
-            return nullptr;
-    }
-    FILE *stream = OXL_open_file(path, mode);
-    if (!stream)
+    if (!info.exists())
+        return true;
+    if (!info.isWritable()) {
         DialogSeam::current().warning(this, xmlTitle,
-                                      tr("File write failure %1:\n Unknown ecoding error.").arg(nativePath(path)));
-    return stream;
+                                      tr("The file does not have write permission %1:\n").arg(nativePath(path)));
+        return false;
+    }
+    const QMessageBox::StandardButton answer =
+        DialogSeam::current().question(this, xmlTitle, tr("The file already exists\nYes is cover，No is Additional?"),
+                                       QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
+    if (answer == QMessageBox::No)
+        *mode = OxlSaveMode::Append;
+    return answer == QMessageBox::Yes || answer == QMessageBox::No;
 }
 
-void MainWindow::writeOxlDump(const QString &oxlPath)
+void MainWindow::warnSaveFailure(const OxlSaveResult &result)
 {
-    FILE *oxl = OXL_open_file(oxlPath, "rb");
-    if (!oxl) {
-        DialogSeam::current().warning(
-            this, xmlTitle, tr("File open failure again %1:\n Unknown ecoding error.").arg(nativePath(oxlPath)));
+    const QString path = nativePath(result.path);
+    switch (result.status) {
+    case OxlSaveResult::Saved:
+        return;
+    case OxlSaveResult::NotWritable:
+        DialogSeam::current().warning(this, xmlTitle, tr("The file does not have write permission %1:\n").arg(path));
+        return;
+    case OxlSaveResult::WriteFailed:
+    case OxlSaveResult::DumpFailed:
+        DialogSeam::current().warning(this, xmlTitle, tr("File write failure %1:\n Unknown ecoding error.").arg(path));
+        return;
+    case OxlSaveResult::NotRegularFile:
+    case OxlSaveResult::SameAsInput:
+    case OxlSaveResult::NotCompleteOxl:
+        // Refused before anything was written: the reason tells the user what to choose instead.
+        DialogSeam::current().warning(this, xmlTitle, tr("File write failure %1:\n%2\n").arg(path, result.reason));
         return;
     }
-    const QString dumpPath = OXL_dump_path(oxlPath);
-    FILE *dump = OXL_open_file(dumpPath, "w");
-    if (!dump) {
-        std::fclose(oxl);
-        DialogSeam::current().warning(this, xmlTitle,
-                                      tr("File write failure %1:\n Unknown ecoding error.").arg(nativePath(dumpPath)));
-        return;
-    }
-    int errorCode = 0;
-    // A malformed record in older content of an appended file ends the dump there; the dump says so itself.
-    OXL_write_log_devices(dump, oxl, &errorCode);
-    std::fclose(oxl);
-    // A dump that did not reach the disk is reported like one that could not be created.
-    const bool dumpFailed = std::ferror(dump) != 0;
-    if (std::fclose(dump) != 0 || dumpFailed)
-        DialogSeam::current().warning(this, xmlTitle,
-                                      tr("File write failure %1:\n Unknown ecoding error.").arg(nativePath(dumpPath)));
 }
 
 void MainWindow::device_export_triggered()
@@ -163,18 +162,13 @@ void MainWindow::device_export_triggered()
     if (path.isEmpty())
         return;
     rememberFolder(oxlFolderKey, path);
-    FILE *stream = openOxlForExport(path);
-    if (!stream)
+    OxlSaveMode mode = OxlSaveMode::Overwrite;
+    if (!askExportMode(path, &mode))
         return;
-    int errorCode = 0;
-    const bool written = OXL_write_devices(stream, tree, &errorCode);
-    // Closing flushes what the stream still holds; a failure there loses records as surely as a failed write.
-    const bool closed = std::fclose(stream) == 0;
-    if (!written || !closed) {
-        DialogSeam::current().warning(this, xmlTitle,
-                                      tr("File write failure %1:\n Unknown ecoding error.").arg(nativePath(path)));
-        return;
-    }
-    writeOxlDump(path);
-    showExportDone(path, positions.size());
+    const OxlSaveResult result = OXL_save_devices(path, mode, g_xmlfiledevices, positions, QDateTime::currentDateTime(),
+                                                  exportSourcePaths(positions));
+    if (result.ok())
+        showExportDone(path, positions.size());
+    else
+        warnSaveFailure(result);
 }

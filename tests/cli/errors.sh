@@ -27,6 +27,22 @@ expect 1 "^oxltool: $data/cli/badhead.oxl: malformed OXL record head" list "$dat
 expect 1 "^oxltool: $data/cli/badhead.oxl: malformed OXL record head" dump "$data/cli/badhead.oxl"
 grep -q '^Err para: Id value-dec: 40000,Len: 4' "$work/out" || fail "dump of a bad head lacks its Err para line"
 
+# An OXL input that cannot be read to a clean end fails, naming the reason; `dump` prints what it can read.
+mkdir "$work/folder.oxl"
+expect 1 "^oxltool: $work/folder.oxl: cannot be read: Is a directory" list "$work/folder.oxl"
+expect 1 "^oxltool: $work/folder.oxl: cannot be read: Is a directory" dump "$work/folder.oxl"
+"$oxltool" export -o "$work/whole.oxl" "$data/cli/tiny.xml"
+size=$(stat -c %s "$work/whole.oxl")
+head -c $((size - 5)) "$work/whole.oxl" >"$work/cut.oxl"
+expect 1 "^oxltool: $work/cut.oxl: cut off after $((size - 5)) bytes" list "$work/cut.oxl"
+expect 1 "^oxltool: $work/cut.oxl: cut off after $((size - 5)) bytes" dump "$work/cut.oxl"
+# Only the END record, cut inside its head, is missing from the dump.
+[ "$(grep -c '^ItemHead-dec: ' "$work/out")" = $(($(grep -c '^ItemHead-dec: ' "$work/whole.oxl.txt") - 1)) ] ||
+  fail "the dump of a cut-off file does not show its records"
+cat "$work/whole.oxl" "$work/cut.oxl" >"$work/cut2.oxl"
+expect 1 "^oxltool: $work/cut2.oxl: cut off after $((2 * size - 5)) bytes" list "$work/cut2.oxl"
+grep -q "^$work/cut2.oxl: vendor 0x9a, devices 3," "$work/out" || fail "the complete export before the cut is not listed"
+
 # Every failing file is reported, the good ones still listed, and the status tells of the failure.
 expect 1 "notethercat.xml: not an EtherCAT" list "$data/cli/tiny.xml" "$data/cli/notethercat.xml" "$work/none.xml"
 grep -q "none.xml: cannot be read" "$work/err" || fail "the second failure is not reported"

@@ -1,12 +1,17 @@
 #include "tests/gui/guisupport.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QMenu>
 #include <QMimeData>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTest>
+#include <QThread>
 #include <QTreeWidget>
 
 #include <QDateTime>
@@ -16,6 +21,75 @@
 #include "model/xmlparsing.h"
 #include "oxl/oxlexport.h"
 #include "oxl/oxlfile.h"
+
+namespace {
+// What a test that met `widget` needs to know: its class, its title and what it says.
+QString describeBlocking(QWidget *widget)
+{
+    QString says;
+    if (auto *box = qobject_cast<QMessageBox *>(widget)) {
+        says = box->text().trimmed();
+    } else if (auto *menu = qobject_cast<QMenu *>(widget)) {
+        QStringList entries;
+        for (QAction *entry : menu->actions())
+            entries << entry->text();
+        says = entries.join(QLatin1String(", "));
+    }
+    return QStringLiteral("%1 \"%2\": %3")
+        .arg(QLatin1String(widget->metaObject()->className()), widget->windowTitle(), says);
+}
+
+void closeBlocking(QWidget *widget)
+{
+    if (auto *dialog = qobject_cast<QDialog *>(widget))
+        dialog->reject(); // also a message box whose only button is OK, which ignores a close
+    else
+        widget->close();
+}
+} // namespace
+
+RealDialogWatch::RealDialogWatch()
+{
+    QObject::connect(&m_timer, &QTimer::timeout, [this] { check(); });
+    m_timer.start(20);
+}
+
+QWidget *RealDialogWatch::blockingWidget() const
+{
+    // The tests run outside any event loop; a nested one means something blocks in exec().
+    if (QThread::currentThread()->loopLevel() == 0)
+        return nullptr;
+    for (QWidget *candidate : {QApplication::activePopupWidget(), QApplication::activeModalWidget()}) {
+        // A progress dialog waits for no answer: it goes when the work it shows ends.
+        if (candidate && candidate->isVisible() && !qobject_cast<QProgressDialog *>(candidate) &&
+            !m_met.contains(candidate))
+            return candidate;
+    }
+    return nullptr;
+}
+
+void RealDialogWatch::check()
+{
+    QWidget *blocking = blockingWidget();
+    if (!blocking)
+        return;
+    m_met.append(blocking);
+    // Dealt with from a timer of its own: should that block too (a box opened by a menu entry), this timer is
+    // still free to meet the next dialog.
+    QTimer::singleShot(0, &m_timer, [this, widget = QPointer<QWidget>(blocking)] {
+        if (widget)
+            settle(widget);
+    });
+}
+
+void RealDialogWatch::settle(QWidget *blocking)
+{
+    if (expected && expected(blocking))
+        return;
+    const QString met = describeBlocking(blocking);
+    closeBlocking(blocking);
+    QTest::qFail(qPrintable(QStringLiteral("met an unexpected ") + met), __FILE__, __LINE__);
+}
 
 FakeDialogs::FakeDialogs()
 {

@@ -4,11 +4,15 @@
 
 #include <QList>
 #include <QMessageBox>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QUrl>
 #include <QVector>
+
+#include <functional>
 
 #include "model/xmlparsing.h"
 #include "ui/dialogseam.h"
@@ -16,6 +20,26 @@
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
+
+// While it lives, looks every few milliseconds for a dialog or pop-up menu that blocks in its own event loop
+// (a real message box or file dialog, a context menu). `expected` gets it first and returns true when it has
+// dealt with it; any other is closed at once and fails the running test with its kind, title and text, so a
+// fault ends in a clear failure instead of a run that hangs until the test watchdog kills it. Editor windows that
+// are merely shown, and the progress dialog of a load, are left alone.
+class RealDialogWatch
+{
+public:
+    RealDialogWatch();
+    std::function<bool(QWidget *)> expected;
+
+private:
+    QWidget *blockingWidget() const;
+    void check();
+    void settle(QWidget *blocking);
+
+    QTimer m_timer;
+    QList<QPointer<QWidget>> m_met; // each is dealt with once
+};
 
 // Installs itself as the dialog seam while it lives. Records every box shown and answers every dialog from the
 // scripted answers; an exhausted script answers like a user who cancels.
@@ -38,6 +62,7 @@ public:
     QStringList saveAnswers;                            // one path per save dialog
     QList<QMessageBox::StandardButton> questionAnswers; // one button per question
     QVector<Shown> shown;
+    RealDialogWatch watch; // what the seam does not see: real dialogs, context menus
 
     // The texts of the message boxes (not the file dialogs) in the order shown.
     QStringList messages() const;

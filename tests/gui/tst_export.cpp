@@ -24,6 +24,9 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <csignal>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -87,6 +90,36 @@ QVector<str_FilenameDevice> importOxl(const QString &path)
     std::fclose(stream);
     return files;
 }
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// Lowers the file-size limit of this process while it lives, so writes beyond `bytes` fail as on a full disk.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit lower{bytes, m_old.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &lower);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
 
 QVector<std::uint32_t> productCodes(const str_FilenameDevice &file)
 {
@@ -245,24 +278,22 @@ void TestExport::realSaveDialogLeavesExistingFilesToTheQuestion()
     QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
     Qt::WindowModality modality = Qt::NonModal;
     QStringList filters, selected;
-    QTimer poll;
-    connect(&poll, &QTimer::timeout, this, [&] {
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            auto *dialog = qobject_cast<QFileDialog *>(widget);
-            if (!dialog || !dialog->isVisible())
-                continue;
-            seen = dialog;
-            confirmsOverwrite = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
-            mode = dialog->acceptMode();
-            modality = dialog->windowModality();
-            filters = dialog->nameFilters();
-            selected = dialog->selectedFiles();
-            dialog->reject();
-        }
-    });
-    poll.start(10);
+    // Anything but the save dialog (a message box of a faulty export) is closed and fails the test.
+    dialogs->watch.expected = [&](QWidget *widget) {
+        auto *dialog = qobject_cast<QFileDialog *>(widget);
+        if (!dialog)
+            return false;
+        seen = dialog;
+        confirmsOverwrite = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+        mode = dialog->acceptMode();
+        modality = dialog->windowModality();
+        filters = dialog->nameFilters();
+        selected = dialog->selectedFiles();
+        dialog->reject();
+        return true;
+    };
     window->findChild<QAction *>(QStringLiteral("actionexport"))->trigger();
-    poll.stop();
+    dialogs->watch.expected = nullptr;
     DialogSeam::install(dialogs);
 
     QVERIFY(seen);
@@ -419,13 +450,51 @@ void TestExport::failingWritesAreReported()
     QCOMPARE(boxes(*dialogs).last(), QStringLiteral("xml parser|File write failure %1:\n Unknown ecoding error.")
                                          .arg(QDir::toNativeSeparators(missingFolder)));
 
+    // A full disk (here a file-size limit) in an overwrite or an append: the last good export stays byte for byte.
+    const QString good = out("good.oxl");
+    exportTo(good);
+    const QByteArray goodBytes = fileBytes(good);
+    const QByteArray goodDump = fileBytes(good + QLatin1String(".txt"));
+    for (const QMessageBox::StandardButton answer : {QMessageBox::Yes, QMessageBox::No}) {
+        dialogs->clear();
+        dialogs->questionAnswers << answer;
+        {
+            const FileSizeLimit limit(goodBytes.size() / 2);
+            exportTo(good);
+        }
+        QCOMPARE(boxes(*dialogs).mid(1),
+                 strings({"xml parser|The file already exists\nYes is cover，No is Additional?"})
+                     << QStringLiteral("xml parser|File write failure %1:\n Unknown ecoding error.")
+                            .arg(QDir::toNativeSeparators(good)));
+        QCOMPARE(fileBytes(good), goodBytes);
+        QCOMPARE(fileBytes(good + QLatin1String(".txt")), goodDump);
+    }
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".tmp")), QStringList());
+
+    // An append ("No") onto a file that is no complete OXL file is refused with the reason; the file stays as it was.
+    const QString notOxl = out("notes.oxl");
+    QFile notes(notOxl);
+    QVERIFY(notes.open(QIODevice::WriteOnly));
+    notes.write("not an oxl file\n");
+    notes.close();
+    dialogs->clear();
+    dialogs->questionAnswers << QMessageBox::No;
+    exportTo(notOxl);
+    QCOMPARE(boxes(*dialogs).last(),
+             QStringLiteral("xml parser|File write failure %1:\nnot a complete OXL file (%2 at byte 0); nothing "
+                            "appended\n")
+                 .arg(QDir::toNativeSeparators(notOxl), OXL_malformed_head_text()));
+    QVERIFY(notes.open(QIODevice::ReadOnly));
+    QCOMPARE(notes.readAll(), QByteArray("not an oxl file\n"));
+
+    // A device is no file to replace: refused before anything is written.
     if (!QFileInfo(QStringLiteral("/dev/full")).isWritable())
-        QSKIP("needs /dev/full, a device every write to fails");
+        QSKIP("needs /dev/full");
     dialogs->clear();
     dialogs->questionAnswers << QMessageBox::Yes;
     exportTo(QStringLiteral("/dev/full"));
     QCOMPARE(boxes(*dialogs).mid(1), strings({"xml parser|The file already exists\nYes is cover，No is Additional?",
-                                              "xml parser|File write failure /dev/full:\n Unknown ecoding error."}));
+                                              "xml parser|File write failure /dev/full:\nnot a regular file\n"}));
 }
 
 void TestExport::moreFilesThanTheTreeShows()

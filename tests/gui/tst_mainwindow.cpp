@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardItemModel>
@@ -21,9 +22,10 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QTreeWidget>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 #include "model/xmlparsing.h"
@@ -104,6 +106,7 @@ private slots:
     void startSize_data();
     void startSize();
     void formHoldsEveryWidget();
+    void imagesAreBuiltIn();
     void tableViewsHaveTheirHeaders_data();
     void tableViewsHaveTheirHeaders();
     void deviceTypeEntries();
@@ -126,6 +129,7 @@ private slots:
     void dropExtensions_data();
     void dropExtensions();
     void oxlImportCommand();
+    void oxlImportStoppedEarly();
 
     void identityFields();
     void typeChangeSetsAxes_data();
@@ -211,6 +215,22 @@ void TestMainWindow::startSize()
     QFETCH(int, pointSize);
     QCOMPARE(mainwindow_start_size(screen), size);
     QCOMPARE(mainwindow_font_point_size(screen), pointSize);
+}
+
+// A QIcon of a missing file is not null, so only the pixmaps show that the images reached the program.
+void TestMainWindow::imagesAreBuiltIn()
+{
+    for (const char *name : {"ostrel", "open", "export2", "import", "about", "exit", "export", "save", "xml"}) {
+        const QString path = QStringLiteral(":/images/%1.png").arg(QLatin1String(name));
+        QVERIFY2(QFile::exists(path), qPrintable(path));
+        QVERIFY2(!QPixmap(path).isNull(), qPrintable(path));
+    }
+    QVERIFY(!window->windowIcon().pixmap(16).isNull());
+    auto *menu = child<QMenu>("menuEtherCAT");
+    QVERIFY(!menu->icon().pixmap(16).isNull());
+    QCOMPARE(menu->actions().size(), 5);
+    for (QAction *entry : menu->actions())
+        QVERIFY2(!entry->icon().pixmap(16).isNull(), qPrintable(entry->objectName()));
 }
 
 void TestMainWindow::formHoldsEveryWidget()
@@ -530,15 +550,17 @@ void TestMainWindow::contextMenuDeletes()
     QTreeWidgetItem *device = tree()->topLevelItem(0)->child(1);
     tree()->setCurrentItem(device);
     QString entries;
-    QTimer::singleShot(0, this, [&entries] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    dialogs->watch.expected = [&entries](QWidget *widget) {
+        auto *menu = qobject_cast<QMenu *>(widget);
         if (!menu)
-            return;
+            return false;
         for (QAction *entry : menu->actions())
             entries += entry->text();
-        menu->actions().first()->trigger();
+        if (!menu->actions().isEmpty())
+            menu->actions().first()->trigger();
         menu->close();
-    });
+        return true;
+    };
     emit tree()->customContextMenuRequested(tree()->visualItemRect(device).center());
     QCOMPARE(entries, QStringLiteral("Delete"));
     QCOMPARE(treeTexts(tree()), (strings({"one.xml", "  A"})));
@@ -675,6 +697,36 @@ void TestMainWindow::oxlImportCommand()
     QCOMPARE(treeTexts(tree()), strings({"设备配置.oxl", "  0xbeef", "  0xbeef"}));
     QCOMPARE(dialogs->messages(), QStringList{QStringLiteral("File open failure again %1:\n Unknown ecoding error.")
                                                   .arg(QDir::toNativeSeparators(missing))});
+}
+
+void TestMainWindow::oxlImportStoppedEarly()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString cutOff = dir.filePath(QStringLiteral("cut.oxl"));
+    struct_EtherCatDevice exported = makeDevice("Exported", 1);
+    exported.TypeAttributes.Product_Code = 0x51;
+    QVERIFY(gui::writeOxl(cutOff, {exported}));
+    // A second export that stops inside its General record, as a crash during an append leaves it.
+    QFile file(cutOff);
+    QVERIFY(file.open(QIODevice::Append));
+    file.write(QByteArray::fromHex("409c0000 50000000 9a000000"));
+    const qint64 size = file.size();
+    file.close();
+    const QString folder = dir.filePath(QStringLiteral("folder.oxl"));
+    QVERIFY(QDir().mkdir(folder));
+
+    dialogs->openAnswers << QStringList{cutOff, folder};
+    action("actionInPort_oxl")->trigger();
+    // The complete export is imported; each file that stopped early gets one warning with the reason.
+    QCOMPARE(treeTexts(tree()), strings({"cut.oxl", "  0x51"}));
+    QCOMPARE(dialogs->messages(),
+             (QStringList{QStringLiteral("The oxl file was not read to its end %1:\ncut off after %2 bytes\n")
+                              .arg(QDir::toNativeSeparators(cutOff))
+                              .arg(size),
+                          QStringLiteral("The oxl file was not read to its end %1:\ncannot be read: %2\n")
+                              .arg(QDir::toNativeSeparators(folder), QString::fromLocal8Bit(std::strerror(EISDIR)))}));
+    QCOMPARE(dialogs->shown.last().title, QStringLiteral("oxl parser"));
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -907,10 +959,12 @@ void TestMainWindow::moduleIndicesStayWithTheShownDevice()
     gui::clickItem(tree(), file->child(0));
     child<QLineEdit>("ConfigModuleEdit")->setText(QStringLiteral("0x77"));
     tree()->setCurrentItem(file->child(1));
-    QTimer::singleShot(0, this, [] {
-        if (QWidget *menu = QApplication::activePopupWidget())
-            menu->close();
-    });
+    dialogs->watch.expected = [](QWidget *widget) {
+        const bool menu = qobject_cast<QMenu *>(widget);
+        if (menu)
+            widget->close();
+        return menu;
+    };
     emit tree()->customContextMenuRequested(tree()->visualItemRect(file->child(1)).center());
     QCOMPARE(currentdeviceindex, 1);
     gui::clickItem(tree(), file->child(1));

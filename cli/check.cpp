@@ -1,0 +1,56 @@
+#include "cli/check.h"
+
+#include "cli/commands.h"
+#include "cli/commandsupport.h"
+#include "cli/inputfiles.h"
+#include "derive/exportcheck.h"
+#include "oxl/oxlexport.h"
+
+namespace {
+
+const char checkHelp[] = R"(Usage: oxltool check [-q] FILE...
+
+Loads every FILE as export does and checks every device against the limits of the controller, as the window's
+export does: more than 4 sync managers, slot increments that differ from the device's, more than 254 startup
+commands. It also names what the program itself had to shorten or pass over: a PDO whose Sm names no sync manager
+of the device, mapping or assignment objects that would need sub-indexes beyond 255 (the rest is left out), a slot
+claiming more than 99 instances (it takes no rows and holds no module), an oversampled PDO given fewer instances
+than it asks for. One line per warning: the file, the device (counted from 1) and what was found.
+
+Options:
+  -q, --quiet  print nothing; the exit status tells
+  -h, --help   show this help
+
+Exit status: 0 no warning, 3 warnings, 1 a file could not be loaded, 2 usage error.
+)";
+
+} // namespace
+
+int printExportWarnings(FILE *out, const QVector<str_FilenameDevice> &files)
+{
+    const QVector<ExportWarning> warnings = export_check_devices(files, OXL_every_device(files));
+    for (const ExportWarning &warning : warnings) {
+        const QString line = QStringLiteral("%1: device %2: %3\n")
+                                 .arg(QString::fromUtf8(files.at(warning.file).xmlfilepath),
+                                      QString::number(warning.device + 1), warning.text.trimmed());
+        std::fputs(line.toLocal8Bit().constData(), out);
+    }
+    return warnings.size();
+}
+
+int runCheck(const QStringList &arguments)
+{
+    CommandArguments parsed;
+    const int status = parseOrExit(QStringLiteral("check"), arguments, CommandArguments::Quiet, checkHelp, &parsed);
+    if (status >= 0)
+        return status;
+    QVector<struct_FilenameDevice> files;
+    if (!loadInputFiles(parsed.files, files))
+        return ExitFailure;
+    const bool found = parsed.quiet ? !export_check_devices(files, OXL_every_device(files)).isEmpty()
+                                    : printExportWarnings(stdout, files) > 0;
+    const int written = finishStandardOutput(true);
+    if (written != ExitSuccess)
+        return written;
+    return found ? ExitFindings : ExitSuccess;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// "-" as an input file: standard input, read whole the first time it is asked for. Its type is decided by its
+// content, as it has no extension: "<" (after blanks and a byte-order mark) starts an ESI file, anything else is
+// taken as OXL.
+
+#include "cli/inputfiles.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdio>
+
+bool isStandardInput(const QString &path);
+
+// The whole file, or standard input for "-". False with the reason in *error when it cannot be read.
+bool readInputBytes(const QString &path, QByteArray *bytes, QString *error);
+
+InputKind inputKindOfContent(const QByteArray &bytes);
+
+// Loads standard input into `files` as loadInputFile loads a named file; the file records are named "-".
+QString loadStandardInput(QVector<struct_FilenameDevice> &files);
+
+// Opens an OXL file for reading, standard input through a temporary copy (the readers rewind it); null on failure.
+FILE *openOxlInput(const QString &path);
