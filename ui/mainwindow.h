@@ -249,10 +249,6 @@ private:
     // After a module was inserted or deleted: rebuild the module data and refill every view showing it.
     void refreshAfterModuleChange();
 
-    // --- CoE tab members ---
-    // The data types being expanded on the way down to the current one; a type never expands inside itself.
-    QVector<QByteArray> coe_expanding_types;
-
     // --- Export members ---
     // The controller's limits, checked on the ticked devices before the export: one warning box as it is, several
     // in one box.

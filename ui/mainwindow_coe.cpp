@@ -1,11 +1,9 @@
 // The CoE tab: the selected device's object dictionary, one row per object and, below it, the sub-index rows
-// worked out from the object's data type.
+// worked out from the object's data type (derive/coerows.h).
 #include "ui/mainwindow.h"
 #include "ui_mainwindow.h"
 
-#include "esi/xmlcharconversion.h"
-
-#include <algorithm>
+#include "derive/coerows.h"
 
 namespace {
 
@@ -19,23 +17,26 @@ enum CoeColumn
     ValueColumn,
 };
 
-// A CoE sub-index is 8 bits wide: an array cannot have rows beyond sub-index 255, whatever its Elements claims.
-constexpr std::int64_t kLastSubIndex = 255;
-
-std::uint32_t numberOf(const QByteArray &text)
+void setRowTexts(QTreeWidgetItem *item, const CoeRow &row)
 {
-    return xmlGetuintString(QString::fromUtf8(text));
+    item->setText(IndexColumn, row.index);
+    item->setText(NameColumn, row.name);
+    item->setText(FlagsColumn, row.flags);
+    item->setText(BitSizeColumn, row.bitSize);
+    item->setText(TypeColumn, row.type);
+    item->setText(ValueColumn, row.value);
 }
 
-QString accessText(const Flags &flags)
+CoeRow rowTexts(const QTreeWidgetItem *item)
 {
-    return xmlGetStringEnumNmtoken(flags.Access);
+    return {item->text(IndexColumn),   item->text(NameColumn), item->text(FlagsColumn),
+            item->text(BitSizeColumn), item->text(TypeColumn), item->text(ValueColumn)};
 }
 
-// The Value column: the default text of string types, else the default number.
-QString defaultText(const QByteArray &type, const struct_ObjectInfo &info)
+void addSubIndexItems(QTreeWidgetItem *objectItem, const QVector<CoeRow> &subIndices)
 {
-    return type.contains("STRING") ? QString::fromUtf8(info.DefaultString) : QString::number(info.DefaultValue);
+    for (const CoeRow &row : subIndices)
+        setRowTexts(new QTreeWidgetItem(objectItem), row);
 }
 
 } // namespace
@@ -46,88 +47,36 @@ void MainWindow::device_CoE_display()
     if (!device)
         return;
     ui->CoeTree->clear();
-    coe_expanding_types.clear();
-    for (const str_Object &object : device->Dictionary.vobject) {
-        const QString pattern = xmlGetStringuint(object.index) + QLatin1String(":%1");
-        auto *row = new QTreeWidgetItem(ui->CoeTree);
-        row->setText(IndexColumn, pattern.arg(0));
-        row->setText(NameColumn, QString::fromUtf8(object.Name));
-        row->setText(FlagsColumn, accessText(object.flags));
-        row->setText(BitSizeColumn, QString::number(object.BitSize));
-        row->setText(TypeColumn, object.Type.contains("DT") ? QString() : QString::fromUtf8(object.Type));
-        row->setText(ValueColumn, defaultText(object.Type, object.Info));
-        device_datatypeScan(pattern, object.Type, row);
-        row->setExpanded(true);
+    for (const CoeObjectRows &rows : coe_dictionary_rows(*device)) {
+        auto *item = new QTreeWidgetItem(ui->CoeTree);
+        setRowTexts(item, rows.object);
+        addSubIndexItems(item, rows.subIndices);
+        item->setExpanded(true);
     }
 }
 
+// Kept as a public entry: the tab itself takes its rows whole from coe_dictionary_rows.
 void MainWindow::device_datatypeScan(const QString &indexstr, const QByteArray &Type, QTreeWidgetItem *item)
 {
     const struct_EtherCatDevice *device = selectedDevice();
-    // A type that (through its sub-items) contains itself would expand without end; it is expanded once.
-    if (!device || !item || !Type.contains("DT") || coe_expanding_types.contains(Type))
+    if (!device || !item)
         return;
-    coe_expanding_types.append(Type);
-    for (const str_DataTypes &type : device->Dictionary.vdatatype) {
-        if (type.Name != Type)
-            continue;
-        // The object whose per-sub-index infos hold the defaults: DT1018 describes object 0x1018.
-        const unsigned object = numberOf(type.Name);
-        for (int position = 0; position < type.vsubitem.size(); ++position) {
-            const DataTypeSubItem &sub = type.vsubitem.at(position);
-            if (position == 0) {
-                // The first sub-item (the number of entries) is shown in the object's own row.
-                item->setText(ValueColumn, defaultText(sub.Type, device_objectInfo(object, sub.SubIdx)));
-                continue;
-            }
-            if (sub.Type.contains("DT")) {
-                device_datatypeScan(indexstr, sub.Type, item);
-                continue;
-            }
-            auto *row = new QTreeWidgetItem(item);
-            row->setText(IndexColumn, indexstr.arg(sub.SubIdx));
-            row->setText(NameColumn, QString::fromUtf8(sub.Name));
-            row->setText(FlagsColumn, accessText(sub.flag));
-            row->setText(BitSizeColumn, QString::number(sub.BitSize));
-            row->setText(TypeColumn, QString::fromUtf8(sub.Type));
-            row->setText(ValueColumn, defaultText(sub.Type, device_objectInfo(object, sub.SubIdx)));
-        }
-        if (type.varrayinfo.isEmpty())
-            continue;
-        const ArrayInfo &array = type.varrayinfo.first();
-        const std::int64_t last =
-            std::min<std::int64_t>(std::int64_t(array.LBound) + array.Elements - 1, kLastSubIndex);
-        const QString baseSize = QString::number(device_datatypeSize(type.BaseType));
-        for (std::int64_t subIndex = array.LBound; subIndex <= last; ++subIndex) {
-            auto *row = new QTreeWidgetItem(item);
-            row->setText(IndexColumn, indexstr.arg(subIndex));
-            row->setText(NameColumn, QStringLiteral("SubIndex %1").arg(subIndex));
-            row->setText(FlagsColumn, item->text(FlagsColumn));
-            row->setText(BitSizeColumn, baseSize);
-            row->setText(TypeColumn, QString::fromUtf8(type.BaseType));
-        }
-    }
-    coe_expanding_types.removeLast();
+    CoeObjectRows rows{rowTexts(item), {}};
+    coe_datatype_rows(*device, indexstr, Type, rows);
+    item->setText(ValueColumn, rows.object.value);
+    addSubIndexItems(item, rows.subIndices);
 }
 
+// Kept as a public entry, over coe_object_info.
 struct_ObjectInfo MainWindow::device_objectInfo(unsigned index, unsigned SubIdx)
 {
-    if (const struct_EtherCatDevice *device = selectedDevice()) {
-        for (const str_Object &object : device->Dictionary.vobject) {
-            if (object.index == index && SubIdx < unsigned(object.Info.vsubitem.size()))
-                return object.Info.vsubitem.at(int(SubIdx)).Info.Info;
-        }
-    }
-    return {};
+    const struct_EtherCatDevice *device = selectedDevice();
+    return device ? coe_object_info(*device, index, SubIdx) : struct_ObjectInfo();
 }
 
+// Kept as a public entry, over coe_datatype_size.
 int MainWindow::device_datatypeSize(const QByteArray &Type)
 {
-    if (const struct_EtherCatDevice *device = selectedDevice()) {
-        for (const str_DataTypes &type : device->Dictionary.vdatatype) {
-            if (type.Name == Type)
-                return type.BitSize;
-        }
-    }
-    return 0;
+    const struct_EtherCatDevice *device = selectedDevice();
+    return device ? coe_datatype_size(*device, Type) : 0;
 }

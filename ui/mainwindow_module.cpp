@@ -5,6 +5,7 @@
 #include "ui_mainwindow.h"
 
 #include "derive/slotmodules.h"
+#include "derive/slotplacement.h"
 #include "derive/slotrows.h"
 #include "derive/startupgen.h"
 #include "derive/viewrows.h"
@@ -27,13 +28,6 @@ QString slotRowName(const str_Slot &slot, int instance)
 {
     const QString name = QString::fromUtf8(slot.Name);
     return slot.Attributes.MaxInstances == 1 ? name : name + QLatin1Char('-') + QString::number(instance);
-}
-
-bool acceptsModule(const str_Slot &slot, std::uint32_t moduleIdent)
-{
-    return slot.ModuleIdent.isEmpty() ||
-           std::any_of(slot.ModuleIdent.cbegin(), slot.ModuleIdent.cend(),
-                       [moduleIdent](const str_ModuleIdent &ident) { return ident.ModuleIdent == moduleIdent; });
 }
 
 // Black and upright for a module the clicked slot accepts, red and struck out for one it refuses.
@@ -165,7 +159,7 @@ void MainWindow::device_slot_clicked(const QModelIndex &)
         const int children = std::min(groupItem->childCount(), modules.size());
         for (int m = 0; m < children; ++m)
             markModuleItem(groupItem->child(m),
-                           slot && !acceptsModule(*slot, modules.at(m).TypeAttributes.ModuleIdent));
+                           slot && !slot_accepts_module(*slot, modules.at(m).TypeAttributes.ModuleIdent));
         groupItem->setExpanded(true);
     }
 }
@@ -230,16 +224,18 @@ void MainWindow::on_mPdoListView_clicked(const QModelIndex &index)
 
 bool MainWindow::moduleTypeAllowsPlacement(const struct_EtherCatDevice &device)
 {
-    if (device.m_iDeviceType <= OXL_DEVICE_TYPE_SingleDriver) {
+    switch (manual_placement_of(device)) {
+    case ManualPlacement::NoModules:
         DialogSeam::current().warning(
             this, placementTitle, tr("当前设备配置成类型1或类型2，此设备类型不存在模块，请检查设备类型配置是否正确"));
         return false;
-    }
-    if (device.m_iDeviceType == OXL_DEVICE_TYPE_PnpIOBlock) {
+    case ManualPlacement::ModulesIdentified:
         DialogSeam::current().warning(
             this, placementTitle,
             tr("当前设备配置成类型4，不需要手动插入模块预配置，如果需要预配置模块信息，请配置成类型6"));
         return false;
+    case ManualPlacement::Allowed:
+        break;
     }
     return true;
 }
@@ -277,24 +273,11 @@ void MainWindow::on_InsertModule_clicked()
         DialogSeam::current().warning(this, tr("warning"), tr("Select valid module\n"));
         return;
     }
-    const struct_module module = *chosen;
-    const int row = current.row();
-    const SlotRowPlace place = slot_row_place(device->Slots.vslot, row);
-    if (place.isValid()) {
-        str_Slot &slot = device->Slots.vslot[place.slot];
-        if (!acceptsModule(slot, module.TypeAttributes.ModuleIdent)) {
-            DialogSeam::current().warning(this, placementTitle,
-                                          tr("当前模块不能插入模块到当前槽 %1:\n").arg(QString::fromUtf8(module.Name)));
-            return;
-        }
-        auto placed = std::find_if(slot.slotmodule.begin(), slot.slotmodule.end(),
-                                   [row](const struct_slotmodule &m) { return m.Instances == row; });
-        if (placed != slot.slotmodule.end()) {
-            placed->module = module;
-        } else {
-            slot.slotmodule.append({row, module});
-            std::stable_sort(slot.slotmodule.begin(), slot.slotmodule.end(), SortByInstances);
-        }
+    // A row without a slot places nothing, and the views are refreshed all the same.
+    if (slot_place_module(*device, current.row(), *chosen) == SlotPlacement::Refused) {
+        DialogSeam::current().warning(this, placementTitle,
+                                      tr("当前模块不能插入模块到当前槽 %1:\n").arg(QString::fromUtf8(chosen->Name)));
+        return;
     }
     refreshAfterModuleChange();
 }
@@ -309,15 +292,8 @@ void MainWindow::on_DeleteModule_clicked()
         DialogSeam::current().warning(this, tr("warning"), tr("Select valid slot\n"));
         return;
     }
-    const int row = current.row();
-    const SlotRowPlace place = slot_row_place(device->Slots.vslot, row);
-    if (place.isValid()) {
-        QVector<struct_slotmodule> &placed = device->Slots.vslot[place.slot].slotmodule;
-        const auto found = std::find_if(placed.begin(), placed.end(),
-                                        [row](const struct_slotmodule &m) { return m.Instances == row; });
-        if (found != placed.end())
-            placed.erase(found);
-    }
+    // A row without a module removes nothing, and the views are refreshed all the same.
+    slot_remove_module(*device, current.row());
     refreshAfterModuleChange();
 }
 
