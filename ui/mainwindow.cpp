@@ -120,6 +120,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     setupDeviceTypes();
     connectDeleteKeys();
     setupDeviceFilter();
+    setupFittingTexts();
     connectDeviceTreeKeys();
 
     // --- Process data tab connections ---

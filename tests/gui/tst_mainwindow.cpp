@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardItemModel>
@@ -105,6 +106,7 @@ private slots:
     void startSize_data();
     void startSize();
     void formHoldsEveryWidget();
+    void imagesAreBuiltIn();
     void tableViewsHaveTheirHeaders_data();
     void tableViewsHaveTheirHeaders();
     void deviceTypeEntries();
@@ -213,6 +215,22 @@ void TestMainWindow::startSize()
     QFETCH(int, pointSize);
     QCOMPARE(mainwindow_start_size(screen), size);
     QCOMPARE(mainwindow_font_point_size(screen), pointSize);
+}
+
+// A QIcon of a missing file is not null, so only the pixmaps show that the images reached the program.
+void TestMainWindow::imagesAreBuiltIn()
+{
+    for (const char *name : {"ostrel", "open", "export2", "import", "about", "exit", "export", "save", "xml"}) {
+        const QString path = QStringLiteral(":/images/%1.png").arg(QLatin1String(name));
+        QVERIFY2(QFile::exists(path), qPrintable(path));
+        QVERIFY2(!QPixmap(path).isNull(), qPrintable(path));
+    }
+    QVERIFY(!window->windowIcon().pixmap(16).isNull());
+    auto *menu = child<QMenu>("menuEtherCAT");
+    QVERIFY(!menu->icon().pixmap(16).isNull());
+    QCOMPARE(menu->actions().size(), 5);
+    for (QAction *entry : menu->actions())
+        QVERIFY2(!entry->icon().pixmap(16).isNull(), qPrintable(entry->objectName()));
 }
 
 void TestMainWindow::formHoldsEveryWidget()
