@@ -3,6 +3,7 @@
 #include "cli/commands.h"
 #include "cli/commandsupport.h"
 #include "cli/inputfiles.h"
+#include "cli/textescape.h"
 #include "derive/exportcheck.h"
 #include "oxl/oxlexport.h"
 
@@ -30,10 +31,11 @@ int printExportWarnings(FILE *out, const QVector<str_FilenameDevice> &files)
 {
     const QVector<ExportWarning> warnings = export_check_devices(files, OXL_every_device(files));
     for (const ExportWarning &warning : warnings) {
-        const QString line = QStringLiteral("%1: device %2: %3\n")
+        const QString line = QStringLiteral("%1: device %2: %3")
                                  .arg(QString::fromUtf8(files.at(warning.file).xmlfilepath),
                                       QString::number(warning.device + 1), warning.text.trimmed());
-        std::fputs(line.toLocal8Bit().constData(), out);
+        // The warning names the device: its control characters are shown, not obeyed.
+        std::fputs(printableText(line.toLocal8Bit()).append('\n').constData(), out);
     }
     return warnings.size();
 }

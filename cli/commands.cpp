@@ -40,9 +40,9 @@ Commands:
 
 A FILE whose extension contains "xml" (in any case) is read as an ESI file and completed by the derivation
 steps; one whose extension contains "oxl" is imported as an OXL file and gives one entry per export it holds
-(an export cut off before its END record gives none). "-" reads standard input: an ESI file when it starts with
-"<", else an OXL file. Errors go to standard error. Exit status: 0 success, 1 a file could not be read or
-written, 2 usage error, 3 check found warnings or diff found differences.
+(an export cut off before its END record gives none, and the file fails: "cut off after N bytes"). "-" reads
+standard input: an ESI file when it starts with "<", else an OXL file. Errors go to standard error. Exit status:
+0 success, 1 a file could not be read or written, 2 usage error, 3 check found warnings or diff found differences.
 
 Options:
   -V, --version  print the program's name and version

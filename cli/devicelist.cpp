@@ -1,6 +1,7 @@
 #include "cli/devicelist.h"
 
 #include "cli/jsonwriter.h"
+#include "cli/textescape.h"
 #include "esi/xmlcharconversion.h"
 #include "oxl/oxlrules.h"
 
@@ -16,7 +17,7 @@ QByteArray deviceTypeText(int deviceType)
 
 QByteArray fileLine(const struct_FilenameDevice &file)
 {
-    return file.xmlfilepath + ": vendor " + xmlGetStringuintBytes(file.Vendor_Id) + ", devices " +
+    return printableText(file.xmlfilepath) + ": vendor " + xmlGetStringuintBytes(file.Vendor_Id) + ", devices " +
            QByteArray::number(file.device.size()) + ", catalogue modules " +
            QByteArray::number(oxlCatalogueModuleCount(file)) + '\n';
 }
@@ -24,12 +25,13 @@ QByteArray fileLine(const struct_FilenameDevice &file)
 QByteArray deviceLine(const struct_EtherCatDevice &device)
 {
     const DeviceCounts counts = countDeviceLists(device);
-    return "  " + device.Name + ": product code " + xmlGetStringuintBytes(device.TypeAttributes.Product_Code) +
-           ", revision " + xmlGetStringuintBytes(device.TypeAttributes.Revision_No) + ", type " +
-           deviceTypeText(device.m_iDeviceType) + ", axes " + QByteArray::number(device.m_iDriveAxies) +
-           ", sync managers " + QByteArray::number(counts.syncManagers) + ", FMMUs " +
-           QByteArray::number(counts.fmmus) + ", PDOs " + QByteArray::number(counts.pdos) + ", startup commands " +
-           QByteArray::number(counts.startupCommands) + ", slots " + QByteArray::number(counts.slots) + '\n';
+    return "  " + printableText(device.Name) + ": product code " +
+           xmlGetStringuintBytes(device.TypeAttributes.Product_Code) + ", revision " +
+           xmlGetStringuintBytes(device.TypeAttributes.Revision_No) + ", type " + deviceTypeText(device.m_iDeviceType) +
+           ", axes " + QByteArray::number(device.m_iDriveAxies) + ", sync managers " +
+           QByteArray::number(counts.syncManagers) + ", FMMUs " + QByteArray::number(counts.fmmus) + ", PDOs " +
+           QByteArray::number(counts.pdos) + ", startup commands " + QByteArray::number(counts.startupCommands) +
+           ", slots " + QByteArray::number(counts.slots) + '\n';
 }
 
 void writeMember(JsonWriter &json, const char *name, std::int64_t number)

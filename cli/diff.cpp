@@ -6,6 +6,7 @@
 #include "cli/recordtext.h"
 #include "cli/report.h"
 #include "cli/standardinput.h"
+#include "cli/textescape.h"
 #include "oxl/oxlexport.h"
 
 #include <QDateTime>
@@ -147,7 +148,7 @@ QVector<DeviceRecords> devicesOf(const OxlRecordList &list)
         DeviceRecords &device = devices.last();
         device.records.append(&record);
         if (record.type == OXL_ITEM_DeviceMoreInfo && device.label.isEmpty())
-            device.label = record.text.left(record.text.indexOf('\n')) + ' ';
+            device.label = printableText(record.text.left(record.text.indexOf('\n'))) + ' ';
     }
     for (DeviceRecords &device : devices)
         device.label += hexText(device.key.product) + " rev " + hexText(device.key.revision);

@@ -1,6 +1,7 @@
 #include "cli/recordtext.h"
 
 #include "cli/jsonwriter.h"
+#include "cli/textescape.h"
 
 namespace {
 
@@ -134,7 +135,7 @@ QByteArray quotedText(const QByteArray &text)
 {
     QByteArray quoted = text;
     quoted.replace('\\', "\\\\").replace('"', "\\\"").replace('\n', "\\n").replace('\r', "\\r");
-    return '"' + quoted + '"';
+    return '"' + printableText(quoted) + '"';
 }
 
 QByteArray recordListText(const OxlRecordList &list)

@@ -1,5 +1,6 @@
 #include "cli/report.h"
 
+#include "cli/textescape.h"
 #include "oxl/oxlfile.h"
 
 #include <cerrno>
@@ -10,7 +11,8 @@ namespace {
 
 void writeLine(const QString &line)
 {
-    std::fputs(line.toLocal8Bit().append('\n').constData(), stderr);
+    // Paths and reasons may carry control characters from file names; they are shown, not obeyed.
+    std::fputs(printableText(line.toLocal8Bit()).append('\n').constData(), stderr);
 }
 
 } // namespace

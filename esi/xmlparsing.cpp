@@ -6,6 +6,7 @@
 #include "esi/esinode.h"
 #include "esi/fastdocument.h"
 #include "esi/xmlcharconversion.h"
+#include "model/globals.h"
 
 #include <QDomDocument>
 #include <QFile>

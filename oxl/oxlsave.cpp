@@ -323,17 +323,22 @@ QString inputSameAs(const QString &output, const QStringList &inputPaths)
 }
 
 // Why the OXL file or its dump may not be written at all; a result with status Saved when they may.
+bool isOtherThanRegularFile(const QByteArray &path)
+{
+    struct stat info;
+    return stat(path.constData(), &info) == 0 && !S_ISREG(info.st_mode);
+}
+
 OxlSaveResult refusal(const QString &oxlPath, const QString &dumpPath, const QStringList &inputPaths)
 {
     const QByteArray oxl = QFile::encodeName(oxlPath);
-    struct stat info;
-    if (stat(oxl.constData(), &info) == 0) {
-        if (!S_ISREG(info.st_mode))
-            return failure(OxlSaveResult::NotRegularFile, oxlPath, QStringLiteral("not a regular file"));
-        if (access(oxl.constData(), W_OK) != 0)
-            return failure(OxlSaveResult::NotWritable, oxlPath,
-                           QStringLiteral("the file does not have write permission"));
-    }
+    if (isOtherThanRegularFile(oxl))
+        return failure(OxlSaveResult::NotRegularFile, oxlPath, QStringLiteral("not a regular file"));
+    if (access(oxl.constData(), F_OK) == 0 && access(oxl.constData(), W_OK) != 0)
+        return failure(OxlSaveResult::NotWritable, oxlPath, QStringLiteral("the file does not have write permission"));
+    // Checked before anything is written, so the OXL file is never replaced beside a dump that cannot be.
+    if (isOtherThanRegularFile(QFile::encodeName(dumpPath)))
+        return failure(OxlSaveResult::NotRegularFile, dumpPath, QStringLiteral("not a regular file"));
     for (const QString &output : {oxlPath, dumpPath}) {
         const QString input = inputSameAs(output, inputPaths);
         if (!input.isEmpty())

@@ -207,6 +207,7 @@ void TestOxlSave::refusedOutputs_data()
     QTest::newRow("FIFO") << QStringLiteral("fifo.oxl") << overwrite << int(OxlSaveResult::NotRegularFile);
     QTest::newRow("FIFO, appended") << QStringLiteral("fifo.oxl") << append << int(OxlSaveResult::NotRegularFile);
     QTest::newRow("folder") << QStringLiteral("folder.oxl") << append << int(OxlSaveResult::NotRegularFile);
+    QTest::newRow("folder as dump") << QStringLiteral("folder") << overwrite << int(OxlSaveResult::NotRegularFile);
 }
 
 void TestOxlSave::refusedOutputs()
@@ -219,6 +220,7 @@ void TestOxlSave::refusedOutputs()
     QVERIFY(QFile::link(path(QStringLiteral("in.oxl")), path(QStringLiteral("link.oxl"))));
     QVERIFY(mkfifo(QFile::encodeName(path(QStringLiteral("fifo.oxl"))).constData(), 0644) == 0);
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("folder.oxl")));
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("folder.txt")));
     const QStringList before = entries();
 
     const QStringList inputs = {path(QStringLiteral("in.oxl")), path(QStringLiteral("in.txt"))};

@@ -50,4 +50,21 @@ expected="$work/t.oxl: vendor 0x9a, devices 3, catalogue modules 2
 order=$("$oxltool" list "$data/esi/pdos.xml" "$work/t.oxl" "$file" "$data/esi/slots.xml" | grep -v '^ ' | cut -d: -f1)
 [ "$order" = "$(printf '%s\n' "$data/esi/pdos.xml" "$work/t.oxl" "$file" "$data/esi/slots.xml")" ] ||
   fail "order of several inputs: $order"
+
+# Control characters in a name are shown as escapes, never sent to the terminal; JSON keeps its own escapes.
+controls=$data/cli/control_chars.xml
+"$oxltool" list "$controls" | grep -qxF '  Tiny IO\x1b[2J\x0dforged line\x07\u009b1m: product code 0x1234, revision 0x10000, type 0 (IOBlock), axes 0, sync managers 4, FMMUs 2, PDOs 2, startup commands 14, slots 0' ||
+  fail "list does not escape the control characters of a name: $("$oxltool" list "$controls" | cat -v)"
+[ "$("$oxltool" list "$controls" | LC_ALL=C tr -d '\040-\176\n' | wc -c)" = 0 ] || fail "list prints a control character"
+"$oxltool" list --json "$controls" | grep -qF '"name": "Tiny IO\u001b[2J\rforged line\u0007' || fail "list --json escapes"
+SOURCE_DATE_EPOCH=1700000000 "$oxltool" export -o "$work/controls.oxl" "$controls"
+for command in records diff; do
+  # shellcheck disable=SC2046
+  output=$("$oxltool" $command "$work/controls.oxl" $([ $command = diff ] && echo "$file") || true)
+  grep -qF 'Tiny IO\x1b[2J' <<<"$output" || fail "$command does not show the name escaped"
+  [ "$(LC_ALL=C tr -d '\040-\176\n' <<<"$output" | wc -c)" = 0 ] || fail "$command prints a control character"
+done
+message=$("$oxltool" list "$(printf 'missing\033[2J.xml')" 2>&1 >/dev/null || true)
+grep -qF 'oxltool: missing\x1b[2J.xml: cannot be read' <<<"$message" ||
+  fail "an error message prints the control character of a file name: $(cat -v <<<"$message")"
 echo ok

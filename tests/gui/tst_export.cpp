@@ -24,6 +24,9 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <csignal>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -87,6 +90,36 @@ QVector<str_FilenameDevice> importOxl(const QString &path)
     std::fclose(stream);
     return files;
 }
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// Lowers the file-size limit of this process while it lives, so writes beyond `bytes` fail as on a full disk.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit lower{bytes, m_old.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &lower);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
 
 QVector<std::uint32_t> productCodes(const str_FilenameDevice &file)
 {
@@ -416,6 +449,27 @@ void TestExport::failingWritesAreReported()
     exportTo(missingFolder);
     QCOMPARE(boxes(*dialogs).last(), QStringLiteral("xml parser|File write failure %1:\n Unknown ecoding error.")
                                          .arg(QDir::toNativeSeparators(missingFolder)));
+
+    // A full disk (here a file-size limit) in an overwrite or an append: the last good export stays byte for byte.
+    const QString good = out("good.oxl");
+    exportTo(good);
+    const QByteArray goodBytes = fileBytes(good);
+    const QByteArray goodDump = fileBytes(good + QLatin1String(".txt"));
+    for (const QMessageBox::StandardButton answer : {QMessageBox::Yes, QMessageBox::No}) {
+        dialogs->clear();
+        dialogs->questionAnswers << answer;
+        {
+            const FileSizeLimit limit(goodBytes.size() / 2);
+            exportTo(good);
+        }
+        QCOMPARE(boxes(*dialogs).mid(1),
+                 strings({"xml parser|The file already exists\nYes is cover，No is Additional?"})
+                     << QStringLiteral("xml parser|File write failure %1:\n Unknown ecoding error.")
+                            .arg(QDir::toNativeSeparators(good)));
+        QCOMPARE(fileBytes(good), goodBytes);
+        QCOMPARE(fileBytes(good + QLatin1String(".txt")), goodDump);
+    }
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".tmp")), QStringList());
 
     // An append ("No") onto a file that is no complete OXL file is refused with the reason; the file stays as it was.
     const QString notOxl = out("notes.oxl");
