@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QThread>
 
@@ -65,6 +66,11 @@ void runRequests(LoadRun &run, QProgressDialog *dialog)
 void prepareDialog(QProgressDialog &dialog, LoadRun &run)
 {
     dialog.setWindowTitle(QStringLiteral("Ostrel Xml Parser"));
+    // The label names the file; a percentage of files on the bar would say less than "file k of n".
+    auto *bar = new QProgressBar(&dialog);
+    bar->setTextVisible(false);
+    dialog.setBar(bar);
+    dialog.setMinimumWidth(dialog.fontMetrics().averageCharWidth() * 50);
     dialog.setWindowModality(Qt::WindowModal);
     dialog.setAutoClose(false);
     dialog.setAutoReset(false);

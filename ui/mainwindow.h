@@ -11,7 +11,7 @@
 
 #include <cstdio>
 
-#include "model/xmlparsing.h"
+#include "model/globals.h"
 
 class QTableView;
 class QTreeWidget;
@@ -73,6 +73,7 @@ protected:
     void dropEvent(QDropEvent *event) override;
     // Keeps the size and the splitter position for the next run.
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private slots:
     // --- Frame, device list and General tab ---
@@ -182,6 +183,12 @@ private:
     // alone, as without settings.
     QString dialogStart(const QString &key, const QString &fileName = QString()) const;
 
+    // --- Texts the form's sizes would cut (mainwindow_fit.cpp) ---
+    void setupFittingTexts();
+    // The device-type box from the start of its text, the whole text as its tool tip.
+    void showDeviceTypeStart();
+    void fitCoeColumns();
+
     // --- Loading files (mainwindow_load.cpp) ---
     enum LoadFailureRule
     {
@@ -227,6 +234,8 @@ private:
     // two index fields hold its values, so they are stored into it, not into whatever the selection indices name
     // after a delete or a dismissed context menu.
     QPair<int, int> shownDevice{-1, -1};
+    // Whether the splitter has its position: restored from the last run, or given at the first show.
+    bool splitterPlaced = false;
 
     // --- Process data tab members ---
     // The checks of the entry commands: a current PDO and a first selected entry; warns and returns false.

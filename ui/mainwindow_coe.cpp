@@ -53,6 +53,7 @@ void MainWindow::device_CoE_display()
         addSubIndexItems(item, rows.subIndices);
         item->setExpanded(true);
     }
+    fitCoeColumns();
 }
 
 // Kept as a public entry: the tab itself takes its rows whole from coe_dictionary_rows.
@@ -79,4 +80,16 @@ int MainWindow::device_datatypeSize(const QByteArray &Type)
 {
     const struct_EtherCatDevice *device = selectedDevice();
     return device ? coe_datatype_size(*device, Type) : 0;
+}
+
+void MainWindow::fitCoeColumns()
+{
+    // "0x1c12:01" and "STRING(32)" say what a row is only whole: the index and type columns grow to their texts and
+    // keep their width from one device to the next, so the columns do not jump while the user goes through a list.
+    QTreeWidget *tree = ui->CoeTree;
+    for (const int column : {IndexColumn, TypeColumn}) {
+        const int shown = tree->columnWidth(column);
+        tree->resizeColumnToContents(column);
+        tree->setColumnWidth(column, std::max(shown, tree->columnWidth(column)));
+    }
 }

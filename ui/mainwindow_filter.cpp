@@ -48,6 +48,17 @@ QString file_item_tool_tip(const struct_FilenameDevice &file)
     return nativePath(file.xmlfilepath) + QLatin1Char('\n') + devices;
 }
 
+void MainWindow::showEvent(QShowEvent *event)
+{
+    // At the first show without a splitter position kept from the last run, the tree takes a fifth of the width
+    // and the tabs the rest; the splitter alone would give the tree no more than its narrow size hint.
+    if (!splitterPlaced) {
+        ui->MainSplitter->setSizes({width() / 5, width() - width() / 5});
+        splitterPlaced = true;
+    }
+    QMainWindow::showEvent(event);
+}
+
 void MainWindow::setupDeviceFilter()
 {
     QLineEdit *filter = ui->DeviceFilter;

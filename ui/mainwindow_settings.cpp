@@ -52,7 +52,7 @@ void MainWindow::restoreSettings()
     const QSize size = settings.value(sizeKey).toSize();
     if (size.isValid())
         resize(size);
-    ui->MainSplitter->restoreState(settings.value(splitterKey).toByteArray());
+    splitterPlaced = ui->MainSplitter->restoreState(settings.value(splitterKey).toByteArray());
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

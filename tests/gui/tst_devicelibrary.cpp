@@ -2,14 +2,20 @@
 // keyboard in the tree and the splitter between the tree and the tabs.
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <memory>
 
@@ -84,6 +90,10 @@ private slots:
     void keysShowTheCurrentItem();
     void spaceSpreadsTheMark();
     void settingsKeepFoldersSizeAndSplitter();
+    void deviceTypeBoxShowsItsStart();
+    void coeIndexAndTypeShownWhole();
+    void cutCellsGiveTheirTextAsToolTip();
+    void generalTabShowsFourSyncManagersAndThreeFmmus();
 
 private:
     template <typename T> T *child(const char *name) const
@@ -242,9 +252,10 @@ void TestDeviceLibrary::splitterHoldsTreeAndTabs()
     QVERIFY(splitter->widget(0)->isAncestorOf(tree()));
     QVERIFY(splitter->widget(0)->isAncestorOf(filter()));
     QCOMPARE(splitter->widget(1), child<QTabWidget>("tabWidget"));
-    // The tree starts at about a fifth of the width and can be widened.
+    // The tree starts at a fifth of the width and can be widened.
     const QList<int> sizes = splitter->sizes();
-    QVERIFY2(sizes.at(1) > 3 * sizes.at(0), qPrintable(QStringLiteral("%1 %2").arg(sizes.at(0)).arg(sizes.at(1))));
+    const QString shown = QStringLiteral("%1 %2").arg(sizes.at(0)).arg(sizes.at(1));
+    QVERIFY2(qAbs(4 * sizes.at(0) - sizes.at(1)) < 20, qPrintable(shown));
     splitter->setSizes({420, 980});
     QVERIFY2(tree()->width() > 400, qPrintable(QString::number(tree()->width())));
 }
@@ -340,6 +351,107 @@ void TestDeviceLibrary::settingsKeepFoldersSizeAndSplitter()
              QStringList({QStringLiteral("open ") + gui::testData(QStringLiteral("gui")),
                           QStringLiteral("open ") + exportDir.path(),
                           QStringLiteral("save ") + exportDir.filePath(QStringLiteral("Beckhoff EL1xxx-0x00"))}));
+}
+
+void TestDeviceLibrary::deviceTypeBoxShowsItsStart()
+{
+    gui::clickItem(tree(), tree()->topLevelItem(0)->child(0));
+    auto *types = child<QComboBox>("comboBox_DeviceType");
+    types->setCurrentIndex(5);
+    QCOMPARE(types->lineEdit()->cursorPosition(), 0);
+    QCOMPARE(types->toolTip(), strings({"6:耦合器不能识别模块，需要预置手动插入模块，没有F050字典"}).first());
+    // Selecting a device of another type shows that type from its start too.
+    gui::clickItem(tree(), tree()->topLevelItem(1)->child(0));
+    QCOMPARE(types->currentIndex(), 0);
+    QCOMPARE(types->lineEdit()->cursorPosition(), 0);
+    QCOMPARE(types->toolTip(), strings({"1:IOBlock(单IO模块)"}).first());
+}
+
+void TestDeviceLibrary::coeIndexAndTypeShownWhole()
+{
+    gui::resetModel();
+    window->openDroppedFiles({gui::testData(QStringLiteral("esi/dictionary.xml"))});
+    gui::clickItem(tree(), tree()->topLevelItem(0)->child(0));
+    auto *coe = child<QTreeWidget>("CoeTree");
+    QVERIFY(coe->topLevelItemCount() > 0);
+    int checked = 0;
+    for (QTreeWidgetItemIterator it(coe); *it; ++it) {
+        for (int column : {0, 4}) {
+            const QString text = (*it)->text(column);
+            const QRect cell = coe->visualItemRect(*it);
+            const int left = column == 0 ? cell.left() : coe->header()->sectionViewportPosition(column);
+            const int right = coe->header()->sectionViewportPosition(column) + coe->columnWidth(column);
+            QVERIFY2(coe->fontMetrics().horizontalAdvance(text) < right - left, qPrintable(text));
+            checked += !text.isEmpty();
+        }
+    }
+    QVERIFY(checked > 6); // the sub-index rows of 0x1018 and the type STRING(20) among them
+    QVERIFY(coe->columnWidth(0) >= 120);
+}
+
+void TestDeviceLibrary::cutCellsGiveTheirTextAsToolTip()
+{
+    const QByteArray longName = "Manufacturer specific parameter with a name far longer than its column";
+    struct_Object object;
+    object.index = 0x2000;
+    object.Name = longName;
+    object.Type = "UDINT";
+    g_xmlfiledevices[0].device[0].Dictionary.vobject = {object};
+    object.index = 0x2001;
+    object.Name = "Short";
+    g_xmlfiledevices[0].device[0].Dictionary.vobject.append(object);
+    window->DeviceDisplayUpdate();
+    gui::clickItem(tree(), tree()->topLevelItem(0)->child(0));
+    auto *coe = child<QTreeWidget>("CoeTree");
+    QCOMPARE(coe->topLevelItemCount(), 2);
+
+    const auto toolTipAt = [coe](QTreeWidgetItem *item) {
+        const QPoint inName(coe->header()->sectionViewportPosition(1) + 10, coe->visualItemRect(item).center().y());
+        QHelpEvent event(QEvent::ToolTip, inName, coe->viewport()->mapToGlobal(inName));
+        QApplication::sendEvent(coe->viewport(), &event);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    // The short name first: a tip once shown fades out only after a while.
+    QCOMPARE(toolTipAt(coe->topLevelItem(1)), QString());
+    QCOMPARE(toolTipAt(coe->topLevelItem(0)), QString::fromUtf8(longName));
+}
+
+void TestDeviceLibrary::generalTabShowsFourSyncManagersAndThreeFmmus()
+{
+    // At the window's minimum size, with the application font the program sets on a common screen.
+    const QFont before = QApplication::font();
+    const auto restoreFont = qScopeGuard([before] { QApplication::setFont(before); });
+    QFont font = before;
+    font.setPointSize(mainwindow_font_point_size(QRect(0, 0, 1920, 1080)));
+    font.setFamily(QStringLiteral("Microsoft YaHei"));
+    QApplication::setFont(font);
+    window = std::make_unique<MainWindow>();
+    window->setMinimumSize(1400, 800);
+    window->resize(1400, 800);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+
+    struct_EtherCatDevice &device = g_xmlfiledevices[0].device[0];
+    for (std::uint8_t number = 0; number < 4; ++number) {
+        struct_SM sm;
+        sm.SM = number;
+        sm.Smtype = std::uint8_t(number + 1);
+        device.vSM.append(sm);
+    }
+    device.vFmmu = QVector<Struct_Fmmu>(3);
+    window->DeviceDisplayUpdate();
+    child<QTabWidget>("tabWidget")->setCurrentIndex(0);
+    gui::clickItem(tree(), tree()->topLevelItem(0)->child(0));
+    for (const char *name : {"SmView", "FmmuView"}) {
+        auto *view = child<QTableView>(name);
+        const int last = view->model()->rowCount() - 1;
+        QCOMPARE(last + 1, name[0] == 'S' ? 4 : 3);
+        const int bottom = view->rowViewportPosition(last) + view->rowHeight(last);
+        QVERIFY2(
+            bottom <= view->viewport()->height(),
+            qPrintable(
+                QStringLiteral("%1: %2 > %3").arg(QLatin1String(name)).arg(bottom).arg(view->viewport()->height())));
+    }
 }
 
 QTEST_MAIN(TestDeviceLibrary)
