@@ -2,6 +2,7 @@
 
 #include "derive/bytebit.h"
 #include "esi/xmlcharconversion.h"
+#include "model/globals.h"
 #include "oxl/oxlfile.h"
 #include "oxl/oxlformat.h"
 
