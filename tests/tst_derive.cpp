@@ -9,9 +9,9 @@
 #include "derive/slotrows.h"
 #include "derive/smlength.h"
 #include "derive/startupgen.h"
+#include "derive/workmeter.h"
 #include "tst_derive_helpers.h"
 
-#include <QElapsedTimer>
 #include <QtTest>
 
 #include <algorithm>
@@ -599,10 +599,10 @@ void TestDerive::assignmentOfManySyncManagers()
         device.TxPdo.vpdo.append(makePdo(std::uint16_t(0x1A00 + i), i % 2 ? 7 : 300, {}));
     }
     str_FilenameDevice file = fileOf(device);
-    QElapsedTimer timer;
-    timer.start();
+    const workmeter::Meter meter;
     device_startup_defalutset(&file);
-    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+    // A few steps per sync manager and per PDO; a walk over the PDOs for each sync manager takes 10^10.
+    QVERIFY2(meter.steps() <= 4 * 2 * count, qPrintable(QString::number(meter.steps())));
     // Only the PDOs on Sm 7 match (300 is no sync-manager number): every sync manager numbered 7 lists the first
     // 255 of them, 0x1A01, 0x1A03, ..., and counts 255. 100000 = 390 * 256 + 160, so 391 sync managers carry 7.
     const auto &cmds = file.device.first().mMailbox.COE.vinitcmd;
@@ -998,10 +998,11 @@ void TestDerive::defaultModulesOfManySlots()
     for (std::uint32_t ident = 0x30000; ident <= 0x40000; ident += 4)
         group.vmodule.append(catalogueModule(ident, 0, "IO"));
     file.vcommentmodule = {group};
-    QElapsedTimer timer;
-    timer.start();
+    const workmeter::Meter meter;
     device_slotmodule_defalutset(&file);
-    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+    // A few steps per slot and per catalogue module; working out a slot's row or its module by walking the slots
+    // or the catalogue again for each slot takes billions.
+    QVERIFY2(meter.steps() <= 4 * (count + group.vmodule.size()), qPrintable(QString::number(meter.steps())));
     const str_EtherCatDevice &result = file.device.first();
     QCOMPARE(result.Slots.vslot.last().slotmodule.size(), 1);
     QCOMPARE(result.Slots.vslot.last().slotmodule.first().Instances, count - 1);

@@ -4,6 +4,7 @@
 
 #include "model/xmlparsing.h"
 
+#include <QHash>
 #include <QStringList>
 #include <QtTest>
 
@@ -32,12 +33,22 @@ inline QVector<str_SM> usualSms()
     return {makeSm(0, 1, 128), makeSm(1, 2, 128), makeSm(2, 3), makeSm(3, 4)};
 }
 
+// The byte.bit size of a PDO with these entries, written out rather than worked out with the rule the code under
+// test applies (whole bytes, then the left-over bits as the first decimal). A PDO of a size not listed stops the
+// test: add its size here.
 inline float sizeOf(std::initializer_list<EntrySpec> entries)
 {
     int bits = 0;
     for (const EntrySpec &e : entries)
         bits += e.bits;
-    return float(bits / 8 + (bits % 8) * 0.1);
+    static const QHash<int, float> sizes = {
+        {0, 0.0f},  {1, 0.1f},  {2, 0.2f},  {3, 0.3f},  {4, 0.4f},  {5, 0.5f},  {6, 0.6f},
+        {7, 0.7f},  {8, 1.0f},  {9, 1.1f},  {12, 1.4f}, {16, 2.0f}, {17, 2.1f}, {24, 3.0f},
+        {32, 4.0f}, {40, 5.0f}, {48, 6.0f}, {56, 7.0f}, {64, 8.0f},
+    };
+    if (!sizes.contains(bits))
+        qFatal("sizeOf: no byte.bit size written out for %d bits", bits);
+    return sizes.value(bits);
 }
 
 inline str_PDOList makePdo(std::uint16_t index, std::int32_t sm, std::initializer_list<EntrySpec> entries,
