@@ -12,6 +12,7 @@ void device_slotmodule_defalutset(struct_FilenameDevice *xmlfile);
 
 // Copies the first catalogue module (group by group, module by module) whose ModuleIdent is `ident` into
 // *getmodule and returns true; returns false, leaving *getmodule untouched, when the catalogue has none.
+// Kept as a public entry: the program itself looks modules up through the catalogue index of slotmodules.cpp.
 bool device_getmodule_byModuleIdent(struct_FilenameDevice *xmlfile, unsigned int ident, struct_module *getmodule);
 
 // The order of a slot's modules: ascending placement number.

@@ -4,6 +4,7 @@
 #include "derive/derivation.h"
 #include "esi/documentparse.h"
 #include "esi/xmlcharconversion.h"
+#include "model/globals.h"
 
 #include <QDomDocument>
 #include <QFile>

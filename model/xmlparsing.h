@@ -6,7 +6,6 @@
 #include "model/recordfields.h"
 
 #include <QByteArray>
-#include <QDomDocument>
 #include <QVector>
 
 #include <cstdint>
@@ -612,14 +611,3 @@ struct struct_FilenameDevice
     RECORD_LEAVES_OUT(oversamplingBounds)
 };
 using str_FilenameDevice = struct_FilenameDevice;
-
-// ---------------------------------------------------------------------------------------------------------------
-// Global state of the running tool: the loaded files, the DOM the window parses into, the selection and the two
-// flags that tell the PDO entry editor how it was opened.
-
-extern QVector<struct_FilenameDevice> g_xmlfiledevices;
-extern QDomDocument domDocument;
-extern std::int32_t currentfileindex;
-extern std::int32_t currentdeviceindex;
-extern bool g_bpdoormodulepdo;
-extern bool g_bpdoMultiplechoice;

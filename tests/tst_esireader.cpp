@@ -1,5 +1,6 @@
 // The ESI reader: small fixtures for each behaviour, bad input, and every real vendor file of the samples folder.
 #include "esi/xmlparsing.h"
+#include "model/globals.h"
 
 #include <QtTest>
 

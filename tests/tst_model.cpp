@@ -1,5 +1,5 @@
 // The device model: fresh records are all zero, copies are deep, equality is member-wise.
-#include "model/xmlparsing.h"
+#include "model/globals.h"
 
 #include <QtTest>
 

@@ -4,7 +4,7 @@
 // PDO and entry lists, which the Process Data and Module tabs show alike.
 
 #include "derive/viewrows.h"
-#include "model/xmlparsing.h"
+#include "model/globals.h"
 
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
@@ -41,15 +41,6 @@ inline int firstSelectedRowOf(const QAbstractItemView *view)
         return -1;
     const QModelIndexList selected = view->selectionModel()->selectedIndexes();
     return !selected.isEmpty() && selected.first().isValid() ? selected.first().row() : -1;
-}
-
-// The device the two indices address in the loaded files, or null when they address none (any more).
-inline struct_EtherCatDevice *deviceAt(int file, int device)
-{
-    if (file < 0 || file >= g_xmlfiledevices.size())
-        return nullptr;
-    QVector<struct_EtherCatDevice> &devices = g_xmlfiledevices[file].device;
-    return device >= 0 && device < devices.size() ? &devices[device] : nullptr;
 }
 
 // Opens a pop-up menu of the given commands at the mouse cursor; the menu deletes itself when it closes.

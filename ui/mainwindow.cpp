@@ -258,33 +258,14 @@ void MainWindow::setupDeviceTypes()
 // ---------------------------------------------------------------------------------------------------------------
 // Selection
 
-namespace {
-
-struct_FilenameDevice *fileAt(int fileIndex)
-{
-    if (fileIndex < 0 || fileIndex >= g_xmlfiledevices.size())
-        return nullptr;
-    return &g_xmlfiledevices[fileIndex];
-}
-
-struct_EtherCatDevice *deviceAtPosition(int fileIndex, int deviceIndex)
-{
-    struct_FilenameDevice *file = fileAt(fileIndex);
-    if (!file || deviceIndex < 0 || deviceIndex >= file->device.size())
-        return nullptr;
-    return &file->device[deviceIndex];
-}
-
-} // namespace
-
 struct_FilenameDevice *MainWindow::selectedFile() const
 {
-    return fileAt(currentfileindex);
+    return loaded_file_at(currentfileindex);
 }
 
 struct_EtherCatDevice *MainWindow::selectedDevice() const
 {
-    return deviceAtPosition(currentfileindex, currentdeviceindex);
+    return loaded_device_at(currentfileindex, currentdeviceindex);
 }
 
 bool MainWindow::selectFromItem(QTreeWidgetItem *item)
@@ -516,7 +497,7 @@ void MainWindow::device_switch_event()
     // The fields belong to the device shown. After a delete the panels are empty while the indices name the
     // device that moved up, and after a dismissed context menu they name the right-clicked one: storing into the
     // device the indices name would overwrite its values with texts it never showed.
-    struct_EtherCatDevice *device = deviceAtPosition(shownDevice.first, shownDevice.second);
+    struct_EtherCatDevice *device = loaded_device_at(shownDevice.first, shownDevice.second);
     if (!device)
         return;
     device->configindex = static_cast<std::uint16_t>(numberFromText(ui->ConfigModuleEdit->text()));

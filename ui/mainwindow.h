@@ -11,7 +11,7 @@
 
 #include <cstdio>
 
-#include "model/xmlparsing.h"
+#include "model/globals.h"
 
 class QTableView;
 class QTreeWidget;

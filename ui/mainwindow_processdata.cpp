@@ -187,12 +187,19 @@ bool MainWindow::checkPdoEntrySelection(int *pdoRow, int *entryRow)
 
 void MainWindow::openPdoEditor(const QString &title, bool moduleMode, bool multipleEntries)
 {
-    // The editor reads how it was opened from these flags; they are set before any earlier editor closes.
+    // The flags say how the editor was last opened; they are set before any earlier editor closes, whose
+    // refresh of its entry list reads the first.
     g_bpdoormodulepdo = moduleMode;
     g_bpdoMultiplechoice = multipleEntries;
     if (PdoEditWindow)
         PdoEditWindow->close();
-    PdoEditWindow = new PdoEditWin(this);
+    PdoEditSetup setup;
+    setup.modulePdo = moduleMode;
+    setup.multipleEntries = multipleEntries;
+    setup.moduleTree = moduleMode ? ui->ModuleTree : nullptr;
+    setup.pdoList = moduleMode ? ui->mPdoListView : ui->PdoListView;
+    setup.entryList = moduleMode ? ui->mPdoContentView : ui->PdoContentView;
+    PdoEditWindow = new PdoEditWin(this, setup);
     connect(PdoEditWindow, &PdoEditWin::sendTextToParent, this, &MainWindow::PdoEditWindowSendMsg);
     PdoEditWindow->setWindowTitle(title);
     PdoEditWindow->show();

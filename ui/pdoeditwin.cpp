@@ -8,31 +8,25 @@
 
 #include <QCloseEvent>
 #include <QItemSelectionModel>
-#include <QTableView>
-#include <QTreeWidget>
 
 namespace {
 
 // The catalogue module a Module-mode editor was opened on, or null when the indices address none.
 struct_module *catalogueModule(int file, int group, int module)
 {
-    if (file < 0 || file >= g_xmlfiledevices.size())
+    struct_FilenameDevice *record = loaded_file_at(file);
+    if (!record)
         return nullptr;
-    QVector<struct_commentmodule> &groups = g_xmlfiledevices[file].vcommentmodule;
+    QVector<struct_commentmodule> &groups = record->vcommentmodule;
     if (group < 0 || group >= groups.size() || module < 0 || module >= groups[group].vmodule.size())
         return nullptr;
     return &groups[group].vmodule[module];
 }
 
-// The entry row the editor works on: the first selected one when opened for several entries, else the current.
-int entryRowOf(const QAbstractItemView *view)
-{
-    return g_bpdoMultiplechoice ? firstSelectedRowOf(view) : currentRowOf(view);
-}
-
 } // namespace
 
-PdoEditWin::PdoEditWin(QWidget *parent) : QWidget(parent), ui(new Ui::PdoEditWin)
+PdoEditWin::PdoEditWin(QWidget *parent, const PdoEditSetup &setup)
+    : QWidget(parent), ui(new Ui::PdoEditWin), m_setup(setup)
 {
     ui->setupUi(this);
     if (parent) {
@@ -40,7 +34,7 @@ PdoEditWin::PdoEditWin(QWidget *parent) : QWidget(parent), ui(new Ui::PdoEditWin
         if (currentfileindex >= 0 && currentdeviceindex >= 0) {
             mwin_currentfileindex = currentfileindex;
             mwin_currentdeviceindex = currentdeviceindex;
-            if (g_bpdoormodulepdo)
+            if (m_setup.modulePdo)
                 captureModuleSelection();
             else
                 captureProcessDataSelection();
@@ -57,25 +51,31 @@ PdoEditWin::~PdoEditWin()
     delete ui;
 }
 
+// The entry row the editor works on: the first selected one when opened for several entries, else the current.
+int PdoEditWin::capturedEntryRow() const
+{
+    return m_setup.multipleEntries ? firstSelectedRowOf(m_setup.entryList) : currentRowOf(m_setup.entryList);
+}
+
 void PdoEditWin::captureModuleSelection()
 {
-    if (auto *tree = findViewOf<QTreeWidget>(parentWidget(), "ModuleTree")) {
-        const QModelIndex current = tree->currentIndex();
+    if (m_setup.moduleTree) {
+        const QModelIndex current = m_setup.moduleTree->currentIndex();
         if (current.parent().isValid())
             mwin_moduleparent_selnum = current.parent().row();
         if (current.isValid())
             mwin_module_selnum = current.row();
     }
-    mwin_mpdo_modelselrow = currentRowOf(findViewOf<QTableView>(parentWidget(), "mPdoListView"));
-    mwin_mpdocontent_modelselrow = entryRowOf(findViewOf<QTableView>(parentWidget(), "mPdoContentView"));
+    mwin_mpdo_modelselrow = currentRowOf(m_setup.pdoList);
+    mwin_mpdocontent_modelselrow = capturedEntryRow();
     const PdoRow pdo = capturedPdo();
     fillForm(pdo, mwin_mpdocontent_modelselrow);
 }
 
 void PdoEditWin::captureProcessDataSelection()
 {
-    mwin_pdo_modelselrow = currentRowOf(findViewOf<QTableView>(parentWidget(), "PdoListView"));
-    mwin_pdocontent_modelselrow = entryRowOf(findViewOf<QTableView>(parentWidget(), "PdoContentView"));
+    mwin_pdo_modelselrow = currentRowOf(m_setup.pdoList);
+    mwin_pdocontent_modelselrow = capturedEntryRow();
     const PdoRow pdo = capturedPdo();
     fillForm(pdo, mwin_pdocontent_modelselrow);
 }
@@ -83,7 +83,7 @@ void PdoEditWin::captureProcessDataSelection()
 // The PDO the captured rows address now; invalid when the file, device, module or PDO is gone.
 PdoRow PdoEditWin::capturedPdo() const
 {
-    if (g_bpdoormodulepdo) {
+    if (m_setup.modulePdo) {
         if (mwin_moduleparent_selnum < 0 || mwin_module_selnum < 0 || mwin_mpdo_modelselrow < 0 ||
             mwin_mpdocontent_modelselrow < 0)
             return {};
@@ -92,7 +92,7 @@ PdoRow PdoEditWin::capturedPdo() const
     }
     if (mwin_pdo_modelselrow < 0 || mwin_pdocontent_modelselrow < 0)
         return {};
-    struct_EtherCatDevice *device = deviceAt(mwin_currentfileindex, mwin_currentdeviceindex);
+    struct_EtherCatDevice *device = loaded_device_at(mwin_currentfileindex, mwin_currentdeviceindex);
     return device ? pdo_at_row(*device, mwin_pdo_modelselrow) : PdoRow();
 }
 
@@ -118,14 +118,14 @@ void PdoEditWin::fillForm(const PdoRow &pdo, int entryRow)
 QList<int> PdoEditWin::rowsToStore(const PdoRow &pdo) const
 {
     QList<int> rows;
-    if (g_bpdoMultiplechoice) {
-        auto *view = findViewOf<QTableView>(parentWidget(), g_bpdoormodulepdo ? "mPdoContentView" : "PdoContentView");
+    if (m_setup.multipleEntries) {
+        const QAbstractItemView *view = m_setup.entryList;
         if (view && view->selectionModel())
             for (const QModelIndex &index : view->selectionModel()->selectedIndexes())
                 if (index.isValid() && index.row() < pdo.entryCount() && !rows.contains(index.row()))
                     rows << index.row();
     } else {
-        const int row = g_bpdoormodulepdo ? mwin_mpdocontent_modelselrow : mwin_pdocontent_modelselrow;
+        const int row = m_setup.modulePdo ? mwin_mpdocontent_modelselrow : mwin_pdocontent_modelselrow;
         if (row < pdo.entryCount())
             rows << row;
     }
@@ -134,7 +134,7 @@ QList<int> PdoEditWin::rowsToStore(const PdoRow &pdo) const
 
 void PdoEditWin::on_PdoSavebutton_clicked()
 {
-    if (parentWidget() && deviceAt(mwin_currentfileindex, mwin_currentdeviceindex)) {
+    if (parentWidget() && loaded_device_at(mwin_currentfileindex, mwin_currentdeviceindex)) {
         PdoRow pdo = capturedPdo();
         if (pdo.isValid())
             for (int row : rowsToStore(pdo))

@@ -6,8 +6,20 @@
 
 #include <cstdint>
 
+class QAbstractItemView;
 class QCloseEvent;
 struct PdoRow;
+
+// How the window opens the editor, and the window's views it reads the selection from (null reads as nothing
+// selected). The editor is modal to the window that owns the views, so they outlive it.
+struct PdoEditSetup
+{
+    bool modulePdo = false;       // an entry of a catalogue module's PDO (Module tab), else of the device's PDOs
+    bool multipleEntries = false; // every selected entry (the "modify" command), else the current one
+    const QAbstractItemView *moduleTree = nullptr; // Module tab: the catalogue, groups with their modules
+    const QAbstractItemView *pdoList = nullptr;
+    const QAbstractItemView *entryList = nullptr;
+};
 
 namespace Ui {
 class PdoEditWin;
@@ -18,7 +30,7 @@ class PdoEditWin : public QWidget
     Q_OBJECT
 
 public:
-    explicit PdoEditWin(QWidget *parent = nullptr);
+    PdoEditWin(QWidget *parent, const PdoEditSetup &setup);
     ~PdoEditWin() override;
 
 signals:
@@ -33,6 +45,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    int capturedEntryRow() const;
     void captureModuleSelection();
     void captureProcessDataSelection();
     PdoRow capturedPdo() const;
@@ -40,6 +53,7 @@ private:
     QList<int> rowsToStore(const PdoRow &pdo) const;
 
     Ui::PdoEditWin *ui;
+    const PdoEditSetup m_setup;
     // The selection as it was at creation; -1 for none. Plain ints, so a large row keeps its full value.
     int mwin_currentfileindex = -1;
     int mwin_currentdeviceindex = -1;

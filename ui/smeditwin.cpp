@@ -10,7 +10,7 @@ namespace {
 
 struct_SM *syncManagerAt(int file, int device, int row)
 {
-    struct_EtherCatDevice *selected = deviceAt(file, device);
+    struct_EtherCatDevice *selected = loaded_device_at(file, device);
     if (!selected || row < 0 || row >= selected->vSM.size())
         return nullptr;
     return &selected->vSM[row];

@@ -12,7 +12,7 @@ namespace {
 
 StartupRow commandAt(int file, int device, int row)
 {
-    struct_EtherCatDevice *selected = deviceAt(file, device);
+    struct_EtherCatDevice *selected = loaded_device_at(file, device);
     return selected ? startup_at_row(*selected, row) : StartupRow();
 }
 

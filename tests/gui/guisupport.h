@@ -14,7 +14,7 @@
 
 #include <functional>
 
-#include "model/xmlparsing.h"
+#include "model/globals.h"
 #include "ui/dialogseam.h"
 
 class QTreeWidget;

@@ -319,8 +319,8 @@ void TestEditors::pdoEditorCancelStoresNothingAndRefills()
 
 void TestEditors::pdoEditorModuleModeNeedsModule()
 {
-    // A stand-in for the Module tab: a catalogue module with one receive PDO, shown in views of the Module
-    // tab's names under a parent of the editor's own.
+    // A stand-in for the Module tab: a catalogue module with one receive PDO, shown in views under a parent of the
+    // editor's own that the editor is given.
     struct_moduleEntry moduleEntry;
     moduleEntry.indexAttributes.index = 0x7080;
     moduleEntry.SubIndex = 1;
@@ -337,31 +337,31 @@ void TestEditors::pdoEditorModuleModeNeedsModule()
 
     QWidget moduleTab;
     auto *tree = new QTreeWidget(&moduleTab);
-    tree->setObjectName(QStringLiteral("ModuleTree"));
     auto *groupItem = new QTreeWidgetItem(tree, {QStringLiteral("group")});
     auto *moduleItem = new QTreeWidgetItem(groupItem, {QStringLiteral("module")});
     QStandardItemModel pdoModel(1, 1), entryModel(2, 1);
     auto *pdoView = new QTableView(&moduleTab);
-    pdoView->setObjectName(QStringLiteral("mPdoListView"));
     pdoView->setModel(&pdoModel);
     pdoView->setCurrentIndex(pdoModel.index(0, 0));
     auto *entryView = new QTableView(&moduleTab);
-    entryView->setObjectName(QStringLiteral("mPdoContentView"));
     entryView->setModel(&entryModel);
     entryView->setCurrentIndex(entryModel.index(0, 0));
-    g_bpdoormodulepdo = true;
-    g_bpdoMultiplechoice = false;
+    PdoEditSetup setup;
+    setup.modulePdo = true;
+    setup.moduleTree = tree;
+    setup.pdoList = pdoView;
+    setup.entryList = entryView;
 
     // A group current in the tree: the form stays empty and Save changes nothing.
     tree->setCurrentItem(groupItem);
-    auto *onGroup = new PdoEditWin(&moduleTab);
+    auto *onGroup = new PdoEditWin(&moduleTab, setup);
     QCOMPARE(field(onGroup, "Index")->text(), QString());
     QTest::mouseClick(onGroup->findChild<QPushButton *>(QStringLiteral("PdoSavebutton")), Qt::LeftButton);
     QCOMPARE(g_xmlfiledevices[0].vcommentmodule[0].vmodule[0].RxPdo.vpdo[0].vEntry[0].Linkto, 0);
 
     // The module current: its receive PDO's entry, with the output list.
     tree->setCurrentItem(moduleItem);
-    auto *onModule = new PdoEditWin(&moduleTab);
+    auto *onModule = new PdoEditWin(&moduleTab, setup);
     QCOMPARE(field(onModule, "Index")->text(), QStringLiteral("0x7080"));
     QCOMPARE(field(onModule, "Size")->text(), QStringLiteral("2.00"));
     QComboBox *box = onModule->findChild<QComboBox *>(QStringLiteral("LinkTo"));
