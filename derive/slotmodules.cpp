@@ -1,6 +1,7 @@
 #include "derive/slotmodules.h"
 
 #include "derive/slotrows.h"
+#include "derive/workmeter.h"
 
 #include <QHash>
 
@@ -95,9 +96,11 @@ CatalogueIndex catalogue_index(const str_FilenameDevice &file)
 {
     CatalogueIndex index;
     for (const str_commentmodule &group : file.vcommentmodule)
-        for (const str_module &module : group.vmodule)
+        for (const str_module &module : group.vmodule) {
+            workmeter::step();
             if (!index.contains(module.TypeAttributes.ModuleIdent))
                 index.insert(module.TypeAttributes.ModuleIdent, &module);
+        }
     return index;
 }
 
@@ -168,6 +171,7 @@ void place_default_modules(const CatalogueIndex &catalogue, str_EtherCatDevice &
             if (ident.Attributes.Default == 0)
                 continue;
             // An ident the catalogue does not know places nothing; the following slots keep their rows.
+            workmeter::step();
             const str_module *found = catalogue.value(ident.ModuleIdent, nullptr);
             if (!found)
                 continue;

@@ -1,5 +1,7 @@
 #include "derive/slotrows.h"
 
+#include "derive/workmeter.h"
+
 #include <limits>
 
 namespace {
@@ -9,6 +11,7 @@ template <typename Visit> void walk_slot_rows(const QVector<str_Slot> &slotList,
 {
     std::int64_t first = 0;
     for (int i = 0; i < slotList.size(); ++i) {
+        workmeter::step();
         std::int64_t count = slot_row_count(slotList.at(i));
         if (first + count > std::numeric_limits<int>::max())
             count = 0;

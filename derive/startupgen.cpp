@@ -1,6 +1,7 @@
 #include "derive/startupgen.h"
 
 #include "derive/commandforms.h"
+#include "derive/workmeter.h"
 
 #include <array>
 
@@ -48,6 +49,7 @@ using AssignedPdos = std::array<QVector<std::uint16_t>, 256>;
 template <typename Pdo> void collect_assigned(AssignedPdos &assigned, const QVector<Pdo> &pdos, bool withFixed)
 {
     for (const Pdo &pdo : pdos) {
+        workmeter::step();
         const std::int32_t sm = pdo.Attributes.SM;
         if (sm < 0 || sm >= std::int32_t(assigned.size()) || (!withFixed && pdo.Attributes.Fixed))
             continue;
@@ -68,6 +70,7 @@ QVector<StartupCommandForm> assignments(const str_EtherCatDevice &device, bool s
     collect_assigned(assigned, device.mTxPdo.mpdo, withFixed);
     QVector<StartupCommandForm> forms;
     for (const str_SM &sm : device.vSM) {
+        workmeter::step();
         if (!is_process_data(sm) || (skipVirtualSm && sm.Attributes.m_Virtual != 0))
             continue;
         forms += cmdform_pdo_assignment(sm.SM, assigned.at(sm.SM), completeAccess);

@@ -1,6 +1,7 @@
 #include "oxl/oxlimport.h"
 
 #include "derive/bytebit.h"
+#include "derive/workmeter.h"
 #include "esi/xmlcharconversion.h"
 #include "model/globals.h"
 #include "oxl/oxlfile.h"
@@ -232,6 +233,7 @@ CatalogueIdents catalogueIdentsOf(const str_FilenameDevice &file)
 {
     CatalogueIdents idents;
     for (const auto &group : file.vcommentmodule) {
+        workmeter::step();
         if (!group.vmodule.isEmpty())
             idents.insert(group.vmodule.first().TypeAttributes.ModuleIdent);
     }
@@ -251,6 +253,7 @@ bool applyModuleType(OxlByteReader &reader, const CatalogueIdents &catalogue, st
     module.TypeAttributes.ModuleClass = module.TypeAttributes.Name;
     module.Name = QByteArrayLiteral("TEMP");
     group.comment = QByteArrayLiteral("Module");
+    workmeter::step();
     if (!catalogue.contains(record.ModuleIdent))
         group.vmodule.append(module);
     return true;

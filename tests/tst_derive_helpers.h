@@ -4,6 +4,7 @@
 
 #include "model/xmlparsing.h"
 
+#include <QHash>
 #include <QStringList>
 #include <QtTest>
 
@@ -32,12 +33,22 @@ inline QVector<str_SM> usualSms()
     return {makeSm(0, 1, 128), makeSm(1, 2, 128), makeSm(2, 3), makeSm(3, 4)};
 }
 
+// The byte.bit size of a PDO with these entries, written out rather than worked out with the rule the code under
+// test applies (whole bytes, then the left-over bits as the first decimal). A PDO of a size not listed stops the
+// test: add its size here.
 inline float sizeOf(std::initializer_list<EntrySpec> entries)
 {
     int bits = 0;
     for (const EntrySpec &e : entries)
         bits += e.bits;
-    return float(bits / 8 + (bits % 8) * 0.1);
+    static const QHash<int, float> sizes = {
+        {0, 0.0f},  {1, 0.1f},  {2, 0.2f},  {3, 0.3f},  {4, 0.4f},  {5, 0.5f},  {6, 0.6f},
+        {7, 0.7f},  {8, 1.0f},  {9, 1.1f},  {12, 1.4f}, {16, 2.0f}, {17, 2.1f}, {24, 3.0f},
+        {32, 4.0f}, {40, 5.0f}, {48, 6.0f}, {56, 7.0f}, {64, 8.0f},
+    };
+    if (!sizes.contains(bits))
+        qFatal("sizeOf: no byte.bit size written out for %d bits", bits);
+    return sizes.value(bits);
 }
 
 inline str_PDOList makePdo(std::uint16_t index, std::int32_t sm, std::initializer_list<EntrySpec> entries,
@@ -200,3 +211,103 @@ template <typename Cmd> QStringList describeAll(const QVector<Cmd> &list)
         QCOMPARE(describeAll(actual), describeAll(expected));                                                          \
         QVERIFY((actual) == (expected));                                                                               \
     } while (false)
+
+// ---------------------------------------------------------------------------------------------------------------
+// Devices, files, slots and modules the derivation tests share
+
+inline str_PDOList oversampledInputs(int osMin, int osMax, int osFac = 1, int osIndexInc = 16)
+{
+    str_PDOList pdo = makePdo(0x1A00, 3, {{0x6000, 1, 16}});
+    pdo.Name = "Inputs";
+    pdo.Attributes.Mandatory = true;
+    pdo.Attributes.SU = 2;
+    pdo.Attributes.m_OSFac = osFac;
+    pdo.Attributes.m_OSMin = osMin;
+    pdo.Attributes.m_OSMax = osMax;
+    pdo.Attributes.m_OSIndexInc = osIndexInc;
+    return pdo;
+}
+
+inline str_EtherCatDevice exampleDevice()
+{
+    str_EtherCatDevice device;
+    device.vSM = usualSms();
+    device.Mailbox.COE.Attributes.PdoAssign = true;
+    device.Mailbox.COE.Attributes.PdoConfig = true;
+    device.RxPdo.vpdo = {makePdo(0x1600, 2, {{0x7000, 1, 8}, {0x7011, 2, 16}})};
+    device.TxPdo.vpdo = {makePdo(0x1A00, 3, {{0x6000, 1, 1}})};
+    device.Mailbox.COE.InitCmd.vinitcmd = {deviceCmd(0x8000, 1, 2, 0x10, "from the file", "0x10")};
+    return device;
+}
+
+inline str_FilenameDevice fileOf(const str_EtherCatDevice &device)
+{
+    str_FilenameDevice file;
+    file.device.append(device);
+    return file;
+}
+
+inline str_Slot slotWith(std::uint32_t maxInstances, const char *name = "Slot")
+{
+    str_Slot slot;
+    slot.Name = name;
+    slot.Attributes.MaxInstances = maxInstances;
+    slot.Attributes.m_SlotGroup = -1;
+    return slot;
+}
+
+inline str_EtherCatDevice modularDevice(std::uint16_t type = 2)
+{
+    str_EtherCatDevice device;
+    device.m_iDeviceType = type;
+    device.vSM = usualSms();
+    device.Slots.Attributes.SlotIndexIncrement = 0x800;
+    device.Slots.Attributes.SlotPdoIncrement = 0x80;
+    str_Slot slot = slotWith(4);
+    slot.Attributes.SlotPdoIncrement = 1;
+    slot.Attributes.SlotIndexIncrement = 0x10;
+    device.Slots.vslot = {slot};
+    return device;
+}
+
+inline str_module catalogueModule(std::uint32_t ident, std::uint32_t profile, const char *name)
+{
+    str_module module;
+    module.Name = name;
+    module.TypeAttributes.ModuleIdent = ident;
+    module.TypeAttributes.Name = QByteArray(name) + "-type";
+    module.m_profileNO = profile;
+    modulePdo tx = makeModulePdo(0x1A00, 3, {{0x6000, 1, 16}});
+    tx.indexAttributes.DependOnSlot = true;
+    module.TxPdo.vpdo = {tx};
+    return module;
+}
+
+inline str_Slot slotAccepting(std::initializer_list<std::pair<std::uint32_t, bool>> idents,
+                              std::uint32_t maxInstances = 1)
+{
+    str_Slot slot = slotWith(maxInstances);
+    slot.Attributes.SlotPdoIncrement = 1;
+    slot.Attributes.SlotIndexIncrement = 0x10;
+    for (const auto &ident : idents) {
+        str_ModuleIdent accepted;
+        accepted.ModuleIdent = ident.first;
+        accepted.Attributes.Default = ident.second ? 1 : 0;
+        slot.ModuleIdent.append(accepted);
+    }
+    return slot;
+}
+
+inline str_FilenameDevice catalogueFile(const str_EtherCatDevice &device)
+{
+    str_FilenameDevice file;
+    str_commentmodule io;
+    io.comment = " IO ";
+    io.vmodule = {catalogueModule(0x20, 0, "DI")};
+    str_commentmodule drives;
+    drives.comment = " Drives ";
+    drives.vmodule = {catalogueModule(0x40, 402, "Axis"), catalogueModule(0x20, 0, "DI twin")};
+    file.vcommentmodule = {io, drives};
+    file.device.append(device);
+    return file;
+}

@@ -1,11 +1,11 @@
 // The OXL import: one file entry per END record, records applied as far as they carry the model, counts bounded by
 // the record and the file, long records read whole.
+#include "derive/workmeter.h"
 #include "model/globals.h"
 #include "oxl/oxlexport.h"
 #include "oxl/oxlimport.h"
 #include "tst_oxlsupport.h"
 
-#include <QElapsedTimer>
 #include <QtTest>
 
 class TestOxlImport : public QObject
@@ -446,10 +446,10 @@ void TestOxlImport::longCatalogueInLinearTime()
     QByteArray catalogue;
     for (std::uint32_t ident = 1; ident <= 50000; ++ident)
         catalogue += moduleType(ident);
-    QElapsedTimer timer;
-    timer.start();
+    const workmeter::Meter meter;
     const auto files = import(general(1) + catalogue + general(2) + catalogue + endRecord);
-    QVERIFY2(timer.elapsed() < 5000, qPrintable(QStringLiteral("%1 ms").arg(timer.elapsed())));
+    // A step or two per module record; looking each up among the groups so far takes billions.
+    QVERIFY2(meter.steps() <= 4 * 100000, qPrintable(QString::number(meter.steps())));
     QCOMPARE(files.size(), 1);
     QCOMPARE(files[0].vcommentmodule.size(), 50000);
     QCOMPARE(files[0].vcommentmodule.last().vmodule.at(0).TypeAttributes.ModuleIdent, 50000u);

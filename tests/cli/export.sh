@@ -44,6 +44,26 @@ done
 "$oxltool" export --append -o "$work/good.oxl" "$data/cli/tiny.xml"
 cat "$work/b.oxl" "$work/b.oxl" | cmp - "$work/good.oxl" || fail "no append after a failed one"
 
+# SIGINT or SIGTERM while the OXL file or its dump is being written (strace delivers it at the first or the second
+# write): the old pair stays, no temporary file, and the program ends by the signal.
+if strace -o /dev/null true 2>/dev/null; then
+  for call in 1 2; do
+    for append in "" --append; do
+      # The subshell keeps the shell's "Terminated" note off the log.
+      (strace -f -o /dev/null -e trace=pwrite64 -e inject=pwrite64:signal=SIGTERM:when=$call \
+        "$oxltool" export $append -o "$work/good.oxl" "$data/cli/tiny.xml"; exit $?) 2>/dev/null && status=0 || status=$?
+      [ "$status" = 143 ] || fail "export $append ended with $status, not by SIGTERM at write $call"
+      cat "$work/b.oxl" "$work/b.oxl" | cmp - "$work/good.oxl" || fail "SIGTERM at write $call changed the OXL file"
+      [ -z "$(find "$work" -name '.*.tmp')" ] || fail "SIGTERM at write $call left a temporary file"
+    done
+  done
+  (strace -f -o /dev/null -e trace=pwrite64 -e inject=pwrite64:signal=SIGINT:when=1 \
+    "$oxltool" export -o "$work/good.oxl" "$data/cli/tiny.xml"; exit $?) 2>/dev/null && fail "SIGINT did not end the export"
+  cat "$work/b.oxl" "$work/b.oxl" | cmp - "$work/good.oxl" || fail "SIGINT changed the OXL file"
+else
+  echo "skipped the signal cases: strace cannot trace here" >&2
+fi
+
 # A name in Chinese: export, dump and import.
 "$oxltool" export -o "$work/设备配置.oxl" "$data/cli/tiny.xml"
 cmp "$work/设备配置.oxl" "$work/b.oxl" || fail "export to a Chinese file name"
