@@ -2,16 +2,20 @@
 
 #include "cli/report.h"
 #include "cli/standardinput.h"
+#include "esi/parallelload.h"
 #include "esi/xmlparsing.h"
 #include "oxl/oxlimport.h"
 
 #include <QFileInfo>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
-QString loadEsiFile(const QString &path, QVector<struct_FilenameDevice> &files)
+// What went wrong with an ESI file, empty when it loaded.
+QString esiFailureText(const EsiLoadResult &result)
 {
-    const EsiLoadResult result = esi_load_file(path, files);
     switch (result.status) {
     case EsiLoadResult::Loaded:
         return QString();
@@ -22,10 +26,23 @@ QString loadEsiFile(const QString &path, QVector<struct_FilenameDevice> &files)
             .arg(result.line)
             .arg(result.column)
             .arg(result.errorText);
+    case EsiLoadResult::TooLarge:
+        return result.errorText;
     case EsiLoadResult::NotEtherCat:
         break;
     }
     return QStringLiteral("not an EtherCAT description (no Vendor element)");
+}
+
+QString loadEsiFile(const QString &path, QVector<struct_FilenameDevice> &files)
+{
+    return esiFailureText(esi_load_file(path, files));
+}
+
+// Named ESI files load all at once, before the inputs join the list in their order.
+bool loadsAtOnce(const QString &path)
+{
+    return !isStandardInput(path) && inputKindOf(path) == InputKind::Esi;
 }
 
 QString loadOxlFile(const QString &path, QVector<struct_FilenameDevice> &files)
@@ -64,9 +81,20 @@ QString loadInputFile(const QString &path, QVector<struct_FilenameDevice> &files
 
 bool loadInputFiles(const QStringList &paths, QVector<struct_FilenameDevice> &files)
 {
+    QStringList esiPaths;
+    std::copy_if(paths.cbegin(), paths.cend(), std::back_inserter(esiPaths), loadsAtOnce);
+    QVector<EsiLoadedFile> esiFiles = esi_load_files(esiPaths);
+    int nextEsi = 0;
     bool allLoaded = true;
     for (const QString &path : paths) {
-        const QString failure = loadInputFile(path, files);
+        QString failure;
+        if (loadsAtOnce(path)) {
+            EsiLoadedFile &loaded = esiFiles[nextEsi++];
+            failure = esiFailureText(loaded.result);
+            esi_join_loaded(loaded, files);
+        } else {
+            failure = loadInputFile(path, files);
+        }
         if (!failure.isEmpty()) {
             reportFileError(path, failure);
             allLoaded = false;

@@ -22,5 +22,6 @@ InputKind inputKindOf(const QString &path);
 // message that names the file.
 QString loadInputFile(const QString &path, QVector<struct_FilenameDevice> &files);
 
-// Loads every path in order and reports each failure on standard error; false when any failed.
+// Loads every path and reports each failure on standard error; false when any failed. The ESI files load at once
+// on all cores; the records join files in the order of paths.
 bool loadInputFiles(const QStringList &paths, QVector<struct_FilenameDevice> &files);

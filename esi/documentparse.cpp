@@ -55,7 +55,38 @@ private:
     bool tooDeep = false;
 };
 
-// Qt's simple reader with the depth limit slipped in front of whatever content handler the document installs.
+// Stops the parse at the first entity declaration of the document type, before any entity is expanded: Qt limits
+// what one entity expands to, not the document, so a few kilobytes of entities referring to each other take
+// gigabytes. Device descriptions declare no entities. Everything else goes on to the document's own handlers.
+class NoEntities : public QXmlDeclHandler, public QXmlDTDHandler
+{
+public:
+    QXmlDeclHandler *declTarget = nullptr;
+    QXmlDTDHandler *dtdTarget = nullptr;
+
+    bool attributeDecl(const QString &element, const QString &attribute, const QString &type,
+                       const QString &valueDefault, const QString &value) override
+    {
+        return !declTarget || declTarget->attributeDecl(element, attribute, type, valueDefault, value);
+    }
+    bool internalEntityDecl(const QString &, const QString &) override { return false; }
+    bool externalEntityDecl(const QString &, const QString &, const QString &) override { return false; }
+    bool notationDecl(const QString &name, const QString &publicId, const QString &systemId) override
+    {
+        return !dtdTarget || dtdTarget->notationDecl(name, publicId, systemId);
+    }
+    bool unparsedEntityDecl(const QString &, const QString &, const QString &, const QString &) override
+    {
+        return false;
+    }
+    QString errorString() const override
+    {
+        return QStringLiteral("entity declarations are not supported in device descriptions");
+    }
+};
+
+// Qt's simple reader with the depth limit slipped in front of whatever content handler the document installs, and
+// the entity refusal in front of its declaration handlers.
 class DepthLimitedReader : public QXmlSimpleReader
 {
 public:
@@ -72,9 +103,22 @@ public:
         QXmlSimpleReader::setContentHandler(handler ? &limit : nullptr);
     }
     QXmlContentHandler *contentHandler() const override { return limit.target; }
+    void setDeclHandler(QXmlDeclHandler *handler) override
+    {
+        entities.declTarget = handler;
+        QXmlSimpleReader::setDeclHandler(&entities);
+    }
+    QXmlDeclHandler *declHandler() const override { return entities.declTarget; }
+    void setDTDHandler(QXmlDTDHandler *handler) override
+    {
+        entities.dtdTarget = handler;
+        QXmlSimpleReader::setDTDHandler(&entities);
+    }
+    QXmlDTDHandler *DTDHandler() const override { return entities.dtdTarget; }
 
 private:
     DepthLimit limit;
+    NoEntities entities;
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "esi/xmlcharconversion.h"
 
 #include <algorithm>
+#include <cctype>
 #include <iterator>
 #include <limits>
 
@@ -51,24 +52,33 @@ struct UpperText
     const Qt::CaseSensitivity sensitivity;
 };
 
-int hexDigitValue(QChar ch)
+int hexDigitValue(ushort c)
 {
-    const ushort c = ch.unicode();
     if (c >= '0' && c <= '9')
         return c - '0';
     const ushort lower = c | 0x20; // only A to F and a to f land on a to f
     return lower >= 'a' && lower <= 'f' ? lower - 'a' + 10 : -1;
 }
 
+// The code of one character of a UTF-16 text or of one byte of a UTF-8 text: the plain texts below are ASCII, and a
+// byte of a multi-byte sequence is no digit either.
+ushort codeOf(QChar ch)
+{
+    return ch.unicode();
+}
+
+ushort codeOf(char ch)
+{
+    return uchar(ch);
+}
+
 // The usual number texts: up to nine decimal digits, or up to eight hexadecimal digits after "#x" or "0x" or with a
 // letter A to F among them. For these the general steps below give just the value of the digits, read here in
 // place; false for any other text (blanks, signs, words, longer numbers, other markers), which takes those steps.
-bool plainNumberOf(const QString &text, std::uint32_t &value)
+template <typename Char> bool plainNumberOf(const Char *digits, int count, std::uint32_t &value)
 {
-    const QChar *digits = text.constData();
-    int count = text.size();
-    const bool prefixed = count > 2 && (digits[0] == QLatin1Char('#') || digits[0] == QLatin1Char('0')) &&
-                          (digits[1].unicode() | 0x20) == 'x';
+    const bool prefixed =
+        count > 2 && (codeOf(digits[0]) == '#' || codeOf(digits[0]) == '0') && (codeOf(digits[1]) | 0x20) == 'x';
     if (prefixed) {
         digits += 2;
         count -= 2;
@@ -79,7 +89,7 @@ bool plainNumberOf(const QString &text, std::uint32_t &value)
     std::uint64_t hexadecimal = 0;
     bool letter = false;
     for (int i = 0; i < count; ++i) {
-        const int digit = hexDigitValue(digits[i]);
+        const int digit = hexDigitValue(codeOf(digits[i]));
         if (digit < 0)
             return false;
         letter = letter || digit > 9;
@@ -96,28 +106,30 @@ bool plainNumberOf(const QString &text, std::uint32_t &value)
     return true;
 }
 
-// Up to nine decimal digits and nothing else, the usual text of a flag or a decimal number.
-bool plainDecimalOf(const QString &text, std::uint32_t &value)
+bool plainNumberOf(const QString &text, std::uint32_t &value)
 {
-    return plainNumberOf(text, value) && std::all_of(text.cbegin(), text.cend(), [](QChar ch) {
-               return ch >= QLatin1Char('0') && ch <= QLatin1Char('9');
-           });
+    return plainNumberOf(text.constData(), text.size(), value);
+}
+
+// Up to nine decimal digits and nothing else, the usual text of a flag or a decimal number.
+template <typename Char> bool plainDecimalOf(const Char *digits, int count, std::uint32_t &value)
+{
+    return plainNumberOf(digits, count, value) &&
+           std::all_of(digits, digits + count, [](Char ch) { return codeOf(ch) >= '0' && codeOf(ch) <= '9'; });
 }
 
 // The usual data text, nothing but hexadecimal digits, read pair by pair in place with the rules of the general
 // steps below; false for any other text.
-bool plainDataBytesOf(const QString &text, std::uint32_t &value)
+template <typename Char> bool plainDataBytesOf(const Char *digits, int count, std::uint32_t &value)
 {
-    const QChar *digits = text.constData();
-    const int count = text.size();
-    if (!std::all_of(digits, digits + count, [](QChar ch) { return hexDigitValue(ch) >= 0; }))
+    if (!std::all_of(digits, digits + count, [](Char ch) { return hexDigitValue(codeOf(ch)) >= 0; }))
         return false;
     const int first = count % 2; // an odd length drops the first digit
     value = 0;
     if (count - first > 8) // more than four bytes do not fit
         return true;
     for (int i = first, shift = 0; i < count; i += 2, shift += 8)
-        value |= std::uint32_t(hexDigitValue(digits[i]) * 16 + hexDigitValue(digits[i + 1])) << shift;
+        value |= std::uint32_t(hexDigitValue(codeOf(digits[i])) * 16 + hexDigitValue(codeOf(digits[i + 1]))) << shift;
     return true;
 }
 
@@ -200,7 +212,7 @@ QString bytePairsReversed(const QString &upper)
 bool xmlGetboolean(const QString &text)
 {
     std::uint32_t plain = 0;
-    if (plainDecimalOf(text, plain))
+    if (plainDecimalOf(text.constData(), text.size(), plain))
         return plain > 0;
     const UpperText upper(text);
     if (upper.equals(QLatin1String("TRUE")))
@@ -227,6 +239,17 @@ bool equalsTokenText(const UpperText &upper, const char *token)
             return false;
     }
     return i == size;
+}
+
+// An ASCII text against a token's text, without regard to case.
+bool equalsIgnoringAsciiCase(Utf8View text, const char *token)
+{
+    int i = 0;
+    for (; token[i] != '\0'; ++i) {
+        if (i == text.size || std::toupper(uchar(text.data[i])) != std::toupper(uchar(token[i])))
+            return false;
+    }
+    return i == text.size;
 }
 
 } // namespace
@@ -261,7 +284,7 @@ std::int32_t xmlGetIntString(const QString &text)
 std::uint32_t xmlGetuintStringBigEnd(const QString &text)
 {
     std::uint32_t plain = 0;
-    if (plainDataBytesOf(text, plain))
+    if (plainDataBytesOf(text.constData(), text.size(), plain))
         return plain;
     const UpperText upper(text);
     const QString digits = upper.contains(QLatin1String("#X"))
@@ -308,4 +331,68 @@ std::int32_t xmlGetIntString(const QChar *c)
 std::uint32_t xmlGetuintStringBigEnd(const QChar *c)
 {
     return xmlGetuintStringBigEnd(textOf(c));
+}
+
+// The UTF-8 forms read the plain texts in place; any other text takes the general steps on its UTF-16 form, so both
+// forms give the same result for the same text.
+
+bool xmlGetboolean(Utf8View text)
+{
+    std::uint32_t plain = 0;
+    if (plainDecimalOf(text.data, text.size, plain))
+        return plain > 0;
+    return xmlGetboolean(text.toString());
+}
+
+NMTOKEN xmlGetEnumNmtoken(Utf8View text)
+{
+    // Upper-casing changes only a to z in an ASCII text; beyond ASCII it may even make ASCII letters.
+    if (!text.isAscii())
+        return xmlGetEnumNmtoken(text.toString());
+    for (int value = 1; value < tokenCount; ++value) {
+        if (value != IP_PS && equalsIgnoringAsciiCase(text, tokenTexts[value]))
+            return NMTOKEN(value);
+    }
+    return UnknownType;
+}
+
+std::uint32_t xmlGetuintString(Utf8View text)
+{
+    std::uint32_t plain = 0;
+    if (plainNumberOf(text.data, text.size, plain))
+        return plain;
+    return xmlGetuintString(text.toString());
+}
+
+std::int32_t xmlGetIntString(Utf8View text)
+{
+    std::uint32_t plain = 0;
+    if (plainNumberOf(text.data, text.size, plain) && plain <= std::uint32_t(std::numeric_limits<std::int32_t>::max()))
+        return std::int32_t(plain);
+    return xmlGetIntString(text.toString());
+}
+
+std::uint32_t xmlGetuintStringBigEnd(Utf8View text)
+{
+    std::uint32_t plain = 0;
+    if (plainDataBytesOf(text.data, text.size, plain))
+        return plain;
+    return xmlGetuintStringBigEnd(text.toString());
+}
+
+bool Utf8View::isAscii() const
+{
+    return std::all_of(data, data + size, [](char ch) { return uchar(ch) < 0x80; });
+}
+
+int Utf8View::utf16Size() const
+{
+    // Every byte that starts a character counts once, one of a four-byte sequence twice (a surrogate pair).
+    int units = 0;
+    for (int i = 0; i < size; ++i) {
+        const uchar byte = uchar(data[i]);
+        units += (byte & 0xC0) != 0x80;
+        units += byte >= 0xF0;
+    }
+    return units;
 }

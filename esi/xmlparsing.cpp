@@ -3,11 +3,17 @@
 #include "derive/bytebit.h"
 #include "derive/derivation.h"
 #include "esi/documentparse.h"
+#include "esi/esinode.h"
+#include "esi/fastdocument.h"
 #include "esi/xmlcharconversion.h"
 #include "model/globals.h"
 
 #include <QDomDocument>
 #include <QFile>
+
+#include <cstring>
+#include <limits>
+#include <new>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -16,43 +22,43 @@
 namespace {
 
 // ---------------------------------------------------------------------------------------------------------------
-// Small DOM helpers
+// Small tree helpers, for either tree (esi/esinode.h)
 
-// The first element among node and the siblings after it, null when there is none: what firstChildElement() and
-// nextSiblingElement() give, without their tag-name filter.
-QDomElement elementFrom(QDomNode node)
+// The first element among node and the siblings after it, null when there is none.
+template <typename Node> Node elementFrom(Node node)
 {
     while (!node.isNull() && !node.isElement())
         node = node.nextSibling();
-    return node.toElement();
+    return node;
 }
 
-QDomElement firstChildElementOf(const QDomNode &parent)
+template <typename Node> Node firstChildElementOf(const Node &parent)
 {
     return elementFrom(parent.firstChild());
 }
 
-QDomElement nextElementOf(const QDomNode &element)
+template <typename Node> Node nextElementOf(const Node &element)
 {
     return elementFrom(element.nextSibling());
 }
 
 // visit(child, tag) gets each child element with its tag name, fetched once.
-template <typename Visit> void forEachChildElement(const QDomElement &parent, Visit visit)
+template <typename Node, typename Visit> void forEachChildElement(const Node &parent, Visit visit)
 {
-    for (QDomElement child = firstChildElementOf(parent); !child.isNull(); child = nextElementOf(child))
-        visit(child, child.tagName());
+    for (Node child = firstChildElementOf(parent); !child.isNull(); child = nextElementOf(child))
+        visit(child, child.tag());
 }
 
 // Visits every element below root in document order without recursion, so that no nesting depth can exhaust the
 // stack. visit(element, tag, parentTag) returns whether to go on into the element's children.
-template <typename Visit> void walkDescendants(const QDomElement &root, Visit visit)
+template <typename Node, typename Visit> void walkDescendants(const Node &root, Visit visit)
 {
-    QVector<QString> parentTags{root.tagName()}; // parentTags.last() is the tag name of element's parent
-    QDomElement element = firstChildElementOf(root);
+    using Tag = typename Node::Tag;
+    QVector<Tag> parentTags{root.tag()}; // parentTags.last() is the tag name of element's parent
+    Node element = firstChildElementOf(root);
     while (!element.isNull()) {
-        const QString tag = element.tagName();
-        QDomElement next = visit(element, tag, parentTags.last()) ? firstChildElementOf(element) : QDomElement();
+        const Tag tag = element.tag();
+        Node next = visit(element, tag, parentTags.last()) ? firstChildElementOf(element) : Node();
         if (!next.isNull()) {
             parentTags.append(tag);
             element = next;
@@ -60,22 +66,10 @@ template <typename Visit> void walkDescendants(const QDomElement &root, Visit vi
         }
         for (next = nextElementOf(element); next.isNull() && parentTags.size() > 1; next = nextElementOf(element)) {
             parentTags.removeLast();
-            element = element.parentNode().toElement();
+            element = element.parent();
         }
         element = next;
     }
-}
-
-// The element's text as QDomElement::text() gives it (all text and character data below it, in order), without
-// building a new string for the usual element that holds one text node.
-QString plainText(const QDomElement &element)
-{
-    const QDomNode first = element.firstChild();
-    if (first.isNull())
-        return QString();
-    if (first.isText() && first.nextSibling().isNull())
-        return first.nodeValue();
-    return element.text();
 }
 
 // The model keeps texts as UTF-8. Most texts of a file are ASCII, their own UTF-8 form, copied here into a block of
@@ -95,9 +89,28 @@ QByteArray utf8Of(const QString &text)
     return bytes;
 }
 
-QByteArray textOf(const QDomElement &element)
+// The fast tree's texts are UTF-8 already.
+QByteArray utf8Of(const FastText &text)
 {
-    return utf8Of(plainText(element));
+    if (!text.storage.isNull())
+        return text.storage;
+    return QByteArray(text.view.data, text.view.size);
+}
+
+// A text's length as QString::size gives it.
+int utf16SizeOf(const QString &text)
+{
+    return text.size();
+}
+
+int utf16SizeOf(const FastText &text)
+{
+    return text.view.utf16Size();
+}
+
+template <typename Node> QByteArray textOf(const Node &element)
+{
+    return utf8Of(element.text());
 }
 
 // Tag names against ASCII names, compared here in place: the reader compares some names for every element, and
@@ -114,60 +127,85 @@ bool isTag(QStringView tag, const char *name, int size)
     return true;
 }
 
+bool isTag(Utf8View tag, const char *name, int size)
+{
+    return tag.size == size && std::memcmp(tag.data, name, size_t(size)) == 0;
+}
+
+QStringView partOf(const QString &tag, int at, int size)
+{
+    return QStringView(tag.constData() + at, size);
+}
+
+Utf8View partOf(Utf8View tag, int at, int size)
+{
+    return Utf8View{tag.data + at, size};
+}
+
+int sizeOf(const QString &tag)
+{
+    return tag.size();
+}
+
+int sizeOf(Utf8View tag)
+{
+    return tag.size;
+}
+
 // Names are literals: their length is known without counting.
-template <int N> bool is(const QString &tag, const char (&name)[N])
+template <typename Tag, int N> bool is(const Tag &tag, const char (&name)[N])
 {
     return isTag(tag, name, N - 1);
 }
 
 // Whether the tag name holds the ASCII name anywhere, case-sensitive; tag names are short.
-template <int N> bool holds(const QString &tag, const char (&name)[N])
+template <typename Tag, int N> bool holds(const Tag &tag, const char (&name)[N])
 {
-    const QChar *tagChars = tag.constData();
-    for (int at = 0; at + (N - 1) <= tag.size(); ++at) {
-        if (isTag(QStringView(tagChars + at, N - 1), name, N - 1))
+    for (int at = 0; at + (N - 1) <= sizeOf(tag); ++at) {
+        if (isTag(partOf(tag, at, N - 1), name, N - 1))
             return true;
     }
     return false;
 }
 
-template <int N> bool isNamed(const QDomElement &element, const char (&name)[N])
+template <typename Node, int N> bool isNamed(const Node &element, const char (&name)[N])
 {
-    return is(element.tagName(), name);
+    return is(element.tag(), name);
 }
 
-std::uint32_t uintOf(const QDomElement &element)
+template <typename Node> std::uint32_t uintOf(const Node &element)
 {
-    return xmlGetuintString(plainText(element));
+    return xmlGetuintString(element.text());
 }
 
 // Readers take each attribute an element carries; one it does not carry leaves its field as it is: the zero value
 // of a fresh record, a default set before, or what an earlier element of the same kind set.
-template <typename Field, typename Convert>
-void readAttribute(const QDomElement &element, const QString &name, Field &field, Convert convert)
+template <typename Node, typename Field, typename Convert>
+void readAttribute(const Node &element, QLatin1String name, Field &field, Convert convert)
 {
-    if (element.hasAttribute(name))
-        field = Field(convert(element.attribute(name)));
+    typename Node::Text value;
+    if (element.attribute(name, value))
+        field = Field(convert(value));
 }
 
-template <typename Field> void uintAttribute(const QDomElement &element, const QString &name, Field &field)
+template <typename Node, typename Field> void uintAttribute(const Node &element, QLatin1String name, Field &field)
 {
-    readAttribute(element, name, field, [](const QString &text) { return xmlGetuintString(text); });
+    readAttribute(element, name, field, [](const auto &text) { return xmlGetuintString(text); });
 }
 
-void flagAttribute(const QDomElement &element, const QString &name, bool &field)
+template <typename Node> void flagAttribute(const Node &element, QLatin1String name, bool &field)
 {
-    readAttribute(element, name, field, [](const QString &text) { return xmlGetboolean(text); });
+    readAttribute(element, name, field, [](const auto &text) { return xmlGetboolean(text); });
 }
 
-void tokenAttribute(const QDomElement &element, const QString &name, NMTOKEN &field)
+template <typename Node> void tokenAttribute(const Node &element, QLatin1String name, NMTOKEN &field)
 {
-    readAttribute(element, name, field, [](const QString &text) { return xmlGetEnumNmtoken(text); });
+    readAttribute(element, name, field, [](const auto &text) { return xmlGetEnumNmtoken(text); });
 }
 
-void textAttribute(const QDomElement &element, const QString &name, QByteArray &field)
+template <typename Node> void textAttribute(const Node &element, QLatin1String name, QByteArray &field)
 {
-    readAttribute(element, name, field, [](const QString &text) { return utf8Of(text); });
+    readAttribute(element, name, field, [](const auto &text) { return utf8Of(text); });
 }
 
 // Running bit sums wrap like the 32-bit sums they are instead of overflowing into undefined behaviour.
@@ -178,13 +216,14 @@ std::int32_t addBits(std::int32_t sum, std::int32_t bits)
 
 // The children that device and module startup commands read alike: Transition, Data (a string of hexadecimal
 // byte pairs, first byte first) and Comment. False for any other child.
-template <typename Command> bool readCommonCommandChild(const QDomElement &child, const QString &tag, Command &command)
+template <typename Node, typename Command>
+bool readCommonCommandChild(const Node &child, const typename Node::Tag &tag, Command &command)
 {
     if (is(tag, "Transition")) {
-        command.Transition = xmlGetEnumNmtoken(plainText(child));
+        command.Transition = xmlGetEnumNmtoken(child.text());
     } else if (is(tag, "Data")) {
-        const QString text = plainText(child);
-        command.DataBytes = std::uint16_t(text.size() / 2);
+        const auto text = child.text();
+        command.DataBytes = std::uint16_t(utf16SizeOf(text) / 2);
         command.Data = xmlGetuintStringBigEnd(text);
         command.strData = xmlGetStringuintBytes(command.Data);
     } else if (is(tag, "Comment")) {
@@ -195,13 +234,13 @@ template <typename Command> bool readCommonCommandChild(const QDomElement &child
     return true;
 }
 
-void readFlags(const QDomElement &flagsElement, Flags &flags)
+template <typename Node> void readFlags(const Node &flagsElement, Flags &flags)
 {
-    forEachChildElement(flagsElement, [&](const QDomElement &child, const QString &tag) {
+    forEachChildElement(flagsElement, [&](const Node &child, const auto &tag) {
         if (is(tag, "Access"))
-            flags.Access = xmlGetEnumNmtoken(plainText(child));
+            flags.Access = xmlGetEnumNmtoken(child.text());
         else if (is(tag, "Category"))
-            flags.Category = xmlGetEnumNmtoken(plainText(child));
+            flags.Category = xmlGetEnumNmtoken(child.text());
         else if (is(tag, "Backup"))
             flags.Backup = std::int32_t(uintOf(child));
         else if (is(tag, "Setting"))
@@ -212,10 +251,10 @@ void readFlags(const QDomElement &flagsElement, Flags &flags)
 // ---------------------------------------------------------------------------------------------------------------
 // Dictionary (shared by devices and modules)
 
-DataTypeSubItem dataTypeSubItemOf(const QDomElement &subItemElement)
+template <typename Node> DataTypeSubItem dataTypeSubItemOf(const Node &subItemElement)
 {
     DataTypeSubItem subItem;
-    forEachChildElement(subItemElement, [&](const QDomElement &child, const QString &tag) {
+    forEachChildElement(subItemElement, [&](const Node &child, const auto &tag) {
         if (is(tag, "SubIdx"))
             subItem.SubIdx = uintOf(child);
         else if (is(tag, "Name"))
@@ -232,10 +271,10 @@ DataTypeSubItem dataTypeSubItemOf(const QDomElement &subItemElement)
     return subItem;
 }
 
-ArrayInfo arrayInfoOf(const QDomElement &arrayInfoElement)
+template <typename Node> ArrayInfo arrayInfoOf(const Node &arrayInfoElement)
 {
     ArrayInfo arrayInfo;
-    forEachChildElement(arrayInfoElement, [&](const QDomElement &child, const QString &tag) {
+    forEachChildElement(arrayInfoElement, [&](const Node &child, const auto &tag) {
         if (is(tag, "LBound"))
             arrayInfo.LBound = std::int32_t(uintOf(child));
         else if (is(tag, "Elements"))
@@ -244,10 +283,10 @@ ArrayInfo arrayInfoOf(const QDomElement &arrayInfoElement)
     return arrayInfo;
 }
 
-EnumInfo enumInfoOf(const QDomElement &enumInfoElement)
+template <typename Node> EnumInfo enumInfoOf(const Node &enumInfoElement)
 {
     EnumInfo enumInfo;
-    forEachChildElement(enumInfoElement, [&](const QDomElement &child, const QString &tag) {
+    forEachChildElement(enumInfoElement, [&](const Node &child, const auto &tag) {
         if (is(tag, "Name"))
             enumInfo.Name = textOf(child);
         else if (is(tag, "Enum"))
@@ -258,10 +297,10 @@ EnumInfo enumInfoOf(const QDomElement &enumInfoElement)
     return enumInfo;
 }
 
-struct_DataTypes dataTypeOf(const QDomElement &dataTypeElement)
+template <typename Node> struct_DataTypes dataTypeOf(const Node &dataTypeElement)
 {
     struct_DataTypes dataType;
-    forEachChildElement(dataTypeElement, [&](const QDomElement &child, const QString &tag) {
+    forEachChildElement(dataTypeElement, [&](const Node &child, const auto &tag) {
         if (is(tag, "Name"))
             dataType.Name = textOf(child);
         else if (is(tag, "BaseType"))
@@ -278,32 +317,31 @@ struct_DataTypes dataTypeOf(const QDomElement &dataTypeElement)
     return dataType;
 }
 
-void appendDataTypes(const QDomElement *dataTypesElement, QVector<struct_DataTypes> &dataTypes)
+template <typename Node> void appendDataTypes(const Node &dataTypesElement, QVector<struct_DataTypes> &dataTypes)
 {
-    if (!dataTypesElement)
-        return;
-    forEachChildElement(*dataTypesElement,
-                        [&](const QDomElement &child, const QString &) { dataTypes.append(dataTypeOf(child)); });
+    forEachChildElement(dataTypesElement,
+                        [&](const Node &child, const auto &) { dataTypes.append(dataTypeOf(child)); });
 }
 
 // String objects keep their default as text; all others carry hexadecimal bytes, first byte lowest.
-void readDefaultData(const QDomElement &defaultData, const QByteArray &objectType, struct_ObjectInfo &info)
+template <typename Node>
+void readDefaultData(const Node &defaultData, const QByteArray &objectType, struct_ObjectInfo &info)
 {
     if (objectType.contains("STRING"))
         info.DefaultString = textOf(defaultData);
     else
-        info.DefaultValue = xmlGetuintStringBigEnd(plainText(defaultData));
+        info.DefaultValue = xmlGetuintStringBigEnd(defaultData.text());
 }
 
-struct_Subitem objectSubitemOf(const QDomElement &subItemElement, const QByteArray &objectType)
+template <typename Node> struct_Subitem objectSubitemOf(const Node &subItemElement, const QByteArray &objectType)
 {
     struct_Subitem subitem;
-    forEachChildElement(subItemElement, [&](const QDomElement &child, const QString &tag) {
+    forEachChildElement(subItemElement, [&](const Node &child, const auto &tag) {
         if (is(tag, "Name")) {
             subitem.Name = textOf(child);
         } else if (is(tag, "Info")) {
             struct_ObjectInfo &info = subitem.Info.Info;
-            forEachChildElement(child, [&](const QDomElement &infoChild, const QString &infoTag) {
+            forEachChildElement(child, [&](const Node &infoChild, const auto &infoTag) {
                 if (is(infoTag, "DefaultData"))
                     readDefaultData(infoChild, objectType, info);
                 else if (is(infoTag, "MinData"))
@@ -317,10 +355,10 @@ struct_Subitem objectSubitemOf(const QDomElement &subItemElement, const QByteArr
 }
 
 // Only the Type read so far decides how defaults are read: a Type after Info is not known yet.
-struct_Object objectOf(const QDomElement &objectElement)
+template <typename Node> struct_Object objectOf(const Node &objectElement)
 {
     struct_Object object;
-    forEachChildElement(objectElement, [&](const QDomElement &child, const QString &tag) {
+    forEachChildElement(objectElement, [&](const Node &child, const auto &tag) {
         if (is(tag, "Index")) {
             object.index = std::uint16_t(uintOf(child));
         } else if (is(tag, "Name")) {
@@ -332,7 +370,7 @@ struct_Object objectOf(const QDomElement &objectElement)
         } else if (is(tag, "BitSize")) {
             object.BitSize = std::int32_t(uintOf(child));
         } else if (is(tag, "Info")) {
-            forEachChildElement(child, [&](const QDomElement &infoChild, const QString &infoTag) {
+            forEachChildElement(child, [&](const Node &infoChild, const auto &infoTag) {
                 if (is(infoTag, "SubItem"))
                     object.Info.vsubitem.append(objectSubitemOf(infoChild, object.Type));
                 else if (is(infoTag, "DefaultData"))
@@ -345,22 +383,19 @@ struct_Object objectOf(const QDomElement &objectElement)
     return object;
 }
 
-void appendObjects(const QDomElement *objectsElement, QVector<struct_Object> &objects)
+template <typename Node> void appendObjects(const Node &objectsElement, QVector<struct_Object> &objects)
 {
-    if (!objectsElement)
-        return;
-    forEachChildElement(*objectsElement,
-                        [&](const QDomElement &child, const QString &) { objects.append(objectOf(child)); });
+    forEachChildElement(objectsElement, [&](const Node &child, const auto &) { objects.append(objectOf(child)); });
 }
 
 // ---------------------------------------------------------------------------------------------------------------
 // Device PDOs and startup commands
 
-struct_EntryPDOContent devicePdoEntryOf(const QDomElement &entryElement, std::int32_t &bitSum)
+template <typename Node> struct_EntryPDOContent devicePdoEntryOf(const Node &entryElement, std::int32_t &bitSum)
 {
     struct_EntryPDOContent entry;
     entry.Offs = bytebit_from_bits(bitSum);
-    forEachChildElement(entryElement, [&](const QDomElement &child, const QString &tag) {
+    forEachChildElement(entryElement, [&](const Node &child, const auto &tag) {
         if (is(tag, "Index")) {
             entry.Index = std::uint16_t(uintOf(child));
         } else if (is(tag, "SubIndex")) {
@@ -379,22 +414,22 @@ struct_EntryPDOContent devicePdoEntryOf(const QDomElement &entryElement, std::in
     return entry;
 }
 
-struct_PDOList devicePdoOf(const QDomElement &pdoElement)
+template <typename Node> struct_PDOList devicePdoOf(const Node &pdoElement)
 {
     struct_PDOList pdo;
     // A device PDO without Sm is an alternative or optional one that the device does not assign by default: it
     // belongs to no sync manager, so it counts in no length, like a module PDO without Sm.
     pdo.Attributes.SM = -1;
-    uintAttribute(pdoElement, QStringLiteral("Sm"), pdo.Attributes.SM);
-    flagAttribute(pdoElement, QStringLiteral("Mandatory"), pdo.Attributes.Mandatory);
-    flagAttribute(pdoElement, QStringLiteral("Fixed"), pdo.Attributes.Fixed);
-    uintAttribute(pdoElement, QStringLiteral("Su"), pdo.Attributes.SU);
-    uintAttribute(pdoElement, QStringLiteral("OSFac"), pdo.Attributes.m_OSFac);
-    uintAttribute(pdoElement, QStringLiteral("OSMin"), pdo.Attributes.m_OSMin);
-    uintAttribute(pdoElement, QStringLiteral("OSMax"), pdo.Attributes.m_OSMax);
-    uintAttribute(pdoElement, QStringLiteral("OSIndexInc"), pdo.Attributes.m_OSIndexInc);
+    uintAttribute(pdoElement, QLatin1String("Sm"), pdo.Attributes.SM);
+    flagAttribute(pdoElement, QLatin1String("Mandatory"), pdo.Attributes.Mandatory);
+    flagAttribute(pdoElement, QLatin1String("Fixed"), pdo.Attributes.Fixed);
+    uintAttribute(pdoElement, QLatin1String("Su"), pdo.Attributes.SU);
+    uintAttribute(pdoElement, QLatin1String("OSFac"), pdo.Attributes.m_OSFac);
+    uintAttribute(pdoElement, QLatin1String("OSMin"), pdo.Attributes.m_OSMin);
+    uintAttribute(pdoElement, QLatin1String("OSMax"), pdo.Attributes.m_OSMax);
+    uintAttribute(pdoElement, QLatin1String("OSIndexInc"), pdo.Attributes.m_OSIndexInc);
     std::int32_t bitSum = 0;
-    forEachChildElement(pdoElement, [&](const QDomElement &child, const QString &tag) {
+    forEachChildElement(pdoElement, [&](const Node &child, const auto &tag) {
         if (is(tag, "Index"))
             pdo.IndexAttributes.Index = std::uint16_t(uintOf(child));
         else if (is(tag, "Name"))
@@ -406,10 +441,10 @@ struct_PDOList devicePdoOf(const QDomElement &pdoElement)
     return pdo;
 }
 
-struct_InitCmd deviceInitCmdOf(const QDomElement &initCmdElement)
+template <typename Node> struct_InitCmd deviceInitCmdOf(const Node &initCmdElement)
 {
     struct_InitCmd command;
-    forEachChildElement(initCmdElement, [&](const QDomElement &child, const QString &tag) {
+    forEachChildElement(initCmdElement, [&](const Node &child, const auto &tag) {
         if (is(tag, "Index"))
             command.Index = std::uint16_t(uintOf(child));
         else if (is(tag, "SubIndex"))
@@ -420,16 +455,16 @@ struct_InitCmd deviceInitCmdOf(const QDomElement &initCmdElement)
     return command;
 }
 
-void readCoE(const QDomElement &coe, str_EtherCatDevice &device)
+template <typename Node> void readCoE(const Node &coe, str_EtherCatDevice &device)
 {
     auto &attributes = device.Mailbox.COE.Attributes;
-    flagAttribute(coe, QStringLiteral("SdoInfo"), attributes.SdoInfo);
-    flagAttribute(coe, QStringLiteral("PdoAssign"), attributes.PdoAssign);
-    flagAttribute(coe, QStringLiteral("PdoUpload"), attributes.PdoUpload);
-    flagAttribute(coe, QStringLiteral("PdoConfig"), attributes.PdoConfig);
-    flagAttribute(coe, QStringLiteral("SegmentedSdo"), attributes.SegmentedSdo);
-    flagAttribute(coe, QStringLiteral("DiagHistory"), attributes.DiagHistory);
-    forEachChildElement(coe, [&](const QDomElement &child, const QString &tag) {
+    flagAttribute(coe, QLatin1String("SdoInfo"), attributes.SdoInfo);
+    flagAttribute(coe, QLatin1String("PdoAssign"), attributes.PdoAssign);
+    flagAttribute(coe, QLatin1String("PdoUpload"), attributes.PdoUpload);
+    flagAttribute(coe, QLatin1String("PdoConfig"), attributes.PdoConfig);
+    flagAttribute(coe, QLatin1String("SegmentedSdo"), attributes.SegmentedSdo);
+    flagAttribute(coe, QLatin1String("DiagHistory"), attributes.DiagHistory);
+    forEachChildElement(coe, [&](const Node &child, const auto &tag) {
         if (is(tag, "InitCmd"))
             device.Mailbox.COE.InitCmd.vinitcmd.append(deviceInitCmdOf(child));
     });
@@ -472,50 +507,50 @@ std::uint8_t syncManagerTypeOf(const QByteArray &name, std::uint32_t controlByte
 std::int16_t fmmuTypeOf(const QByteArray &name)
 {
     if (name == "MBoxOut")
-        return 1;
+        return OXL_MBoxOut;
     if (name == "MBoxIn")
-        return 2;
+        return OXL_MBoxIn;
     if (name == "Outputs")
-        return 3;
+        return OXL_Outputs;
     if (name == "Inputs")
-        return 4;
-    return 0;
+        return OXL_Inputs;
+    return OXL_UnknownType;
 }
 
-Struct_DCSm dcSyncManagerOf(const QDomElement &smElement)
+template <typename Node> Struct_DCSm dcSyncManagerOf(const Node &smElement)
 {
     Struct_DCSm sm;
-    uintAttribute(smElement, QStringLiteral("No"), sm.Attributes.m_No);
-    forEachChildElement(smElement, [&](const QDomElement &child, const QString &tag) {
+    uintAttribute(smElement, QLatin1String("No"), sm.Attributes.m_No);
+    forEachChildElement(smElement, [&](const Node &child, const auto &tag) {
         if (!is(tag, "Pdo"))
             return;
         Struct_DCPdo pdo;
         pdo.m_index = uintOf(child);
-        uintAttribute(child, QStringLiteral("OSFac"), pdo.Attributes.m_OsFac);
+        uintAttribute(child, QLatin1String("OSFac"), pdo.Attributes.m_OsFac);
         sm.m_Pdo.append(pdo);
     });
     return sm;
 }
 
-void readOversampling(const QDomElement &vendorSpecific, Struct_DCOpMode &opMode)
+template <typename Node> void readOversampling(const Node &vendorSpecific, Struct_DCOpMode &opMode)
 {
     auto &oversampling = opMode.vendorSpecific.twinCAT.oversampling;
-    forEachChildElement(vendorSpecific, [&](const QDomElement &twinCat, const QString &twinCatTag) {
+    forEachChildElement(vendorSpecific, [&](const Node &twinCat, const auto &twinCatTag) {
         if (!is(twinCatTag, "TwinCAT"))
             return;
-        forEachChildElement(twinCat, [&](const QDomElement &child, const QString &tag) {
+        forEachChildElement(twinCat, [&](const Node &child, const auto &tag) {
             if (!is(tag, "Oversampling"))
                 return;
-            uintAttribute(child, QStringLiteral("MinCycleTime"), oversampling.m_MinCycleTime);
-            uintAttribute(child, QStringLiteral("DefaultFactor"), oversampling.m_DefaultFactor);
+            uintAttribute(child, QLatin1String("MinCycleTime"), oversampling.m_MinCycleTime);
+            uintAttribute(child, QLatin1String("DefaultFactor"), oversampling.m_DefaultFactor);
         });
     });
 }
 
-Struct_DCOpMode dcOpModeOf(const QDomElement &opModeElement)
+template <typename Node> Struct_DCOpMode dcOpModeOf(const Node &opModeElement)
 {
     Struct_DCOpMode opMode;
-    forEachChildElement(opModeElement, [&](const QDomElement &child, const QString &tag) {
+    forEachChildElement(opModeElement, [&](const Node &child, const auto &tag) {
         if (is(tag, "Name"))
             opMode.Name = textOf(child);
         else if (is(tag, "Desc"))
@@ -523,13 +558,13 @@ Struct_DCOpMode dcOpModeOf(const QDomElement &opModeElement)
         else if (is(tag, "AssignActivate"))
             opMode.AssignActivate = uintOf(child);
         else if (is(tag, "CycleTimeSync0"))
-            opMode.m_CycleTimeSync0 = xmlGetIntString(plainText(child));
+            opMode.m_CycleTimeSync0 = xmlGetIntString(child.text());
         else if (is(tag, "ShiftTimeSync0"))
-            opMode.m_ShiftTimeSync0 = xmlGetIntString(plainText(child));
+            opMode.m_ShiftTimeSync0 = xmlGetIntString(child.text());
         else if (is(tag, "CycleTimeSync1"))
-            opMode.m_CycleTimeSync1 = xmlGetIntString(plainText(child));
+            opMode.m_CycleTimeSync1 = xmlGetIntString(child.text());
         else if (is(tag, "ShiftTimeSync1"))
-            opMode.m_ShiftTimeSync1 = xmlGetIntString(plainText(child));
+            opMode.m_ShiftTimeSync1 = xmlGetIntString(child.text());
         else if (is(tag, "Sm"))
             opMode.m_Sm.append(dcSyncManagerOf(child));
         else if (is(tag, "VendorSpecific"))
@@ -541,38 +576,37 @@ Struct_DCOpMode dcOpModeOf(const QDomElement &opModeElement)
 // ---------------------------------------------------------------------------------------------------------------
 // Slots
 
-struct_ModuleIdent moduleIdentOf(const QDomElement &moduleIdentElement)
+template <typename Node> struct_ModuleIdent moduleIdentOf(const Node &moduleIdentElement)
 {
     struct_ModuleIdent ident;
     bool isDefault = false;
-    flagAttribute(moduleIdentElement, QStringLiteral("Default"), isDefault);
+    flagAttribute(moduleIdentElement, QLatin1String("Default"), isDefault);
     ident.Attributes.Default = isDefault ? 1 : 0;
     ident.ModuleIdent = uintOf(moduleIdentElement);
     return ident;
 }
 
-void readSlotModuleClasses(const QDomElement &moduleClassElement, struct_Slot &slot)
+template <typename Node> void readSlotModuleClasses(const Node &moduleClassElement, struct_Slot &slot)
 {
-    for (QDomNode node = moduleClassElement.firstChild(); !node.isNull(); node = node.nextSibling()) {
+    for (Node node = moduleClassElement.firstChild(); !node.isNull(); node = node.nextSibling()) {
         struct_ModuleClass moduleClass;
-        const QDomElement element = node.toElement();
-        if (!element.isNull() && isNamed(element, "Class"))
-            moduleClass.Class = textOf(element);
-        else if (!element.isNull() && isNamed(element, "Name"))
-            moduleClass.Name = textOf(element);
+        if (node.isElement() && isNamed(node, "Class"))
+            moduleClass.Class = textOf(node);
+        else if (node.isElement() && isNamed(node, "Name"))
+            moduleClass.Name = textOf(node);
         slot.ModuleClass.append(moduleClass);
     }
 }
 
 // One identity per child node of ModuleIdent: its plain text content gives exactly one.
-void readSlotModuleIdents(const QDomElement &moduleIdentElement, struct_Slot &slot)
+template <typename Node> void readSlotModuleIdents(const Node &moduleIdentElement, struct_Slot &slot)
 {
     const struct_ModuleIdent ident = moduleIdentOf(moduleIdentElement);
-    for (QDomNode node = moduleIdentElement.firstChild(); !node.isNull(); node = node.nextSibling())
+    for (Node node = moduleIdentElement.firstChild(); !node.isNull(); node = node.nextSibling())
         slot.ModuleIdent.append(ident);
 }
 
-struct_Slot slotOf(const QDomElement &slotElement, const str_EtherCatDevice &device)
+template <typename Node> struct_Slot slotOf(const Node &slotElement, const str_EtherCatDevice &device)
 {
     // Slots are limited to 16 instances.
     constexpr std::uint32_t maxInstancesLimit = 16;
@@ -585,16 +619,16 @@ struct_Slot slotOf(const QDomElement &slotElement, const str_EtherCatDevice &dev
     attributes.m_SlotGroupIndexIncrement = settings.m_SlotGroupIndexIncrement;
     attributes.m_SlotGroupPdoIncrement = settings.m_SlotGroupPdoIncrement;
 
-    uintAttribute(slotElement, QStringLiteral("MinInstances"), attributes.MinInstances);
-    uintAttribute(slotElement, QStringLiteral("MaxInstances"), attributes.MaxInstances);
+    uintAttribute(slotElement, QLatin1String("MinInstances"), attributes.MinInstances);
+    uintAttribute(slotElement, QLatin1String("MaxInstances"), attributes.MaxInstances);
     attributes.MaxInstances = std::min(attributes.MaxInstances, maxInstancesLimit);
-    uintAttribute(slotElement, QStringLiteral("SlotPdoIncrement"), attributes.SlotPdoIncrement);
-    uintAttribute(slotElement, QStringLiteral("SlotIndexIncrement"), attributes.SlotIndexIncrement);
-    uintAttribute(slotElement, QStringLiteral("SlotGroup"), attributes.m_SlotGroup);
-    uintAttribute(slotElement, QStringLiteral("SlotGroupIndexIncrement"), attributes.m_SlotGroupIndexIncrement);
-    uintAttribute(slotElement, QStringLiteral("SlotGroupPdoIncrement"), attributes.m_SlotGroupPdoIncrement);
+    uintAttribute(slotElement, QLatin1String("SlotPdoIncrement"), attributes.SlotPdoIncrement);
+    uintAttribute(slotElement, QLatin1String("SlotIndexIncrement"), attributes.SlotIndexIncrement);
+    uintAttribute(slotElement, QLatin1String("SlotGroup"), attributes.m_SlotGroup);
+    uintAttribute(slotElement, QLatin1String("SlotGroupIndexIncrement"), attributes.m_SlotGroupIndexIncrement);
+    uintAttribute(slotElement, QLatin1String("SlotGroupPdoIncrement"), attributes.m_SlotGroupPdoIncrement);
 
-    forEachChildElement(slotElement, [&](const QDomElement &child, const QString &tag) {
+    forEachChildElement(slotElement, [&](const Node &child, const auto &tag) {
         if (is(tag, "Name"))
             slot.Name = textOf(child);
         else if (is(tag, "ModuleClass"))
@@ -605,34 +639,34 @@ struct_Slot slotOf(const QDomElement &slotElement, const str_EtherCatDevice &dev
     return slot;
 }
 
-void readSlotSettings(const QDomElement &slotsElement, str_EtherCatDevice &device)
+template <typename Node> void readSlotSettings(const Node &slotsElement, str_EtherCatDevice &device)
 {
     auto &settings = device.Slots.Attributes;
-    flagAttribute(slotsElement, QStringLiteral("DownloadModuleIdentList"), settings.DownloadModuleIdentList);
-    flagAttribute(slotsElement, QStringLiteral("DownloadModuleAddressList"), settings.DownloadModuleAddressList);
-    uintAttribute(slotsElement, QStringLiteral("SlotIndexIncrement"), settings.SlotIndexIncrement);
-    uintAttribute(slotsElement, QStringLiteral("SlotPdoIncrement"), settings.SlotPdoIncrement);
-    textAttribute(slotsElement, QStringLiteral("IdentifyModuleBy"), settings.IdentifyModuleBy);
-    tokenAttribute(slotsElement, QStringLiteral("DownloadModuleListTransition"),
+    flagAttribute(slotsElement, QLatin1String("DownloadModuleIdentList"), settings.DownloadModuleIdentList);
+    flagAttribute(slotsElement, QLatin1String("DownloadModuleAddressList"), settings.DownloadModuleAddressList);
+    uintAttribute(slotsElement, QLatin1String("SlotIndexIncrement"), settings.SlotIndexIncrement);
+    uintAttribute(slotsElement, QLatin1String("SlotPdoIncrement"), settings.SlotPdoIncrement);
+    textAttribute(slotsElement, QLatin1String("IdentifyModuleBy"), settings.IdentifyModuleBy);
+    tokenAttribute(slotsElement, QLatin1String("DownloadModuleListTransition"),
                    settings.m_DownloadModuleListTransition);
-    uintAttribute(slotsElement, QStringLiteral("MaxSlotCount"), settings.m_MaxSlotCount);
-    uintAttribute(slotsElement, QStringLiteral("MaxSlotGroupCount"), settings.m_MaxSlotGroupCount);
-    uintAttribute(slotsElement, QStringLiteral("SlotGroupIndexIncrement"), settings.m_SlotGroupIndexIncrement);
-    uintAttribute(slotsElement, QStringLiteral("SlotGroupPdoIncrement"), settings.m_SlotGroupPdoIncrement);
+    uintAttribute(slotsElement, QLatin1String("MaxSlotCount"), settings.m_MaxSlotCount);
+    uintAttribute(slotsElement, QLatin1String("MaxSlotGroupCount"), settings.m_MaxSlotGroupCount);
+    uintAttribute(slotsElement, QLatin1String("SlotGroupIndexIncrement"), settings.m_SlotGroupIndexIncrement);
+    uintAttribute(slotsElement, QLatin1String("SlotGroupPdoIncrement"), settings.m_SlotGroupPdoIncrement);
 }
 
 // Every slot of the group gets "-->" and each Name of the group data appended.
-void appendSlotGroupNames(const QDomElement &slotGroupData, str_EtherCatDevice &device)
+template <typename Node> void appendSlotGroupNames(const Node &slotGroupData, str_EtherCatDevice &device)
 {
     std::int32_t group = -1;
-    readAttribute(slotGroupData, QStringLiteral("SlotGroup"), group,
-                  [](const QString &text) { return xmlGetIntString(text); });
+    readAttribute(slotGroupData, QLatin1String("SlotGroup"), group,
+                  [](const auto &text) { return xmlGetIntString(text); });
     if (group < 0)
         return;
     for (struct_Slot &slot : device.Slots.vslot) {
         if (slot.Attributes.m_SlotGroup != group)
             continue;
-        forEachChildElement(slotGroupData, [&](const QDomElement &child, const QString &tag) {
+        forEachChildElement(slotGroupData, [&](const Node &child, const auto &tag) {
             if (is(tag, "Name"))
                 slot.Name += "-->" + textOf(child);
         });
@@ -642,14 +676,14 @@ void appendSlotGroupNames(const QDomElement &slotGroupData, str_EtherCatDevice &
 // ---------------------------------------------------------------------------------------------------------------
 // Modules
 
-struct_moduleEntry moduleEntryOf(const QDomElement &entryElement, std::int32_t &bitSum)
+template <typename Node> struct_moduleEntry moduleEntryOf(const Node &entryElement, std::int32_t &bitSum)
 {
     struct_moduleEntry entry;
     entry.Offs = bytebit_from_bits(bitSum);
-    forEachChildElement(entryElement, [&](const QDomElement &child, const QString &tag) {
+    forEachChildElement(entryElement, [&](const Node &child, const auto &tag) {
         if (is(tag, "Index")) {
-            flagAttribute(child, QStringLiteral("DependOnSlot"), entry.indexAttributes.DependOnSlot);
-            flagAttribute(child, QStringLiteral("DependOnSlotGroup"), entry.indexAttributes.m_DependOnSlotGroup);
+            flagAttribute(child, QLatin1String("DependOnSlot"), entry.indexAttributes.DependOnSlot);
+            flagAttribute(child, QLatin1String("DependOnSlotGroup"), entry.indexAttributes.m_DependOnSlotGroup);
             entry.indexAttributes.index = std::uint16_t(uintOf(child));
         } else if (is(tag, "SubIndex")) {
             entry.SubIndex = std::uint16_t(uintOf(child));
@@ -667,19 +701,19 @@ struct_moduleEntry moduleEntryOf(const QDomElement &entryElement, std::int32_t &
     return entry;
 }
 
-modulePdo modulePdoOf(const QDomElement &pdoElement)
+template <typename Node> modulePdo modulePdoOf(const Node &pdoElement)
 {
     modulePdo pdo;
     pdo.Attributes.SM = -1; // a module PDO without Sm belongs to no sync manager
-    flagAttribute(pdoElement, QStringLiteral("Fixed"), pdo.Attributes.Fixed);
-    flagAttribute(pdoElement, QStringLiteral("Mandatory"), pdo.Attributes.Mandatory);
-    uintAttribute(pdoElement, QStringLiteral("Sm"), pdo.Attributes.SM);
-    uintAttribute(pdoElement, QStringLiteral("Su"), pdo.Attributes.SU);
+    flagAttribute(pdoElement, QLatin1String("Fixed"), pdo.Attributes.Fixed);
+    flagAttribute(pdoElement, QLatin1String("Mandatory"), pdo.Attributes.Mandatory);
+    uintAttribute(pdoElement, QLatin1String("Sm"), pdo.Attributes.SM);
+    uintAttribute(pdoElement, QLatin1String("Su"), pdo.Attributes.SU);
     std::int32_t bitSum = 0;
-    forEachChildElement(pdoElement, [&](const QDomElement &child, const QString &tag) {
+    forEachChildElement(pdoElement, [&](const Node &child, const auto &tag) {
         if (is(tag, "Index")) {
-            flagAttribute(child, QStringLiteral("DependOnSlot"), pdo.indexAttributes.DependOnSlot);
-            flagAttribute(child, QStringLiteral("DependOnSlotGroup"), pdo.indexAttributes.DependOnSlotGroup);
+            flagAttribute(child, QLatin1String("DependOnSlot"), pdo.indexAttributes.DependOnSlot);
+            flagAttribute(child, QLatin1String("DependOnSlotGroup"), pdo.indexAttributes.DependOnSlotGroup);
             pdo.indexAttributes.index = std::uint16_t(uintOf(child));
         } else if (is(tag, "Name")) {
             const QByteArray name = textOf(child);
@@ -693,13 +727,13 @@ modulePdo modulePdoOf(const QDomElement &pdoElement)
     return pdo;
 }
 
-struct_moduleInitCmd moduleInitCmdOf(const QDomElement &initCmdElement)
+template <typename Node> struct_moduleInitCmd moduleInitCmdOf(const Node &initCmdElement)
 {
     struct_moduleInitCmd command;
-    forEachChildElement(initCmdElement, [&](const QDomElement &child, const QString &tag) {
+    forEachChildElement(initCmdElement, [&](const Node &child, const auto &tag) {
         if (is(tag, "Index")) {
-            flagAttribute(child, QStringLiteral("DependOnSlot"), command.indexAttributes.DependOnSlot);
-            flagAttribute(child, QStringLiteral("DependOnSlotGroup"), command.indexAttributes.DependOnSlotGroup);
+            flagAttribute(child, QLatin1String("DependOnSlot"), command.indexAttributes.DependOnSlot);
+            flagAttribute(child, QLatin1String("DependOnSlotGroup"), command.indexAttributes.DependOnSlotGroup);
             command.indexAttributes.index = std::uint16_t(uintOf(child));
         } else if (is(tag, "SubIndex")) {
             command.SubIndex = std::uint16_t(uintOf(child));
@@ -710,41 +744,136 @@ struct_moduleInitCmd moduleInitCmdOf(const QDomElement &initCmdElement)
     return command;
 }
 
-void readModuleType(const QDomElement &typeElement, str_module &module)
+template <typename Node> void readModuleType(const Node &typeElement, str_module &module)
 {
     auto &type = module.TypeAttributes;
-    uintAttribute(typeElement, QStringLiteral("ModuleIdent"), type.ModuleIdent);
-    textAttribute(typeElement, QStringLiteral("ModuleClass"), type.ModuleClass);
-    uintAttribute(typeElement, QStringLiteral("ModulePdoGroup"), type.ModulePdoGroup);
-    flagAttribute(typeElement, QStringLiteral("SRA_ParamterSupported"), type.SRA_ParamterSupported);
+    uintAttribute(typeElement, QLatin1String("ModuleIdent"), type.ModuleIdent);
+    textAttribute(typeElement, QLatin1String("ModuleClass"), type.ModuleClass);
+    uintAttribute(typeElement, QLatin1String("ModulePdoGroup"), type.ModulePdoGroup);
+    flagAttribute(typeElement, QLatin1String("SRA_ParamterSupported"), type.SRA_ParamterSupported);
     type.Name = textOf(typeElement);
 }
 
-void readModuleMailbox(const QDomElement &mailboxElement, str_module &module)
+template <typename Node> void readModuleMailbox(const Node &mailboxElement, str_module &module)
 {
-    forEachChildElement(mailboxElement, [&](const QDomElement &coe, const QString &coeTag) {
+    forEachChildElement(mailboxElement, [&](const Node &coe, const auto &coeTag) {
         if (!is(coeTag, "CoE"))
             return;
-        forEachChildElement(coe, [&](const QDomElement &child, const QString &tag) {
+        forEachChildElement(coe, [&](const Node &child, const auto &tag) {
             if (is(tag, "InitCmd"))
                 module.Mailbox.COE.vinitcmd.append(moduleInitCmdOf(child));
         });
     });
 }
 
-void readModuleProfile(const QDomElement &profileElement, str_module &module)
+template <typename Node> void readModuleProfile(const Node &profileElement, str_module &module)
 {
-    forEachChildElement(profileElement, [&](const QDomElement &child, const QString &tag) {
+    forEachChildElement(profileElement, [&](const Node &child, const auto &tag) {
         if (is(tag, "ProfileNo")) {
             module.m_profileNO = uintOf(child);
         } else if (is(tag, "Dictionary")) {
-            forEachChildElement(child, [&](const QDomElement &part, const QString &partTag) {
+            forEachChildElement(child, [&](const Node &part, const auto &partTag) {
                 if (is(partTag, "DataTypes"))
-                    read_device_moduleDataTypes(&part, &module);
+                    appendDataTypes(part, module.Dictionary.vdatatype);
                 else if (is(partTag, "Objects"))
-                    read_device_moduleObjects(&part, &module);
+                    appendObjects(part, module.Dictionary.vobject);
             });
         }
+    });
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The element readers of a device and of a module
+
+template <typename Node> void readProductInfo(const Node &element, str_EtherCatDevice &device)
+{
+    auto &type = device.TypeAttributes;
+    uintAttribute(element, QLatin1String("ProductCode"), type.Product_Code);
+    uintAttribute(element, QLatin1String("RevisionNo"), type.Revision_No);
+    uintAttribute(element, QLatin1String("SerialNo"), type.Serial_No);
+    tokenAttribute(element, QLatin1String("CheckProductCode"), type.CheckProductCode);
+    type.type = textOf(element);
+}
+
+template <typename Node> void readMailbox(const Node &element, str_EtherCatDevice &device)
+{
+    forEachChildElement(element, [&](const Node &child, const auto &tag) {
+        if (is(tag, "EoE")) {
+            flagAttribute(child, QLatin1String("IP"), device.Mailbox.EOE.Attributes.IP);
+            flagAttribute(child, QLatin1String("MAC"), device.Mailbox.EOE.Attributes.MAC);
+        } else if (is(tag, "CoE")) {
+            readCoE(child, device);
+        }
+    });
+}
+
+template <typename Node> void readFmmu(const Node &element, str_EtherCatDevice &device)
+{
+    Struct_Fmmu fmmu;
+    readAttribute(element, QLatin1String("OpOnly"), fmmu.m_OpOnly,
+                  [](const auto &text) { return xmlGetuintString(text) != 0; });
+    uintAttribute(element, QLatin1String("Sm"), fmmu.m_Sm);
+    uintAttribute(element, QLatin1String("Su"), fmmu.m_Su);
+    fmmu.m_Name = textOf(element);
+    fmmu.m_FmmuType = fmmuTypeOf(fmmu.m_Name);
+    device.vFmmu.append(fmmu);
+}
+
+template <typename Node> void readSyncManager(const Node &element, str_EtherCatDevice &device)
+{
+    struct_SM sm;
+    sm.SM = std::uint8_t(device.vSM.size());
+    auto &attributes = sm.Attributes;
+    uintAttribute(element, QLatin1String("DefaultSize"), attributes.DefaultSize);
+    uintAttribute(element, QLatin1String("StartAddress"), attributes.StartAddress);
+    uintAttribute(element, QLatin1String("MinSize"), attributes.MinSize);
+    uintAttribute(element, QLatin1String("MaxSize"), attributes.MaxSize);
+    uintAttribute(element, QLatin1String("ControlByte"), attributes.ControlByte);
+    uintAttribute(element, QLatin1String("Enable"), attributes.Enable);
+    uintAttribute(element, QLatin1String("Virtual"), attributes.m_Virtual);
+    sm.Name = textOf(element);
+    sm.Smtype = syncManagerTypeOf(sm.Name, attributes.ControlByte);
+    device.vSM.append(sm);
+}
+
+template <typename Node> void readDistributedClock(const Node &element, str_EtherCatDevice &device)
+{
+    forEachChildElement(element, [&](const Node &child, const auto &tag) {
+        if (is(tag, "OpMode"))
+            device.vopmode.append(dcOpModeOf(child));
+    });
+}
+
+template <typename Node> void readSlots(const Node &element, str_EtherCatDevice &device)
+{
+    readSlotSettings(element, device);
+    QVector<Node> slotGroupData;
+    walkDescendants(element, [&](const Node &descendant, const auto &tag, const auto &) {
+        if (is(tag, "Slot"))
+            device.Slots.vslot.append(slotOf(descendant, device));
+        else if (is(tag, "SlotGroupData"))
+            slotGroupData.append(descendant);
+        return true;
+    });
+    for (const Node &groupData : slotGroupData)
+        appendSlotGroupNames(groupData, device);
+}
+
+template <typename Node> void readModule(const Node &element, str_module &module)
+{
+    forEachChildElement(element, [&](const Node &child, const auto &tag) {
+        if (is(tag, "Type"))
+            readModuleType(child, module);
+        else if (is(tag, "Name"))
+            module.Name = textOf(child);
+        else if (is(tag, "TxPdo"))
+            module.TxPdo.vpdo.append(modulePdoOf(child));
+        else if (is(tag, "RxPdo"))
+            module.RxPdo.vpdo.append(modulePdoOf(child));
+        else if (is(tag, "Mailbox"))
+            readModuleMailbox(child, module);
+        else if (is(tag, "Profile"))
+            readModuleProfile(child, module);
     });
 }
 
@@ -753,15 +882,15 @@ void readModuleProfile(const QDomElement &profileElement, str_module &module)
 
 // A device's own elements, for each pass in document order: those whose parent element's tag name contains
 // "Device" (so not those of its modules or of a distributed-clock operation mode).
-struct DevicePassElements
+template <typename Node> struct DevicePassElements
 {
-    QVector<QDomElement> type, name, mailbox, fmmu, sm, dc, rxPdo, txPdo, slotsElements, profile;
+    QVector<Node> type, name, mailbox, fmmu, sm, dc, rxPdo, txPdo, slotsElements, profile;
     bool hasSlots = false; // any Slots element below the device, whatever its parent
 
     // The list of the pass that reads elements of this tag name; null for any other tag.
-    QVector<QDomElement> *passList(const QString &tag)
+    QVector<Node> *passList(const typename Node::Tag &tag)
     {
-        switch (tag.size()) { // the size alone rules out most tags
+        switch (sizeOf(tag)) { // the size alone rules out most tags
         case 2:
             return is(tag, "Sm") ? &sm : is(tag, "Dc") ? &dc : nullptr;
         case 4:
@@ -779,75 +908,86 @@ struct DevicePassElements
 // A name written as an escaped character-data section ("<![CDATA[name]]>" as text) becomes the bare name.
 QString withoutEscapedCdata(QString name)
 {
-    if (!name.contains(QStringLiteral("![CDATA[")))
+    if (!name.contains(QLatin1String("![CDATA[")))
         return name;
     name.remove(0, 9);
-    const int close = name.indexOf(QStringLiteral("]]"));
+    const int close = name.indexOf(QLatin1String("]]"));
     if (close >= 0) // without a closing sequence there is nothing more to remove
         name.remove(close, 3);
     return name;
 }
 
-void setTypeFromProfileNumber(const QDomElement &profileNo, str_EtherCatDevice &device, int hasSlots)
+QByteArray deviceNameOf(const QString &text)
+{
+    return utf8Of(withoutEscapedCdata(text));
+}
+
+QByteArray deviceNameOf(const FastText &text)
+{
+    const QByteArray name = utf8Of(text);
+    return name.contains("![CDATA[") ? utf8Of(withoutEscapedCdata(text.view.toString())) : name;
+}
+
+template <typename Node> void setTypeFromProfileNumber(const Node &profileNo, str_EtherCatDevice &device, int hasSlots)
 {
     SetXmlTypeToDevice(&device, int(uintOf(profileNo)), hasSlots);
 }
 
-void readDeviceProfile(const QDomElement &profileElement, str_EtherCatDevice &device, int hasSlots)
+template <typename Node> void readDeviceProfile(const Node &profileElement, str_EtherCatDevice &device, int hasSlots)
 {
-    forEachChildElement(profileElement, [&](const QDomElement &child, const QString &tag) {
+    forEachChildElement(profileElement, [&](const Node &child, const auto &tag) {
         if (is(tag, "ProfileNo")) {
             setTypeFromProfileNumber(child, device, hasSlots);
         } else if (is(tag, "ChannelInfo")) {
-            const QDomElement first = child.firstChild().toElement(); // only the very first node counts
-            if (!first.isNull() && isNamed(first, "ProfileNo"))
+            const Node first = child.firstChild(); // only the very first node counts
+            if (first.isElement() && isNamed(first, "ProfileNo"))
                 setTypeFromProfileNumber(first, device, hasSlots);
         } else if (is(tag, "Dictionary")) {
-            forEachChildElement(child, [&](const QDomElement &part, const QString &partTag) {
+            forEachChildElement(child, [&](const Node &part, const auto &partTag) {
                 if (is(partTag, "DataTypes"))
-                    read_device_DataTypes(&part, &device);
+                    appendDataTypes(part, device.Dictionary.vdatatype);
                 else if (is(partTag, "Objects"))
-                    read_device_Objects(&part, &device);
+                    appendObjects(part, device.Dictionary.vobject);
             });
         }
     });
 }
 
-struct_EtherCatDevice deviceOf(const DevicePassElements &passes)
+template <typename Node> struct_EtherCatDevice deviceOf(const DevicePassElements<Node> &passes)
 {
     struct_EtherCatDevice device;
-    for (const QDomElement &element : passes.type)
-        read_device_Productinfo(&element, &device);
-    for (const QDomElement &element : passes.name)
-        device.Name = utf8Of(withoutEscapedCdata(plainText(element)));
-    for (const QDomElement &element : passes.mailbox)
-        read_device_Mailboxinfo(&element, &device);
-    for (const QDomElement &element : passes.fmmu)
-        read_device_Fmmuinfo(&element, &device);
-    for (const QDomElement &element : passes.sm)
-        read_device_SMinfo(&element, &device);
-    for (const QDomElement &element : passes.dc)
-        read_device_Dcinfo(&element, &device);
-    for (const QDomElement &element : passes.rxPdo)
-        read_device_RxPdoinfo(&element, &device);
-    for (const QDomElement &element : passes.txPdo)
-        read_device_TxPdoinfo(&element, &device);
-    for (const QDomElement &element : passes.slotsElements)
-        read_device_Slotsinfo(&element, &device);
+    for (const Node &element : passes.type)
+        readProductInfo(element, device);
+    for (const Node &element : passes.name)
+        device.Name = deviceNameOf(element.text());
+    for (const Node &element : passes.mailbox)
+        readMailbox(element, device);
+    for (const Node &element : passes.fmmu)
+        readFmmu(element, device);
+    for (const Node &element : passes.sm)
+        readSyncManager(element, device);
+    for (const Node &element : passes.dc)
+        readDistributedClock(element, device);
+    for (const Node &element : passes.rxPdo)
+        device.RxPdo.vpdo.append(devicePdoOf(element));
+    for (const Node &element : passes.txPdo)
+        device.TxPdo.vpdo.append(devicePdoOf(element));
+    for (const Node &element : passes.slotsElements)
+        readSlots(element, device);
     const int hasSlots = passes.hasSlots ? 1 : 0;
-    for (const QDomElement &element : passes.profile)
+    for (const Node &element : passes.profile)
         readDeviceProfile(element, device, hasSlots);
     return device;
 }
 
 // The vendor and the module lists, wherever they are in the document: the first Vendor element, and the Modules
 // elements whose parent's tag name contains "Descriptions", in document order.
-struct VendorAndModules
+template <typename Node> struct VendorAndModules
 {
-    QDomElement vendor;
-    QVector<QDomElement> moduleLists;
+    Node vendor;
+    QVector<Node> moduleLists;
 
-    void note(const QDomElement &element, const QString &tag, const QString &parentTag)
+    void note(const Node &element, const typename Node::Tag &tag, const typename Node::Tag &parentTag)
     {
         if (vendor.isNull() && is(tag, "Vendor"))
             vendor = element;
@@ -858,13 +998,13 @@ struct VendorAndModules
 
 // One walk over the device's subtree finds the elements of every pass. The device is read right after, while its
 // elements are still in the processor's caches.
-struct_EtherCatDevice deviceOf(const QDomElement &deviceElement, VendorAndModules &found)
+template <typename Node> struct_EtherCatDevice deviceOf(const Node &deviceElement, VendorAndModules<Node> &found)
 {
-    DevicePassElements passes;
-    walkDescendants(deviceElement, [&](const QDomElement &element, const QString &tag, const QString &parentTag) {
+    DevicePassElements<Node> passes;
+    walkDescendants(deviceElement, [&](const Node &element, const auto &tag, const auto &parentTag) {
         found.note(element, tag, parentTag);
         passes.hasSlots = passes.hasSlots || is(tag, "Slots");
-        QVector<QDomElement> *passList = passes.passList(tag);
+        QVector<Node> *passList = passes.passList(tag);
         if (passList && holds(parentTag, "Device"))
             passList->append(element);
         return true;
@@ -873,46 +1013,77 @@ struct_EtherCatDevice deviceOf(const QDomElement &deviceElement, VendorAndModule
 }
 
 // The last child element whose tag name contains "Id" gives the vendor identification.
-std::uint32_t vendorIdOf(const QDomElement &vendor)
+template <typename Node> std::uint32_t vendorIdOf(const Node &vendor)
 {
     std::uint32_t vendorId = 0;
-    forEachChildElement(vendor, [&](const QDomElement &child, const QString &tag) {
+    forEachChildElement(vendor, [&](const Node &child, const auto &tag) {
         if (holds(tag, "Id"))
             vendorId = uintOf(child);
     });
     return vendorId;
 }
 
-bool isModuleElement(const QDomNode &node)
+template <typename Node> bool isModuleElement(const Node &node)
 {
-    return node.isElement() && isNamed(node.toElement(), "Module");
+    return node.isElement() && isNamed(node, "Module");
 }
 
 // The modules of a Modules element, one group per run of comments: the last comment of a run names the modules up
 // to the next comment; comments after the last module form no group. A stray node where a group starts (an element
 // of another name, text, a processing instruction) is passed over and does not close the group, so the comment
 // before it still names the modules after it.
-void appendModuleGroups(const QDomElement &modules, QVector<struct_commentmodule> &groups)
+template <typename Node> void appendModuleGroups(const Node &modules, QVector<struct_commentmodule> &groups)
 {
-    QDomNode node = modules.firstChild();
+    Node node = modules.firstChild();
     while (!node.isNull()) {
         struct_commentmodule group;
         for (; !node.isNull() && !isModuleElement(node); node = node.nextSibling()) {
             if (node.isComment())
-                group.comment = utf8Of(node.nodeValue());
+                group.comment = utf8Of(node.commentText());
         }
         if (node.isNull())
             break;
         for (; !node.isNull() && !node.isComment(); node = node.nextSibling()) {
-            const QDomElement element = node.toElement();
-            if (element.isNull())
+            if (!node.isElement())
                 continue;
             struct_module module;
-            read_device_Module(&element, &module);
+            readModule(node, module);
             group.vmodule.append(std::move(module));
         }
         groups.append(std::move(group));
     }
+}
+
+// Reads the document below its root element into a new file record and appends it to files.
+template <typename Node>
+bool readDocument(const Node &root, const QString &projectName, QVector<str_FilenameDevice> &files)
+{
+    struct_FilenameDevice file;
+    VendorAndModules<Node> found;
+    // Real files of EtherCAT P devices carry power-supply data in elements named Device inside a device's own
+    // description (Info/Electrical/EtherCATp/Device); those describe no device, so only a Device element without a
+    // Device ancestor is one, and the walk reads it as a whole instead of going on into it.
+    walkDescendants(root, [&](const Node &element, const auto &tag, const auto &parentTag) {
+        if (!is(tag, "Device")) {
+            found.note(element, tag, parentTag);
+            return true;
+        }
+        file.device.append(deviceOf(element, found));
+        return false;
+    });
+    if (found.vendor.isNull())
+        return false;
+
+    file.xmlfilepath = projectName.toUtf8();
+    file.Vendor_Id = vendorIdOf(found.vendor);
+    for (const Node &modules : found.moduleLists)
+        appendModuleGroups(modules, file.vcommentmodule);
+
+    // Load-time derivation steps run here, once per file, before the record joins the list.
+    derive_loaded_file(file);
+
+    files.append(std::move(file));
+    return true;
 }
 
 void returnFreedMemoryToSystem()
@@ -926,30 +1097,30 @@ void returnFreedMemoryToSystem()
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------------------
-// Element readers
+// Element readers over Qt's DOM: the same readers as the loader's
 
 int SetXmlTypeToDevice(str_EtherCatDevice *p_ether_device, int iType, int bHasSlots)
 {
     if (!p_ether_device)
         return 10;
-    switch (iType) {
-    case 0:
-        p_ether_device->m_iDeviceType = bHasSlots ? 3 : 0;
+    switch (std::uint32_t(iType)) {
+    case kNoDeviceProfile:
+        p_ether_device->m_iDeviceType = bHasSlots ? OXL_DEVICE_TYPE_PnpIOBlock : OXL_DEVICE_TYPE_IOBlock;
         break;
-    case 402:
+    case kDriveProfile:
         if (bHasSlots) {
-            p_ether_device->m_iDeviceType = 2;
+            p_ether_device->m_iDeviceType = OXL_DEVICE_TYPE_MultiDriver;
             p_ether_device->m_iDriveAxies = std::uint16_t(p_ether_device->Slots.vslot.size());
         } else {
-            p_ether_device->m_iDeviceType = 1;
+            p_ether_device->m_iDeviceType = OXL_DEVICE_TYPE_SingleDriver;
             p_ether_device->m_iDriveAxies = 1;
         }
         break;
-    case 5001:
-        p_ether_device->m_iDeviceType = 3;
+    case kModularDeviceProfile:
+        p_ether_device->m_iDeviceType = OXL_DEVICE_TYPE_PnpIOBlock;
         break;
     default:
-        p_ether_device->m_iDeviceType = 4;
+        p_ether_device->m_iDeviceType = OXL_DEVICE_TYPE_Special;
         break;
     }
     return 0;
@@ -957,144 +1128,80 @@ int SetXmlTypeToDevice(str_EtherCatDevice *p_ether_device, int iType, int bHasSl
 
 void read_device_Productinfo(const QDomElement *element, str_EtherCatDevice *ether_device)
 {
-    if (!element || !ether_device)
-        return;
-    auto &type = ether_device->TypeAttributes;
-    uintAttribute(*element, QStringLiteral("ProductCode"), type.Product_Code);
-    uintAttribute(*element, QStringLiteral("RevisionNo"), type.Revision_No);
-    uintAttribute(*element, QStringLiteral("SerialNo"), type.Serial_No);
-    tokenAttribute(*element, QStringLiteral("CheckProductCode"), type.CheckProductCode);
-    type.type = textOf(*element);
+    if (element && ether_device)
+        readProductInfo(DomNode(*element), *ether_device);
 }
 
 void read_device_Mailboxinfo(const QDomElement *element, str_EtherCatDevice *ether_device)
 {
-    if (!element || !ether_device)
-        return;
-    forEachChildElement(*element, [&](const QDomElement &child, const QString &tag) {
-        if (is(tag, "EoE")) {
-            flagAttribute(child, QStringLiteral("IP"), ether_device->Mailbox.EOE.Attributes.IP);
-            flagAttribute(child, QStringLiteral("MAC"), ether_device->Mailbox.EOE.Attributes.MAC);
-        } else if (is(tag, "CoE")) {
-            readCoE(child, *ether_device);
-        }
-    });
+    if (element && ether_device)
+        readMailbox(DomNode(*element), *ether_device);
 }
 
 void read_device_Fmmuinfo(const QDomElement *element, str_EtherCatDevice *ether_device)
 {
-    if (!element || !ether_device)
-        return;
-    Struct_Fmmu fmmu;
-    readAttribute(*element, QStringLiteral("OpOnly"), fmmu.m_OpOnly,
-                  [](const QString &text) { return xmlGetuintString(text) != 0; });
-    uintAttribute(*element, QStringLiteral("Sm"), fmmu.m_Sm);
-    uintAttribute(*element, QStringLiteral("Su"), fmmu.m_Su);
-    fmmu.m_Name = textOf(*element);
-    fmmu.m_FmmuType = fmmuTypeOf(fmmu.m_Name);
-    ether_device->vFmmu.append(fmmu);
+    if (element && ether_device)
+        readFmmu(DomNode(*element), *ether_device);
 }
 
 void read_device_SMinfo(const QDomElement *element, str_EtherCatDevice *ether_device)
 {
-    if (!element || !ether_device)
-        return;
-    struct_SM sm;
-    sm.SM = std::uint8_t(ether_device->vSM.size());
-    auto &attributes = sm.Attributes;
-    uintAttribute(*element, QStringLiteral("DefaultSize"), attributes.DefaultSize);
-    uintAttribute(*element, QStringLiteral("StartAddress"), attributes.StartAddress);
-    uintAttribute(*element, QStringLiteral("MinSize"), attributes.MinSize);
-    uintAttribute(*element, QStringLiteral("MaxSize"), attributes.MaxSize);
-    uintAttribute(*element, QStringLiteral("ControlByte"), attributes.ControlByte);
-    uintAttribute(*element, QStringLiteral("Enable"), attributes.Enable);
-    uintAttribute(*element, QStringLiteral("Virtual"), attributes.m_Virtual);
-    sm.Name = textOf(*element);
-    sm.Smtype = syncManagerTypeOf(sm.Name, attributes.ControlByte);
-    ether_device->vSM.append(sm);
+    if (element && ether_device)
+        readSyncManager(DomNode(*element), *ether_device);
 }
 
 void read_device_Dcinfo(const QDomElement *element, str_EtherCatDevice *ether_device)
 {
-    if (!element || !ether_device)
-        return;
-    forEachChildElement(*element, [&](const QDomElement &child, const QString &tag) {
-        if (is(tag, "OpMode"))
-            ether_device->vopmode.append(dcOpModeOf(child));
-    });
+    if (element && ether_device)
+        readDistributedClock(DomNode(*element), *ether_device);
 }
 
 void read_device_RxPdoinfo(const QDomElement *element, str_EtherCatDevice *ether_device)
 {
     if (element && ether_device)
-        ether_device->RxPdo.vpdo.append(devicePdoOf(*element));
+        ether_device->RxPdo.vpdo.append(devicePdoOf(DomNode(*element)));
 }
 
 void read_device_TxPdoinfo(const QDomElement *element, str_EtherCatDevice *ether_device)
 {
     if (element && ether_device)
-        ether_device->TxPdo.vpdo.append(devicePdoOf(*element));
+        ether_device->TxPdo.vpdo.append(devicePdoOf(DomNode(*element)));
 }
 
 void read_device_DataTypes(const QDomElement *element, str_EtherCatDevice *ether_device)
 {
-    if (ether_device)
-        appendDataTypes(element, ether_device->Dictionary.vdatatype);
+    if (element && ether_device)
+        appendDataTypes(DomNode(*element), ether_device->Dictionary.vdatatype);
 }
 
 void read_device_Objects(const QDomElement *element, str_EtherCatDevice *ether_device)
 {
-    if (ether_device)
-        appendObjects(element, ether_device->Dictionary.vobject);
+    if (element && ether_device)
+        appendObjects(DomNode(*element), ether_device->Dictionary.vobject);
 }
 
 void read_device_moduleDataTypes(const QDomElement *element, str_module *module)
 {
-    if (module)
-        appendDataTypes(element, module->Dictionary.vdatatype);
+    if (element && module)
+        appendDataTypes(DomNode(*element), module->Dictionary.vdatatype);
 }
 
 void read_device_moduleObjects(const QDomElement *element, str_module *module)
 {
-    if (module)
-        appendObjects(element, module->Dictionary.vobject);
+    if (element && module)
+        appendObjects(DomNode(*element), module->Dictionary.vobject);
 }
 
 void read_device_Slotsinfo(const QDomElement *element, str_EtherCatDevice *ether_device)
 {
-    if (!element || !ether_device)
-        return;
-    readSlotSettings(*element, *ether_device);
-    QVector<QDomElement> slotGroupData;
-    walkDescendants(*element, [&](const QDomElement &descendant, const QString &tag, const QString &) {
-        if (is(tag, "Slot"))
-            ether_device->Slots.vslot.append(slotOf(descendant, *ether_device));
-        else if (is(tag, "SlotGroupData"))
-            slotGroupData.append(descendant);
-        return true;
-    });
-    for (const QDomElement &groupData : slotGroupData)
-        appendSlotGroupNames(groupData, *ether_device);
+    if (element && ether_device)
+        readSlots(DomNode(*element), *ether_device);
 }
 
 void read_device_Module(const QDomElement *element, str_module *module)
 {
-    if (!element || !module)
-        return;
-    forEachChildElement(*element, [&](const QDomElement &child, const QString &tag) {
-        if (is(tag, "Type"))
-            readModuleType(child, *module);
-        else if (is(tag, "Name"))
-            module->Name = textOf(child);
-        else if (is(tag, "TxPdo"))
-            module->TxPdo.vpdo.append(modulePdoOf(child));
-        else if (is(tag, "RxPdo"))
-            module->RxPdo.vpdo.append(modulePdoOf(child));
-        else if (is(tag, "Mailbox"))
-            readModuleMailbox(child, *module);
-        else if (is(tag, "Profile"))
-            readModuleProfile(child, *module);
-    });
+    if (element && module)
+        readModule(DomNode(*element), *module);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -1102,33 +1209,7 @@ void read_device_Module(const QDomElement *element, str_module *module)
 
 bool read_xmldevice(const QDomDocument &document, const QString &projectName, QVector<str_FilenameDevice> &files)
 {
-    struct_FilenameDevice file;
-    VendorAndModules found;
-    // Real files of EtherCAT P devices carry power-supply data in elements named Device inside a device's own
-    // description (Info/Electrical/EtherCATp/Device); those describe no device, so only a Device element without a
-    // Device ancestor is one, and the walk reads it as a whole instead of going on into it.
-    walkDescendants(document.documentElement(),
-                    [&](const QDomElement &element, const QString &tag, const QString &parentTag) {
-                        if (!is(tag, "Device")) {
-                            found.note(element, tag, parentTag);
-                            return true;
-                        }
-                        file.device.append(deviceOf(element, found));
-                        return false;
-                    });
-    if (found.vendor.isNull())
-        return false;
-
-    file.xmlfilepath = projectName.toUtf8();
-    file.Vendor_Id = vendorIdOf(found.vendor);
-    for (const QDomElement &modules : found.moduleLists)
-        appendModuleGroups(modules, file.vcommentmodule);
-
-    // Load-time derivation steps run here, once per file, before the record joins the list.
-    derive_loaded_file(file);
-
-    files.append(std::move(file));
-    return true;
+    return readDocument(DomNode(document.documentElement()), projectName, files);
 }
 
 bool read_xmldevice(const QString &projectName)
@@ -1141,15 +1222,24 @@ bool read_xmldevice(const QString &projectName)
 
 namespace {
 
-EsiLoadResult loadFile(const QString &path, QVector<str_FilenameDevice> &files)
+const char *const tooLargeText = "file too large to load";
+
+EsiLoadResult cannotRead(const QFile &file)
 {
     EsiLoadResult result;
+    result.status = EsiLoadResult::CannotRead;
+    result.errorText = file.errorString();
+    return result;
+}
+
+// Qt's DOM reads the file: for what the fast tree does not match, and for every error with its position.
+EsiLoadResult loadThroughDom(const QString &path, QVector<str_FilenameDevice> &files)
+{
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.status = EsiLoadResult::CannotRead;
-        result.errorText = file.errorString();
-        return result;
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        return cannotRead(file);
+    EsiLoadResult result;
+    result.tree = EsiTree::Dom;
     QDomDocument document;
     if (!parse_esi_document(&file, document, &result.errorText, &result.line, &result.column)) {
         result.status = EsiLoadResult::NotWellFormed;
@@ -1161,11 +1251,60 @@ EsiLoadResult loadFile(const QString &path, QVector<str_FilenameDevice> &files)
     return result;
 }
 
+// The whole file, with room for the one byte the fast parse adds.
+QByteArray bytesOf(QFile &file)
+{
+    if (file.isSequential()) // a pipe tells no size
+        return file.readAll();
+    const qint64 size = file.size();
+    if (size > std::numeric_limits<int>::max() - 64) // beyond what one QByteArray holds
+        throw std::bad_alloc();
+    QByteArray bytes;
+    bytes.reserve(int(size) + 1);
+    bytes.resize(int(size));
+    const qint64 read = file.read(bytes.data(), size);
+    bytes.resize(int(std::max<qint64>(read, 0)));
+    return bytes;
+}
+
+EsiLoadResult loadFile(const QString &path, QVector<str_FilenameDevice> &files, EsiTree tree)
+{
+    if (tree == EsiTree::Dom)
+        return loadThroughDom(path, files);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return cannotRead(file);
+    QByteArray bytes = bytesOf(file);
+    if (file.error() != QFileDevice::NoError)
+        return cannotRead(file);
+    file.close();
+    FastDocument document;
+    switch (document.parse(std::move(bytes))) {
+    case FastDocument::Parsed:
+        break;
+    case FastDocument::NeedsDom:
+        return loadThroughDom(path, files);
+    case FastDocument::OutOfMemory:
+        throw std::bad_alloc();
+    }
+    EsiLoadResult result;
+    if (!readDocument(document.root(), path, files))
+        result.status = EsiLoadResult::NotEtherCat;
+    return result;
+}
+
 } // namespace
 
-EsiLoadResult esi_load_file(const QString &path, QVector<str_FilenameDevice> &files)
+EsiLoadResult esi_load_file(const QString &path, QVector<str_FilenameDevice> &files, EsiTree tree)
 {
-    const EsiLoadResult result = loadFile(path, files); // the parsed document is gone once this returns
-    returnFreedMemoryToSystem();
-    return result;
+    try {
+        return loadFile(path, files, tree);
+    } catch (const std::bad_alloc &) {
+        // A file whose tree or model does not fit into memory fails alone; the program and the files loaded before
+        // go on.
+        EsiLoadResult result;
+        result.status = EsiLoadResult::TooLarge;
+        result.errorText = QString::fromLatin1(tooLargeText);
+        return result;
+    }
 }

@@ -15,6 +15,15 @@ bool read_xmldevice(const QDomDocument &document, const QString &projectName, QV
 // it later, and its memory is worth releasing). Kept as a public entry: the program loads through esi_load_file.
 bool read_xmldevice(const QString &projectName);
 
+// The trees the loader reads a file through: its own fast tree, which gives the model Qt's DOM would give and falls
+// back to the DOM for the few documents it cannot match (esi/fastdocument.cpp), or Qt's DOM throughout (tests and
+// benchmarks compare the two).
+enum class EsiTree
+{
+    Fast,
+    Dom,
+};
+
 struct EsiLoadResult
 {
     enum Status
@@ -23,16 +32,21 @@ struct EsiLoadResult
         CannotRead,
         NotWellFormed,
         NotEtherCat,
+        TooLarge, // the file's tree or model did not fit into memory
     };
     Status status = Loaded;
-    QString errorText; // the file's error text for CannotRead, the parser's message for NotWellFormed
+    // The file's error text for CannotRead, the parser's message for NotWellFormed (also "entity declarations are
+    // not supported in device descriptions" for a document that declares entities), "file too large to load" for
+    // TooLarge.
+    QString errorText;
     int line = 0;
     int column = 0;
+    EsiTree tree = EsiTree::Fast; // the tree the file was read through
 };
 
-// Opens the ESI file at path, parses it (the XML prolog decides the encoding), reads it into files and releases the
-// parsed document again.
-EsiLoadResult esi_load_file(const QString &path, QVector<str_FilenameDevice> &files);
+// Reads the ESI file at path (the XML prolog decides the encoding), completes it by the derivation steps and appends
+// it to files. Touches no global state, so several files may load at once on several threads.
+EsiLoadResult esi_load_file(const QString &path, QVector<str_FilenameDevice> &files, EsiTree tree = EsiTree::Fast);
 
 // Device type and axis count from a profile number; 10 when p_ether_device is null, else 0.
 int SetXmlTypeToDevice(str_EtherCatDevice *p_ether_device, int iType, int bHasSlots);

@@ -211,3 +211,103 @@ template <typename Cmd> QStringList describeAll(const QVector<Cmd> &list)
         QCOMPARE(describeAll(actual), describeAll(expected));                                                          \
         QVERIFY((actual) == (expected));                                                                               \
     } while (false)
+
+// ---------------------------------------------------------------------------------------------------------------
+// Devices, files, slots and modules the derivation tests share
+
+inline str_PDOList oversampledInputs(int osMin, int osMax, int osFac = 1, int osIndexInc = 16)
+{
+    str_PDOList pdo = makePdo(0x1A00, 3, {{0x6000, 1, 16}});
+    pdo.Name = "Inputs";
+    pdo.Attributes.Mandatory = true;
+    pdo.Attributes.SU = 2;
+    pdo.Attributes.m_OSFac = osFac;
+    pdo.Attributes.m_OSMin = osMin;
+    pdo.Attributes.m_OSMax = osMax;
+    pdo.Attributes.m_OSIndexInc = osIndexInc;
+    return pdo;
+}
+
+inline str_EtherCatDevice exampleDevice()
+{
+    str_EtherCatDevice device;
+    device.vSM = usualSms();
+    device.Mailbox.COE.Attributes.PdoAssign = true;
+    device.Mailbox.COE.Attributes.PdoConfig = true;
+    device.RxPdo.vpdo = {makePdo(0x1600, 2, {{0x7000, 1, 8}, {0x7011, 2, 16}})};
+    device.TxPdo.vpdo = {makePdo(0x1A00, 3, {{0x6000, 1, 1}})};
+    device.Mailbox.COE.InitCmd.vinitcmd = {deviceCmd(0x8000, 1, 2, 0x10, "from the file", "0x10")};
+    return device;
+}
+
+inline str_FilenameDevice fileOf(const str_EtherCatDevice &device)
+{
+    str_FilenameDevice file;
+    file.device.append(device);
+    return file;
+}
+
+inline str_Slot slotWith(std::uint32_t maxInstances, const char *name = "Slot")
+{
+    str_Slot slot;
+    slot.Name = name;
+    slot.Attributes.MaxInstances = maxInstances;
+    slot.Attributes.m_SlotGroup = -1;
+    return slot;
+}
+
+inline str_EtherCatDevice modularDevice(std::uint16_t type = 2)
+{
+    str_EtherCatDevice device;
+    device.m_iDeviceType = type;
+    device.vSM = usualSms();
+    device.Slots.Attributes.SlotIndexIncrement = 0x800;
+    device.Slots.Attributes.SlotPdoIncrement = 0x80;
+    str_Slot slot = slotWith(4);
+    slot.Attributes.SlotPdoIncrement = 1;
+    slot.Attributes.SlotIndexIncrement = 0x10;
+    device.Slots.vslot = {slot};
+    return device;
+}
+
+inline str_module catalogueModule(std::uint32_t ident, std::uint32_t profile, const char *name)
+{
+    str_module module;
+    module.Name = name;
+    module.TypeAttributes.ModuleIdent = ident;
+    module.TypeAttributes.Name = QByteArray(name) + "-type";
+    module.m_profileNO = profile;
+    modulePdo tx = makeModulePdo(0x1A00, 3, {{0x6000, 1, 16}});
+    tx.indexAttributes.DependOnSlot = true;
+    module.TxPdo.vpdo = {tx};
+    return module;
+}
+
+inline str_Slot slotAccepting(std::initializer_list<std::pair<std::uint32_t, bool>> idents,
+                              std::uint32_t maxInstances = 1)
+{
+    str_Slot slot = slotWith(maxInstances);
+    slot.Attributes.SlotPdoIncrement = 1;
+    slot.Attributes.SlotIndexIncrement = 0x10;
+    for (const auto &ident : idents) {
+        str_ModuleIdent accepted;
+        accepted.ModuleIdent = ident.first;
+        accepted.Attributes.Default = ident.second ? 1 : 0;
+        slot.ModuleIdent.append(accepted);
+    }
+    return slot;
+}
+
+inline str_FilenameDevice catalogueFile(const str_EtherCatDevice &device)
+{
+    str_FilenameDevice file;
+    str_commentmodule io;
+    io.comment = " IO ";
+    io.vmodule = {catalogueModule(0x20, 0, "DI")};
+    str_commentmodule drives;
+    drives.comment = " Drives ";
+    drives.vmodule = {catalogueModule(0x40, 402, "Axis"), catalogueModule(0x20, 0, "DI twin")};
+    file.vcommentmodule = {io, drives};
+    file.device.append(device);
+    return file;
+}

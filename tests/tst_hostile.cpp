@@ -17,6 +17,11 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+Q_DECLARE_METATYPE(EsiTree)
 
 class TestHostile : public QObject
 {
@@ -26,12 +31,13 @@ private slots:
     void xmlRefused();
     void xmlNestedTooDeep();
     void xmlNestedDeepButWithinLimit();
-    void xmlExternalEntityNotRead();
     void esiFieldLimits();
     void esiPdoOf65535Entries();
     void esiOversamplingBounded();
     void esiDefaultModulesBounded();
     void esi100000Slots();
+    void esiBeyondMemory_data();
+    void esiBeyondMemory();
     void oxlImportResult_data();
     void oxlImportResult();
     void oxlDumpStopsAtBrokenHead_data();
@@ -173,9 +179,11 @@ void TestHostile::xmlRefused_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("errorPart");
     QTest::addColumn<int>("line");
-    // Qt's parser caps what one entity may expand to (4096 characters): the bomb stops at its fourth level, which
-    // it notices at the declaration of the fifth (line 8).
-    QTest::newRow("entity bomb") << hostile("xml_entity_bomb.xml") << QStringLiteral("too large") << 8;
+    // Entity declarations are refused at the first one, on line 3, before anything is expanded: the bomb would take
+    // gigabytes, and the external entity would read a local file into the device's type.
+    const QString noEntities = QStringLiteral("entity declarations are not supported in device descriptions");
+    QTest::newRow("entity bomb") << hostile("xml_entity_bomb.xml") << noEntities << 3;
+    QTest::newRow("external entity") << hostile("xml_external_entity.xml") << noEntities << 3;
     QTest::newRow("cut in an element") << hostile("xml_truncated.xml") << QString() << 9;
     QTest::newRow("binary garbage") << hostile("garbage.bin") << QString() << 1;
     QTest::newRow("empty file") << hostile("empty.xml") << QString() << 1;
@@ -223,19 +231,6 @@ void TestHostile::xmlNestedDeepButWithinLimit()
     QCOMPARE(loaded.result.status, EsiLoadResult::Loaded);
     QCOMPARE(loaded.files.size(), 1);
     QCOMPARE(loaded.files[0].device.size(), 1);
-}
-
-void TestHostile::xmlExternalEntityNotRead()
-{
-    // The document loads, but the entity naming a local file is never resolved: nothing of the file reaches the model.
-    const Loaded loaded = loadEsi(hostile("xml_external_entity.xml"));
-    QCOMPARE(loaded.result.status, EsiLoadResult::Loaded);
-    QCOMPARE(loaded.files.size(), 1);
-    QCOMPARE(loaded.files[0].device.size(), 1);
-    const str_EtherCatDevice &device = loaded.files[0].device[0];
-    QCOMPARE(device.TypeAttributes.Product_Code, 1u);
-    QVERIFY(!device.Name.contains("SECRET"));
-    QVERIFY(!device.TypeAttributes.type.contains("SECRET"));
 }
 
 // ------------------------------------------------------------------------------------------------------------------
@@ -365,6 +360,53 @@ void TestHostile::esiDefaultModulesBounded()
     QCOMPARE(device.mTxPdo.mpdo.size(), 1044);
     QCOMPARE(device.mDictionary.mobject.size(), 1044 * 200);
     QCOMPARE(device.m_iDriveAxies, quint16(1044));
+}
+
+void TestHostile::esiBeyondMemory_data()
+{
+    QTest::addColumn<EsiTree>("tree");
+    QTest::newRow("fast tree") << EsiTree::Fast;
+    QTest::newRow("DOM") << EsiTree::Dom;
+}
+
+void TestHostile::esiBeyondMemory()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer reserves more address space than any limit that would leave the load short");
+#else
+    // A child process loads a file of a few megabytes with its address space held to a little more than it uses
+    // already: the load fails as too large, and the process goes on to report it.
+    QFETCH(EsiTree, tree);
+    QTemporaryDir directory;
+    const QString path = directory.filePath(QStringLiteral("large.xml"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(esiWithDevice(QByteArray("<TxPdo Sm=\"3\"><Index>#x1a00</Index><Entry><Index>#x6000</Index>"
+                                        "<BitLen>1</BitLen><Name>Input</Name></Entry></TxPdo>")
+                                 .repeated(40000)));
+    file.close();
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        const rlimit limit{16 << 20, 16 << 20};
+        rlimit used{};
+        getrlimit(RLIMIT_AS, &used);
+        QFile status(QStringLiteral("/proc/self/statm"));
+        status.open(QIODevice::ReadOnly);
+        const rlim_t pages = rlim_t(status.readAll().split(' ').value(0).toULongLong());
+        const rlimit held{pages * rlim_t(sysconf(_SC_PAGESIZE)) + limit.rlim_cur, used.rlim_max};
+        setrlimit(RLIMIT_AS, &held);
+        QVector<str_FilenameDevice> files;
+        const EsiLoadResult result = esi_load_file(path, files, tree);
+        const bool tooLarge = result.status == EsiLoadResult::TooLarge && files.isEmpty() &&
+                              result.errorText == QLatin1String("file too large to load");
+        _exit(tooLarge ? 0 : 1);
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY2(WIFEXITED(status), "the load ended the process");
+    QCOMPARE(WEXITSTATUS(status), 0);
+#endif
 }
 
 void TestHostile::esi100000Slots()

@@ -16,5 +16,5 @@ oxl_install_packages() {
 
 # file: CPack's Debian generator finds the programs' libraries with it (tools/package).
 # strace: tests/cli/export.sh delivers a signal in the middle of an export's write with it.
-OXL_BUILD_PACKAGES=(build-essential cmake qtbase5-dev qtbase5-dev-tools libqt5xml5 libgtest-dev libbenchmark-dev file
-  strace)
+OXL_BUILD_PACKAGES=(build-essential cmake qtbase5-dev qtbase5-dev-tools libqt5xml5 libpugixml-dev libgtest-dev
+  libbenchmark-dev file strace)

@@ -299,6 +299,7 @@ void MainWindow::reportEsiLoad(const QString &path, const EsiLoadResult &result)
     case EsiLoadResult::Loaded:
         break;
     case EsiLoadResult::CannotRead:
+    case EsiLoadResult::TooLarge: // "file too large to load" in place of the system's error text
         DialogSeam::current().warning(
             this, xmlTitle,
             tr("The file cannot be read %1:\n%2.").arg(QDir::toNativeSeparators(path), result.errorText));

@@ -45,6 +45,12 @@ expected="$work/t.oxl: vendor 0x9a, devices 3, catalogue modules 2
   0x5678: product code 0x5678, revision 0x2, type 1 (SingleDriver), axes 1, sync managers 2, FMMUs 0, PDOs 0, startup commands 0, slots 0
   0x9abc: product code 0x9abc, revision 0x3, type 3 (PnpIOBlock), axes 0, sync managers 0, FMMUs 0, PDOs 0, startup commands 0, slots 2"
 [ "$("$oxltool" list "$work/t.oxl")" = "$expected" ] || fail "list of the OXL file: $("$oxltool" list "$work/t.oxl")"
+
+# Several inputs, the ESI files loading at once with an OXL file among them, are listed in the order given.
+order=$("$oxltool" list "$data/esi/pdos.xml" "$work/t.oxl" "$file" "$data/esi/slots.xml" | grep -v '^ ' | cut -d: -f1)
+[ "$order" = "$(printf '%s\n' "$data/esi/pdos.xml" "$work/t.oxl" "$file" "$data/esi/slots.xml")" ] ||
+  fail "order of several inputs: $order"
+
 # Control characters in a name are shown as escapes, never sent to the terminal; JSON keeps its own escapes.
 controls=$data/cli/control_chars.xml
 "$oxltool" list "$controls" | grep -qxF '  Tiny IO\x1b[2J\x0dforged line\x07\u009b1m: product code 0x1234, revision 0x10000, type 0 (IOBlock), axes 0, sync managers 4, FMMUs 2, PDOs 2, startup commands 14, slots 0' ||

@@ -1,0 +1,569 @@
+#include "esi/fastdocument.h"
+
+#include "esi/xmlnesting.h"
+
+#include <QTextCodec>
+#include <QXmlInputSource>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <sys/mman.h>
+
+// What the fast tree cannot match cheaply, so that the file is read through Qt's DOM instead (each gives the same
+// model there, only slower; real ESI files carry none of them):
+// - a file that pugixml refuses: Qt's parser decides whether it is well-formed and gives the error's position;
+// - a document type declaration: Qt's parser refuses its entity declarations, and what else it declares is left to
+//   Qt to read;
+// - an XML declaration other than version 1.0 with an encoding and a standalone of yes or no, in that form, or one
+//   not at the very start (Qt checks it closely, pugixml hardly);
+// - a NUL character, a character reference outside 1 to 0xFFFD or to a surrogate (Qt cuts references to 16 bits),
+//   a reference to any entity but the five predefined ones (Qt keeps an entity-reference node);
+// - names beyond plain ASCII names with at most one colon inside (Qt checks name characters by Unicode class and
+//   splits prefixes its own way), a prefix declared empty, attributes whose local names repeat (Qt keeps one of
+//   them), more than 32 attributes on one element (the repeat check stays cheap);
+// - what XML forbids but pugixml lets pass: "]]>" in text, "--" in a comment or one ending in "-", "<" in an
+//   attribute value, a processing instruction named xml or with a colon, text or a second element beside the root;
+// - elements nested deeper than Qt's parse allows (Qt reports the position);
+// - a file that Qt's codec does not decode to text free of lone surrogates and NUL characters.
+// A file in an encoding other than UTF-8 (a byte-order mark of UTF-16 or UTF-32, or an encoding declaration that
+// names another codec) is decoded with Qt's codec, as Qt's parser decodes it, and then read as UTF-8.
+
+QT_WARNING_PUSH
+QT_WARNING_DISABLE_DEPRECATED
+
+namespace {
+
+// Qt's parser decodes its input through QXmlInputSource: byte-order mark, then the encoding declaration.
+class QtDecoder : public QXmlInputSource
+{
+public:
+    QString decode(const QByteArray &bytes) { return fromRawData(bytes, true); }
+};
+
+bool isSpace(char ch)
+{
+    return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n';
+}
+
+bool isAsciiLetter(char ch)
+{
+    return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z');
+}
+
+bool isNameStart(char ch)
+{
+    return isAsciiLetter(ch) || ch == '_';
+}
+
+bool isNameChar(char ch)
+{
+    return isNameStart(ch) || (ch >= '0' && ch <= '9') || ch == '-' || ch == '.';
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The XML declaration
+
+// Reads the strict form of the declaration from text; at is left after it.
+class DeclarationReader
+{
+public:
+    DeclarationReader(const char *text, int size) : text(text), size(size) {}
+
+    bool read(QByteArray &encoding)
+    {
+        if (!literal("<?xml") || !spaces() || !pseudoAttribute("version", value) || value != "1.0")
+            return false;
+        int mark = at;
+        if (spaces() && word("encoding")) {
+            if (!pseudoAttribute("encoding", encoding) || encoding.isEmpty() || !isAsciiLetter(encoding[0]))
+                return false;
+            mark = at;
+        }
+        at = mark;
+        if (spaces() && word("standalone")) {
+            if (!pseudoAttribute("standalone", value) || (value != "yes" && value != "no"))
+                return false;
+            mark = at;
+        }
+        at = mark;
+        spaces();
+        return literal("?>");
+    }
+
+private:
+    bool literal(const char *what)
+    {
+        const int length = int(std::strlen(what));
+        if (size - at < length || std::memcmp(text + at, what, size_t(length)) != 0)
+            return false;
+        at += length;
+        return true;
+    }
+    bool word(const char *what) const
+    {
+        return size - at >= int(std::strlen(what)) && !std::strncmp(text + at, what, std::strlen(what));
+    }
+    bool spaces()
+    {
+        const int from = at;
+        while (at < size && isSpace(text[at]))
+            ++at;
+        return at > from;
+    }
+    bool pseudoAttribute(const char *name, QByteArray &result)
+    {
+        if (!literal(name))
+            return false;
+        spaces();
+        if (!literal("="))
+            return false;
+        spaces();
+        if (at >= size || (text[at] != '"' && text[at] != '\''))
+            return false;
+        const char quote = text[at++];
+        const int from = at;
+        while (at < size && text[at] != quote) {
+            if (!isNameChar(text[at]))
+                return false;
+            ++at;
+        }
+        if (at >= size)
+            return false;
+        result = QByteArray(text + from, at - from);
+        ++at;
+        return true;
+    }
+
+    const char *text;
+    int size;
+    int at = 0;
+    QByteArray value;
+};
+
+bool startsWith(const QByteArray &bytes, const char *prefix)
+{
+    return bytes.startsWith(prefix);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Encodings
+
+// The byte patterns by which Qt's input source takes a file for UTF-16 or UTF-32 before it looks at any declaration.
+bool looksWide(const QByteArray &bytes)
+{
+    if (bytes.size() < 2)
+        return false;
+    const uchar first = uchar(bytes[0]);
+    const uchar second = uchar(bytes[1]);
+    return (first == 0xFE && second == 0xFF) || (first == 0xFF && second == 0xFE) || (first == 0x3C && second == 0) ||
+           (first == 0 && second == 0x3C) || (first == 0 && second == 0);
+}
+
+// Well-formed UTF-8 without the noncharacters (how Qt's decoder treats those is left to Qt).
+bool isPlainUtf8(const QByteArray &bytes)
+{
+    const uchar *at = reinterpret_cast<const uchar *>(bytes.constData());
+    const uchar *end = at + bytes.size();
+    while (at < end) {
+        if (end - at >= 8) {
+            std::uint64_t eight;
+            std::memcpy(&eight, at, 8);
+            if ((eight & 0x8080808080808080ull) == 0) {
+                at += 8;
+                continue;
+            }
+        }
+        const uchar lead = *at;
+        if (lead < 0x80) {
+            ++at;
+            continue;
+        }
+        int length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+        if (length == 0 || lead > 0xF4 || end - at < length)
+            return false;
+        std::uint32_t code = lead & (0x7F >> length);
+        for (int i = 1; i < length; ++i) {
+            if ((at[i] & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (at[i] & 0x3F);
+        }
+        const std::uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) ||
+            (code >= 0xFDD0 && code <= 0xFDEF) || (code & 0xFFFE) == 0xFFFE)
+            return false;
+        at += length;
+    }
+    return true;
+}
+
+bool isPlainDecoded(const QString &text)
+{
+    const QChar *chars = text.constData();
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar ch = chars[i];
+        if (ch.unicode() == 0)
+            return false;
+        if (ch.isHighSurrogate() && i + 1 < text.size() && chars[i + 1].isLowSurrogate())
+            ++i;
+        else if (ch.isSurrogate())
+            return false;
+    }
+    return true;
+}
+
+enum class Decoding
+{
+    AsIs,
+    ByQt,
+    Unreadable,
+};
+
+// How the bytes become UTF-8 text: as they are, when Qt's parser too would read them as UTF-8 and they are plainly
+// so; through Qt's codec otherwise.
+Decoding decodingOf(const QByteArray &bytes)
+{
+    if (looksWide(bytes))
+        return Decoding::ByQt;
+    const int bom = startsWith(bytes, "\xEF\xBB\xBF") ? 3 : 0;
+    const char *text = bytes.constData() + bom;
+    const int size = bytes.size() - bom;
+    if (size >= 5 && std::memcmp(text, "<?xml", 5) == 0) {
+        QByteArray encoding;
+        if (!DeclarationReader(text, size).read(encoding))
+            return Decoding::Unreadable;
+        const QTextCodec *codec = encoding.isEmpty() ? nullptr : QTextCodec::codecForName(encoding);
+        if (codec && codec->mibEnum() != 106) // 106: UTF-8
+            return Decoding::ByQt;
+    }
+    return isPlainUtf8(bytes) ? Decoding::AsIs : Decoding::ByQt;
+}
+
+bool toUtf8Text(QByteArray &bytes)
+{
+    switch (decodingOf(bytes)) {
+    case Decoding::AsIs:
+        if (startsWith(bytes, "\xEF\xBB\xBF"))
+            bytes.remove(0, 3); // Qt's decoder drops the byte-order mark
+        return true;
+    case Decoding::ByQt: {
+        const QString decoded = QtDecoder().decode(bytes);
+        if (!isPlainDecoded(decoded))
+            return false;
+        bytes = decoded.toUtf8();
+        return true;
+    }
+    case Decoding::Unreadable:
+        break;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The tree
+
+// An ASCII name with at most one colon inside it.
+bool isPlainName(const char *name)
+{
+    if (!isNameStart(*name))
+        return false;
+    int colons = 0;
+    const char *at = name + 1;
+    for (; *at; ++at) {
+        if (*at == ':') {
+            if (++colons > 1 || !isNameStart(at[1]))
+                return false;
+        } else if (!isNameChar(*at)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool isNamespaceDeclaration(const char *name)
+{
+    return std::strncmp(name, "xmlns", 5) == 0 && (name[5] == '\0' || name[5] == ':');
+}
+
+const char *localNameOf(const char *name)
+{
+    const char *colon = std::strchr(name, ':');
+    return colon ? colon + 1 : name;
+}
+
+// Every reference is a predefined entity or a character reference of 1 to 0xFFFD outside the surrogates.
+bool hasPlainReferences(const char *text)
+{
+    for (const char *at = std::strchr(text, '&'); at; at = std::strchr(at + 1, '&')) {
+        const char *name = at + 1;
+        if (!std::strncmp(name, "amp;", 4) || !std::strncmp(name, "lt;", 3) || !std::strncmp(name, "gt;", 3) ||
+            !std::strncmp(name, "quot;", 5) || !std::strncmp(name, "apos;", 5))
+            continue;
+        if (*name != '#')
+            return false;
+        const bool hexadecimal = name[1] == 'x';
+        const int base = hexadecimal ? 16 : 10;
+        std::uint32_t code = 0;
+        int digits = 0;
+        for (const char *digit = name + (hexadecimal ? 2 : 1); *digit != ';'; ++digit, ++digits) {
+            const char lower = char(*digit | 0x20);
+            const int value = *digit >= '0' && *digit <= '9'                ? *digit - '0'
+                              : hexadecimal && lower >= 'a' && lower <= 'f' ? lower - 'a' + 10
+                                                                            : -1;
+            if (value < 0 || digits >= 6)
+                return false;
+            code = code * std::uint32_t(base) + std::uint32_t(value);
+        }
+        if (digits == 0 || code == 0 || code > 0xFFFD || (code >= 0xD800 && code <= 0xDFFF))
+            return false;
+    }
+    return true;
+}
+
+bool hasPlainAttributes(const pugi::xml_node &element)
+{
+    constexpr int attributesMax = 32;
+    int count = 0;
+    for (pugi::xml_attribute attribute = element.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+        const char *name = attribute.name();
+        const char *value = attribute.value();
+        if (++count > attributesMax || !isPlainName(name) || std::strchr(value, '<') || !hasPlainReferences(value))
+            return false;
+        const bool declaration = isNamespaceDeclaration(name);
+        if (declaration && name[5] == ':' && *value == '\0')
+            return false;
+        for (pugi::xml_attribute other = attribute.next_attribute(); other; other = other.next_attribute()) {
+            const char *otherName = other.name();
+            if (!std::strcmp(name, otherName))
+                return false;
+            if (!declaration && !isNamespaceDeclaration(otherName) &&
+                !std::strcmp(localNameOf(name), localNameOf(otherName)))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool isPlainComment(const char *text)
+{
+    const size_t size = std::strlen(text);
+    return !std::strstr(text, "--") && (size == 0 || text[size - 1] != '-');
+}
+
+bool isPlainInstruction(const pugi::xml_node &instruction)
+{
+    const char *target = instruction.name();
+    return isPlainName(target) && !std::strchr(target, ':') && qstricmp(target, "xml") != 0;
+}
+
+bool isPlainElement(const pugi::xml_node &element, int depth)
+{
+    const char *name = element.name();
+    return depth <= kXmlNestingMax && isPlainName(name) && std::strncmp(name, "xmlns:", 6) != 0 &&
+           hasPlainAttributes(element);
+}
+
+bool isPlainNode(const pugi::xml_node &node, int depth)
+{
+    switch (node.type()) {
+    case pugi::node_element:
+        return isPlainElement(node, depth);
+    case pugi::node_pcdata:
+        return !std::strstr(node.value(), "]]>") && hasPlainReferences(node.value());
+    case pugi::node_cdata:
+        return true;
+    case pugi::node_comment:
+        return isPlainComment(node.value());
+    case pugi::node_pi:
+        return isPlainInstruction(node);
+    default: // a document type or a declaration inside the document
+        return false;
+    }
+}
+
+// Walks the whole tree without recursion.
+bool hasPlainTree(const pugi::xml_node &root)
+{
+    pugi::xml_node at = root;
+    int depth = 1;
+    while (at) {
+        if (!isPlainNode(at, depth))
+            return false;
+        pugi::xml_node next = at.first_child();
+        if (next) {
+            ++depth;
+        } else {
+            while (!next && at != root) {
+                next = at.next_sibling();
+                if (!next) {
+                    at = at.parent();
+                    --depth;
+                }
+            }
+        }
+        at = next;
+    }
+    return true;
+}
+
+// Around the root: the declaration first if any, comments and processing instructions, no text.
+bool hasPlainProlog(const pugi::xml_document &document, const QByteArray &text)
+{
+    int elements = 0;
+    for (pugi::xml_node node = document.first_child(); node; node = node.next_sibling()) {
+        switch (node.type()) {
+        case pugi::node_element:
+            ++elements;
+            break;
+        case pugi::node_declaration:
+            if (node != document.first_child() || !startsWith(text, "<?xml"))
+                return false;
+            break;
+        case pugi::node_comment:
+            if (!isPlainComment(node.value()))
+                return false;
+            break;
+        case pugi::node_pi:
+            if (!isPlainInstruction(node))
+                return false;
+            break;
+        default:
+            return false;
+        }
+    }
+    return elements == 1;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The tree's memory
+
+// pugixml asks for its nodes in pages of a few ten kilobytes. From the C library's heap those would stay with the
+// process after the tree is gone, between the model's blocks; so they come from blocks of their own, mapped from the
+// system and given back to it as soon as the last page of a block is freed. Each thread carves pages from its own
+// current block; any thread may free them.
+class PageBlocks
+{
+public:
+    static void *allocate(size_t size)
+    {
+        const size_t needed = (size + sizeof(Header) + alignment - 1) & ~(alignment - 1);
+        if (needed > blockSize - sizeof(Block))
+            return alone(needed);
+        thread_local CurrentBlock carving;
+        Block *&current = carving.block;
+        if (!current || current->used + needed > blockSize) {
+            if (current)
+                release(current); // the thread's hold on it
+            current = newBlock();
+            if (!current)
+                return nullptr;
+        }
+        Header *header = reinterpret_cast<Header *>(reinterpret_cast<char *>(current) + current->used);
+        current->used += needed;
+        ++current->live;
+        header->block = current;
+        return header + 1;
+    }
+
+    static void deallocate(void *pointer)
+    {
+        if (!pointer)
+            return;
+        Header *header = static_cast<Header *>(pointer) - 1;
+        if (header->block)
+            release(header->block);
+        else
+            munmap(header, header->size);
+    }
+
+private:
+    static constexpr size_t blockSize = size_t(1) << 20;
+    static constexpr size_t alignment = 16;
+
+    struct alignas(16) Block
+    {
+        std::atomic<int> live{1}; // the pages carved from it, and the hold of the thread carving from it
+        size_t used = sizeof(Block);
+    };
+    struct alignas(16) Header
+    {
+        Block *block; // null for a request too large for a block, mapped alone
+        size_t size;
+    };
+
+    // The block a thread carves from; the thread's hold ends with the thread.
+    struct CurrentBlock
+    {
+        Block *block = nullptr;
+        ~CurrentBlock()
+        {
+            if (block)
+                release(block);
+        }
+    };
+
+    static Block *newBlock()
+    {
+        // The pages are filled right after: mapping them at once saves a fault for each.
+        void *memory =
+            mmap(nullptr, blockSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        return memory == MAP_FAILED ? nullptr : new (memory) Block;
+    }
+    static void release(Block *block)
+    {
+        if (--block->live == 0) {
+            block->~Block();
+            munmap(block, blockSize);
+        }
+    }
+    static void *alone(size_t size)
+    {
+        void *memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED)
+            return nullptr;
+        Header *header = static_cast<Header *>(memory);
+        header->block = nullptr;
+        header->size = size;
+        return header + 1;
+    }
+};
+
+void usePageBlocks()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { pugi::set_memory_management_functions(PageBlocks::allocate, PageBlocks::deallocate); });
+}
+
+} // namespace
+
+QT_WARNING_POP
+
+FastDocument::Status FastDocument::parse(QByteArray fileBytes)
+{
+    usePageBlocks();
+    text = std::move(fileBytes);
+    if (!toUtf8Text(text) || std::memchr(text.constData(), '\0', size_t(text.size())))
+        return NeedsDom;
+    if (startsWith(text, "<?xml")) {
+        QByteArray encoding;
+        if (!DeclarationReader(text.constData(), text.size()).read(encoding))
+            return NeedsDom;
+    }
+    // Texts keep their carriage returns and their references (resolved as Qt does when read, esi/esinode.cpp);
+    // comments and processing instructions are nodes, as in Qt's DOM.
+    constexpr unsigned options = pugi::parse_pi | pugi::parse_comments | pugi::parse_cdata | pugi::parse_declaration |
+                                 pugi::parse_doctype | pugi::parse_fragment;
+    // pugixml parses in place up to the last byte but one: it gives the last byte up for the end mark, and text
+    // there would be lost. A blank behind the root changes nothing.
+    text.append(' ');
+    const pugi::xml_parse_result result =
+        document.load_buffer_inplace(text.data(), size_t(text.size()), options, pugi::encoding_utf8);
+    if (result.status == pugi::status_out_of_memory)
+        return OutOfMemory;
+    if (!result || !hasPlainProlog(document, text) || !hasPlainTree(document.document_element()))
+        return NeedsDom;
+    return Parsed;
+}

@@ -1,0 +1,27 @@
+#pragma once
+// Loading several ESI files at once on all cores (oxltool with several inputs, a drop or a choice of several files in
+// the window). Each file loads into its own record without touching any global state, so the load may run on a worker
+// thread; the records join a list afterwards, on the thread that owns it, in the order the files were given, so the
+// list ends as loading them one after the other would leave it.
+
+#include "esi/xmlparsing.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+// One file of a load: its path, its result and, once loaded, its file record.
+struct EsiLoadedFile
+{
+    QString path;
+    EsiLoadResult result;
+    QVector<str_FilenameDevice> files; // the one record of a loaded file, empty otherwise
+};
+
+// Loads every path through esi_load_file, as many at a time as there are cores; the results follow the order of
+// paths.
+QVector<EsiLoadedFile> esi_load_files(const QStringList &paths);
+
+// Moves the record of a loaded file to the end of files (nothing for a file that did not load). Joining every file
+// of esi_load_files in turn leaves files as loading them one after the other would.
+void esi_join_loaded(EsiLoadedFile &loaded, QVector<str_FilenameDevice> &files);
