@@ -125,8 +125,9 @@ void prepareDialog(QProgressDialog &dialog, LoadRun &run)
     dialog.setWindowModality(Qt::WindowModal);
     dialog.setAutoClose(false);
     dialog.setAutoReset(false);
-    // One file gives no steps to count, so its bar only shows that the load goes on.
-    dialog.setRange(0, run.requests.size() > 1 ? run.requests.size() : 0);
+    // A load in one step (one file, or one batch) has nothing to count, so its bar only shows that it goes on.
+    const bool oneStep = batchEnd(run, 0) == run.requests.size();
+    dialog.setRange(0, oneStep ? 0 : run.requests.size());
     showProgress(&dialog, 0, batchEnd(run, 0), run.requests.size(), run.requests.first().path);
     QObject::connect(&dialog, &QProgressDialog::canceled, &dialog, [&dialog, &run] {
         run.cancelled = true;
