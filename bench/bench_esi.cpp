@@ -9,7 +9,7 @@
 //   bench_esi --memory=PATH [--dom]                  loads PATH once (through the DOM with --dom) and prints the
 //                                                    peak and the after-load memory of the process (VmHWM, VmRSS)
 //
-// The 40 MB file of 1865 devices: ../shared/tools/make-large-esi.py /tmp/large.xml, then
+// The figures are taken on a large ESI file of 40 MB with 1865 real devices, say /tmp/large.xml:
 // bench_esi --ratios=/tmp/large.xml and bench_esi --memory=/tmp/large.xml; the parallel load is measured on
 // "Beckhoff EL1xxx.xml".
 #include "esi/documentparse.h"

@@ -1,5 +1,6 @@
-// OXL speed: exporting every device of the largest sample file and importing the result, and exporting the
-// 40 MB file of make-large-esi.py against that file's XML parse (export must stay well under a tenth of it).
+// OXL speed: exporting every device of the largest sample file and importing the result, and exporting a large ESI
+// file (the figures are taken on one of 40 MB with 1865 real devices) against that file's XML parse (export must stay
+// well under a tenth of it).
 //   OXL_LARGE_ESI=/tmp/large.xml bench_oxl    (default /tmp/large.xml; its benchmarks skip when it is missing)
 #include "esi/xmlparsing.h"
 #include "oxl/oxlexport.h"
@@ -92,7 +93,7 @@ BENCHMARK(BM_ImportLargestSampleExport)->Unit(benchmark::kMillisecond);
 void BM_ExportLargeEsi(benchmark::State &state)
 {
     if (!QFile::exists(largeEsi()))
-        return state.SkipWithError("no large ESI file: run make-large-esi.py /tmp/large.xml");
+        return state.SkipWithError("no large ESI file at OXL_LARGE_ESI (default /tmp/large.xml)");
     exportEvery(state, loaded(largeEsi()));
 }
 BENCHMARK(BM_ExportLargeEsi)->Unit(benchmark::kMillisecond);
@@ -102,7 +103,7 @@ void BM_ParseLargeEsi(benchmark::State &state)
 {
     QFile file(largeEsi());
     if (!file.open(QIODevice::ReadOnly))
-        return state.SkipWithError("no large ESI file: run make-large-esi.py /tmp/large.xml");
+        return state.SkipWithError("no large ESI file at OXL_LARGE_ESI (default /tmp/large.xml)");
     const QByteArray xml = file.readAll();
     for (auto _ : state) {
         QDomDocument document;

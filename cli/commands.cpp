@@ -51,11 +51,12 @@ Options:
 Run "oxltool help COMMAND" or "oxltool COMMAND --help" for the details of a command.
 )";
 
-const char exportHelp[] = R"(Usage: oxltool export -o OUT.oxl [--append] FILE...
+const char exportHelp[] = R"(Usage: oxltool export -o OUT.oxl [--append] [-q] FILE...
 
 Loads every FILE, then writes every device of every file, in the order given, into OUT.oxl, closed by one END
 record, and the text dump of the whole of OUT.oxl into OUT.oxl.txt beside it. When any FILE cannot be loaded
-nothing is written. OUT.oxl must be a regular file (or not exist yet) and none of the FILEs.
+nothing is written. OUT.oxl must be a regular file (or not exist yet) and none of the FILEs. Before it writes, it
+prints on standard error the warnings "oxltool check" gives, and goes on, as the window's export does.
 
 A failed export, or one ended by SIGINT or SIGTERM, leaves OUT.oxl and OUT.oxl.txt as they were: both are written
 to temporary files beside them and renamed over them once complete.
@@ -65,6 +66,7 @@ Options:
   --append              add the export behind the content of an existing OUT.oxl instead, so that the file
                         holds one export (one END record) more; OUT.oxl must then be a complete OXL file (its
                         last export closed by an END record), and it is locked while the export is added
+  -q, --quiet           print no warnings
   -h, --help            show this help
 
 The export date and time in the DeviceMoreInfo records is the local date and time or, when the environment

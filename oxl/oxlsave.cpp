@@ -23,7 +23,8 @@
 namespace {
 
 // ---------------------------------------------------------------------------------------------------------------
-// What a signal handler must undo. Plain memory only, so OXL_undo_unfinished_save can read it from a handler.
+// What a signal handler must undo. Plain memory only, so OXL_undo_unfinished_save can read it from a handler. One
+// save runs at a time in a process (the window's export and oxltool's run on one thread each).
 
 struct PendingTemporary
 {
@@ -147,6 +148,8 @@ bool writeAll(int fd, const QByteArray &bytes, off_t offset)
         const ssize_t written = pwrite(fd, data, left, offset);
         if (written < 0 && errno == EINTR)
             continue;
+        if (written == 0)
+            errno = EIO; // no progress and no error: never retried forever
         if (written <= 0)
             return false;
         data += written;

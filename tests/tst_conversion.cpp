@@ -3,7 +3,10 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <climits>
+#include <iterator>
+#include <type_traits>
 
 class TestConversion : public QObject
 {
@@ -24,6 +27,7 @@ private slots:
     void hexText_data();
     void hexText();
     void zeroTerminatedForms();
+    void fastPathsFollowTheGeneralRules();
 };
 
 void TestConversion::unsignedNumber_data()
@@ -244,6 +248,149 @@ void TestConversion::zeroTerminatedForms()
     QCOMPARE(xmlGetuintStringBigEnd(static_cast<const QChar *>(nullptr)), 0u);
     QVERIFY(!xmlGetboolean(static_cast<const QChar *>(nullptr)));
     QCOMPARE(xmlGetEnumNmtoken(static_cast<const QChar *>(nullptr)), UnknownType);
+}
+
+namespace {
+
+// The conversion rules as written, without the shortcuts the conversions take for the usual texts: every text is
+// upper-cased first, then searched, cut and handed to Qt's number conversion.
+QString withoutFirst(QString text, const char *marker)
+{
+    const int at = text.indexOf(QLatin1String(marker));
+    if (at >= 0)
+        text.remove(at, int(qstrlen(marker)));
+    return text;
+}
+
+bool markedHexadecimal(const QString &upper)
+{
+    for (const char *marker : {"#X", "0X", "DT", "A", "B", "C", "D", "E", "F"})
+        if (upper.contains(QLatin1String(marker)))
+            return true;
+    return false;
+}
+
+template <typename Number> Number numberByTheRules(const QString &text)
+{
+    const QString upper = text.toUpper();
+    if (upper.contains(QLatin1String("TRUE")))
+        return 1;
+    if (upper.contains(QLatin1String("FALSE")))
+        return 0;
+    const bool hex = markedHexadecimal(upper);
+    const QString digits = hex ? withoutFirst(withoutFirst(withoutFirst(upper, "#X"), "0X"), "DT") : upper;
+    bool ok = false;
+    const Number value = std::is_signed<Number>::value ? Number(digits.toInt(&ok, hex ? 16 : 10))
+                                                       : Number(digits.toUInt(&ok, hex ? 16 : 10));
+    return ok ? value : 0;
+}
+
+bool booleanByTheRules(const QString &text)
+{
+    const QString upper = text.toUpper();
+    if (upper == QLatin1String("TRUE"))
+        return true;
+    bool ok = false;
+    const int value = upper.toInt(&ok, 10);
+    return ok && value > 0;
+}
+
+std::uint32_t dataBytesByTheRules(const QString &text)
+{
+    const QString upper = text.toUpper();
+    QString digits;
+    if (upper.contains(QLatin1String("#X"))) {
+        digits = withoutFirst(upper, "#X");
+    } else {
+        for (int i = upper.size() - 2; i >= 0; i -= 2)
+            digits += upper.mid(i, 2);
+    }
+    const int hexDigits = int(std::count_if(digits.cbegin(), digits.cend(), [](QChar ch) {
+        return (ch >= QLatin1Char('0') && ch <= QLatin1Char('9')) || (ch >= QLatin1Char('A') && ch <= QLatin1Char('F'));
+    }));
+    bool ok = false;
+    const std::uint32_t value = digits.toUInt(&ok, 16);
+    return ok && hexDigits <= 8 ? value : 0;
+}
+
+// The token texts in enumerator order from 1; "IP_PS" is never recognised.
+const char *const tokenTextsByValue[] = {"IP", "PS", "",  "PI", "SP", "SO", "SI", "OS", "OP", "OI",   "IB", "BI",
+                                         "M",  "O",  "C", "RO", "RW", "WO", "T",  "R",  "TR", "NONE", "EQ"};
+
+NMTOKEN tokenByTheRules(const QString &text)
+{
+    const QString upper = text.toUpper();
+    for (std::uint32_t value = 1; value <= std::size(tokenTextsByValue); ++value) {
+        const char *token = tokenTextsByValue[value - 1];
+        if (*token && upper == QLatin1String(token))
+            return NMTOKEN(value);
+    }
+    return UnknownType;
+}
+
+// Texts near the shortcuts' edges: markers, digit runs of up to eleven, letters of both cases, blanks, signs,
+// words, and characters beyond ASCII whose upper case differs ("ß" becomes "SS", "ﬀ" "FF").
+QStringList generatedTexts()
+{
+    const QStringList prefixes{QString(),
+                               QStringLiteral("#x"),
+                               QStringLiteral("0x"),
+                               QStringLiteral("0X"),
+                               QStringLiteral("#X"),
+                               QStringLiteral("DT"),
+                               QStringLiteral("dt"),
+                               QStringLiteral(" "),
+                               QStringLiteral("+"),
+                               QStringLiteral("-"),
+                               QStringLiteral("x")};
+    const QStringList pieces{QStringLiteral("0"),      QStringLiteral("1"),      QStringLiteral("7"),
+                             QStringLiteral("9"),      QStringLiteral("a"),      QStringLiteral("F"),
+                             QStringLiteral("e"),      QStringLiteral("x"),      QStringLiteral("#"),
+                             QStringLiteral(" "),      QStringLiteral("-"),      QStringLiteral("g"),
+                             QStringLiteral("true"),   QStringLiteral("False"),  QStringLiteral("ro"),
+                             QStringLiteral("\u00df"), QStringLiteral("\ufb00"), QStringLiteral("\u00e9")};
+    QStringList texts;
+    std::uint32_t state = 12345; // a fixed seed: the same texts on every run
+    const auto next = [&state](std::uint32_t below) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 16) % below;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        QString text = prefixes.at(int(next(std::uint32_t(prefixes.size()))));
+        const std::uint32_t length = next(12);
+        // A third of the texts decimal digits only, a third hexadecimal digits, a third anything: runs of eight to
+        // ten digits, around the shortcuts' limits, come up often.
+        const std::uint32_t kind = next(3);
+        for (std::uint32_t k = 0; k < length; ++k) {
+            if (kind == 0)
+                text += QString::number(next(10));
+            else if (kind == 1 || next(2))
+                text += QString::number(next(16), 16);
+            else
+                text += pieces.at(int(next(std::uint32_t(pieces.size()))));
+        }
+        texts << text;
+    }
+    for (const char *token : tokenTextsByValue)
+        texts << QLatin1String(token) << QString::fromLatin1(token).toLower()
+              << QLatin1String(token) + QLatin1Char(' ');
+    texts << QStringLiteral("IP_PS") << QStringLiteral("ip_ps");
+    return texts;
+}
+
+} // namespace
+
+// The conversions read the usual texts in place; over many generated texts they must give what the rules give.
+void TestConversion::fastPathsFollowTheGeneralRules()
+{
+    for (const QString &text : generatedTexts()) {
+        const QByteArray shown = "text \"" + text.toUtf8() + '"';
+        QVERIFY2(xmlGetuintString(text) == numberByTheRules<std::uint32_t>(text), shown.constData());
+        QVERIFY2(xmlGetIntString(text) == numberByTheRules<std::int32_t>(text), shown.constData());
+        QVERIFY2(xmlGetboolean(text) == booleanByTheRules(text), shown.constData());
+        QVERIFY2(xmlGetuintStringBigEnd(text) == dataBytesByTheRules(text), shown.constData());
+        QVERIFY2(xmlGetEnumNmtoken(text) == tokenByTheRules(text), shown.constData());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestConversion)

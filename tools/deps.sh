@@ -1,4 +1,4 @@
-# Sourced by tools/test and tools/run: installs the Debian packages the build needs when one is missing.
+# Sourced by every script of tools/: installs the Debian packages the build needs when one is missing.
 # Runs apt-get only when something is absent, so a prepared machine starts at once.
 oxl_install_packages() {
   local missing=()
@@ -16,5 +16,5 @@ oxl_install_packages() {
 
 # file: CPack's Debian generator finds the programs' libraries with it (tools/package).
 # strace: tests/cli/export.sh delivers a signal in the middle of an export's write with it.
-OXL_BUILD_PACKAGES=(build-essential cmake qtbase5-dev qtbase5-dev-tools libqt5xml5 libpugixml-dev libgtest-dev
+OXL_BUILD_PACKAGES=(build-essential cmake qtbase5-dev qtbase5-dev-tools libqt5xml5 libpugixml-dev
   libbenchmark-dev file strace)

@@ -7,9 +7,11 @@
 #include <QProgressDialog>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 
+#include "esi/parallelload.h"
 #include "oxl/oxlimport.h"
 
 namespace {
@@ -30,36 +32,85 @@ struct LoadRun
 {
     QVector<LoadRequest> requests;
     bool stopAtFailure = false;
-    FileReader reader;
+    FileReader reader; // a test's reader in place of the core load, one file at a time
+    int filesAtOnce = 1;
     QVector<LoadOutcome> outcomes;
     std::atomic<bool> cancelled{false};
 };
 
-// Shows that file `index` of the load is being read.
-void showProgress(QProgressDialog *dialog, int index, int count, const QString &path)
+// Shows that files first to end - 1 of the load are being read.
+void showProgress(QProgressDialog *dialog, int first, int end, int count, const QString &firstPath)
 {
-    const QString name = QFileInfo(path).fileName();
-    if (count > 1) {
-        dialog->setValue(index);
-        dialog->setLabelText(QObject::tr("Loading file %1 of %2:\n%3").arg(index + 1).arg(count).arg(name));
-    } else {
-        dialog->setLabelText(QObject::tr("Loading %1").arg(name));
+    dialog->setValue(first);
+    if (count == 1)
+        dialog->setLabelText(QObject::tr("Loading %1").arg(QFileInfo(firstPath).fileName()));
+    else if (end - first == 1)
+        dialog->setLabelText(
+            QObject::tr("Loading file %1 of %2:\n%3").arg(first + 1).arg(count).arg(QFileInfo(firstPath).fileName()));
+    else
+        dialog->setLabelText(QObject::tr("Loading files %1 to %2 of %3").arg(first + 1).arg(end).arg(count));
+}
+
+// Where the batch that starts at `first` ends: ESI files in a row load together, as many as the cores take at once;
+// any other file loads alone.
+int batchEnd(const LoadRun &run, int first)
+{
+    int end = first + 1;
+    if (run.requests.at(first).kind != LoadRequest::Esi)
+        return end;
+    while (end < run.requests.size() && end - first < run.filesAtOnce && run.requests.at(end).kind == LoadRequest::Esi)
+        ++end;
+    return end;
+}
+
+void readBatch(LoadRun &run, int first, int end)
+{
+    if (run.reader || run.requests.at(first).kind != LoadRequest::Esi) {
+        for (int index = first; index < end; ++index)
+            run.outcomes.append(run.reader ? run.reader(run.requests.at(index))
+                                           : load_requested_file(run.requests.at(index)));
+        return;
     }
+    QStringList paths;
+    for (int index = first; index < end; ++index)
+        paths << run.requests.at(index).path;
+    for (EsiLoadedFile &loaded : esi_load_files(paths)) {
+        LoadOutcome outcome;
+        outcome.esi = loaded.result;
+        esi_join_loaded(loaded, outcome.files);
+        run.outcomes.append(std::move(outcome));
+    }
+}
+
+// With `stopAtFailure`, the outcomes after the first failed file are dropped; true when there was one.
+bool dropAfterFailure(LoadRun &run, int first)
+{
+    for (int index = first; index < run.outcomes.size(); ++index) {
+        if (!load_succeeded(run.requests.at(index), run.outcomes.at(index))) {
+            run.outcomes.resize(index + 1);
+            return true;
+        }
+    }
+    return false;
 }
 
 void runRequests(LoadRun &run, QProgressDialog *dialog)
 {
     const int count = run.requests.size();
-    for (int index = 0; index < count && !run.cancelled; ++index) {
-        const LoadRequest &request = run.requests.at(index);
-        if (index > 0) {
+    for (int first = 0; first < count && !run.cancelled;) {
+        const int end = batchEnd(run, first);
+        if (first > 0) {
             QMetaObject::invokeMethod(
-                dialog, [dialog, index, count, path = request.path] { showProgress(dialog, index, count, path); },
+                dialog,
+                [dialog, first, end, count, path = run.requests.at(first).path] {
+                    showProgress(dialog, first, end, count, path);
+                },
                 Qt::QueuedConnection);
         }
-        run.outcomes.append(run.reader(request));
-        if (run.stopAtFailure && !load_succeeded(request, run.outcomes.last()))
+        readBatch(run, first, end);
+        if (run.stopAtFailure && dropAfterFailure(run, first))
             break;
+        first = end;
     }
 }
 
@@ -74,12 +125,13 @@ void prepareDialog(QProgressDialog &dialog, LoadRun &run)
     dialog.setWindowModality(Qt::WindowModal);
     dialog.setAutoClose(false);
     dialog.setAutoReset(false);
-    // One file gives no steps to count, so its bar only shows that the load goes on.
-    dialog.setRange(0, run.requests.size() > 1 ? run.requests.size() : 0);
-    showProgress(&dialog, 0, run.requests.size(), run.requests.first().path);
+    // A load in one step (one file, or one batch) has nothing to count, so its bar only shows that it goes on.
+    const bool oneStep = batchEnd(run, 0) == run.requests.size();
+    dialog.setRange(0, oneStep ? 0 : run.requests.size());
+    showProgress(&dialog, 0, batchEnd(run, 0), run.requests.size(), run.requests.first().path);
     QObject::connect(&dialog, &QProgressDialog::canceled, &dialog, [&dialog, &run] {
         run.cancelled = true;
-        dialog.setLabelText(QObject::tr("Cancelled: the file being read is finished first."));
+        dialog.setLabelText(QObject::tr("Cancelled: the files being read are finished first."));
     });
 }
 
@@ -146,7 +198,8 @@ QVector<LoadOutcome> load_files_in_background(QWidget *parent, const QVector<Loa
     LoadRun run;
     run.requests = requests;
     run.stopAtFailure = stopAtFailure;
-    run.reader = installedReader() ? installedReader() : FileReader(load_requested_file);
+    run.reader = installedReader();
+    run.filesAtOnce = run.reader ? 1 : std::max(1, QThread::idealThreadCount());
 
     QProgressDialog dialog(parent);
     prepareDialog(dialog, run);

@@ -47,12 +47,14 @@ LoadOutcome load_requested_file(const LoadRequest &request);
 bool load_succeeded(const LoadRequest &request, const LoadOutcome &outcome);
 
 // Reads the files in order on a worker thread while a modal progress dialog over `parent` shows file k of n and its
-// name (a busy bar for a single file) and the wait cursor is up. Cancel takes effect between files; with
-// `stopAtFailure` the load also ends after the first file that fails. Returns the outcomes of the files read, in
-// request order: a prefix of the requests.
+// name (a busy bar for a single file) and the wait cursor is up. ESI files in a row load together on all cores
+// (esi_load_files), as many at a time as there are cores; the dialog then names the files of the batch. Cancel takes
+// effect between batches; with `stopAtFailure` the load also ends at the first file that fails. Returns the outcomes
+// of the files taken, in request order: a prefix of the requests.
 QVector<LoadOutcome> load_files_in_background(QWidget *parent, const QVector<LoadRequest> &requests,
                                               bool stopAtFailure);
 
-// What the worker runs for each file; tests replace it (an empty function restores load_requested_file).
+// What the worker runs for each file, one at a time, in place of the core load; for tests (an empty function
+// restores the core load).
 using FileReader = std::function<LoadOutcome(const LoadRequest &)>;
 void install_file_reader(FileReader reader);

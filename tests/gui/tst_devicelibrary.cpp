@@ -282,6 +282,12 @@ void TestDeviceLibrary::keysShowTheCurrentItem()
     QCOMPARE(currentdeviceindex, -1);
     QVERIFY(shownProductCode().isEmpty());
 
+    // Type-ahead moves to the item whose text starts with the letters typed.
+    QTest::keyClick(tree(), Qt::Key_Home);
+    QTest::keyClicks(tree(), QStringLiteral("EL1018"));
+    QCOMPARE(currentdeviceindex, 2);
+    QCOMPARE(shownProductCode(), QStringLiteral("0x3fa3052"));
+
     // Moving with the keys changes no check mark; the filter's hidden items are passed over.
     filter()->setText(QStringLiteral("EL1018"));
     focusTree();

@@ -143,8 +143,6 @@ private slots:
     void downloadFlag();
     void aboutBox();
 
-    void screenshot();
-
 private:
     template <typename T> T *child(const char *name) const
     {
@@ -993,35 +991,6 @@ void TestMainWindow::aboutBox()
     QCOMPARE(dialogs->shown.first().title, ts("Software information(软件信息)"));
     QVERIFY(dialogs->shown.first().text.endsWith(QStringLiteral("V1.0.28")));
     QVERIFY(!dialogs->shown.first().text.contains(QLatin1Char('\n')));
-}
-
-// Not a check: tools/screenshot runs this under a real X server to grab the window with a real ESI file shown.
-void TestMainWindow::screenshot()
-{
-    const QString output = qEnvironmentVariable("OXL_SCREENSHOT");
-    const QString esi = qEnvironmentVariable("OXL_SCREENSHOT_ESI");
-    if (output.isEmpty() || esi.isEmpty())
-        QSKIP("run by tools/screenshot");
-    QFont font = QApplication::font();
-    font.setFamily(QStringLiteral("Microsoft YaHei"));
-    font.setPointSize(12);
-    QApplication::setFont(font);
-    window = std::make_unique<MainWindow>();
-    window->setMinimumSize(1400, 800);
-    window->resize(1400, 800);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    gui::dropFiles(window.get(), {esi});
-    QVERIFY2(tree()->topLevelItemCount() > 0, qPrintable(dialogs->messages().join(QLatin1Char('|'))));
-    QTreeWidgetItem *file = tree()->topLevelItem(0);
-    const int device = qEnvironmentVariableIntValue("OXL_SCREENSHOT_DEVICE");
-    QVERIFY(device < file->childCount());
-    tree()->setCurrentItem(file->child(device));
-    gui::clickItem(tree(), file->child(device));
-    auto *tabs = child<QTabWidget>("tabWidget");
-    tabs->setCurrentIndex(qEnvironmentVariableIntValue("OXL_SCREENSHOT_TAB"));
-    QTest::qWait(300);
-    QVERIFY(window->grab().save(output));
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -166,7 +166,6 @@ private slots:
     void entryEditorChangesTheCatalogue();
     void editorOpeningsNeedSelections();
     void unsupportedCommandsWarn();
-    void takeScreenshots();
 
 private:
     struct_EtherCatDevice &device() { return g_xmlfiledevices[0].device[0]; }
@@ -605,50 +604,6 @@ void TestModule::unsupportedCommandsWarn()
     runSlot(*window, "on_ModuleTree_delete");
     const QString text = QStringLiteral("warning|This function is not supported temporarily\n");
     QCOMPARE(boxes(*dialogs), (QStringList{text, text, text}));
-}
-
-// Not a check: the picture taker behind tools/screenshot-module. With OXL_SCREENSHOT_DIR set it opens
-// OXL_SCREENSHOT_ESI through the window's open command (the fixture above when that fails), selects its first
-// device with slots, puts a module into a slot and saves the Module and CoE tabs as PNGs.
-void TestModule::takeScreenshots()
-{
-    const QString dir = qEnvironmentVariable("OXL_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        QSKIP("run by tools/screenshot-module");
-    QDir().mkpath(dir);
-    window->resize(1400, 800);
-    QVERIFY(QTest::qWaitForWindowExposed(window));
-    dialogs->openAnswers << QStringList{qEnvironmentVariable("OXL_SCREENSHOT_ESI")};
-    window->findChild<QAction *>(QStringLiteral("actionimport"))->trigger();
-    auto *tree = window->findChild<QTreeWidget *>(QStringLiteral("DeviceTree"));
-    QTreeWidgetItem *fileItem = tree->topLevelItem(tree->topLevelItemCount() - 1);
-    const int fileIndex = tree->indexOfTopLevelItem(fileItem);
-    int deviceIndex = 0;
-    const QVector<struct_EtherCatDevice> &devices = g_xmlfiledevices[fileIndex].device;
-    while (deviceIndex + 1 < devices.size() && devices[deviceIndex].Slots.vslot.isEmpty())
-        ++deviceIndex;
-    qInfo("file: %s, device: %s", g_xmlfiledevices[fileIndex].xmlfilepath.constData(),
-          devices.value(deviceIndex).Name.constData());
-    gui::clickItem(tree, fileItem->child(deviceIndex));
-    window->findChild<QTabWidget *>(QStringLiteral("tabWidget"))->setCurrentIndex(3);
-    const int lastGroup = moduleTree()->topLevelItemCount() - 1;
-    if (lastGroup >= 0 && moduleTree()->topLevelItem(lastGroup)->childCount() > 0) {
-        chooseModule(lastGroup, moduleTree()->topLevelItem(lastGroup)->childCount() - 1);
-        chooseSlotRow(view("ModuleView")->model()->rowCount() - 1);
-        button("InsertModule")->click();
-        chooseSlotRow(0);
-        emit view("mPdoListView")->clicked(view("mPdoListView")->model()->index(0, 0));
-    }
-    auto save = [&dir](QWidget *widget, const char *name) {
-        QTest::qWait(150);
-        const QString path = dir + QLatin1Char('/') + QLatin1String(name) + QLatin1String(".png");
-        QVERIFY2(widget->grab().save(path), qPrintable(path));
-        qInfo("wrote %s", qPrintable(path));
-    };
-    save(window, "tab-module");
-    window->findChild<QTabWidget *>(QStringLiteral("tabWidget"))->setCurrentIndex(4);
-    save(window, "tab-coe");
-    qInfo("messages: %s", qPrintable(dialogs->messages().join(QStringLiteral(" / "))));
 }
 
 QTEST_MAIN(TestModule)
