@@ -4,45 +4,16 @@
 
 #include "esi/xmlparsing.h"
 
-#include <QByteArray>
-
-#include <cstdlib>
-#include <unistd.h>
-
-namespace {
-
-// The loader reads a path, so every input goes through one file of this process (fork mode runs several).
-QByteArray inputPath;
-
-void removeInput()
-{
-    unlink(inputPath.constData());
-}
-
-void writeInput(const std::uint8_t *data, std::size_t size)
-{
-    FILE *file = std::fopen(inputPath.constData(), "wb");
-    fuzz_require(file != nullptr, "cannot write the input file");
-    fuzz_require(std::fwrite(data, 1, size, file) == size, "cannot write the input file");
-    std::fclose(file);
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    const char *directory = std::getenv("TMPDIR");
-    inputPath = QByteArray(directory && *directory ? directory : "/tmp") + "/oxl-fuzz-esi-" +
-                QByteArray::number(qint64(getpid())) + ".xml";
-    std::atexit(removeInput);
+    fuzz_use_input_file("fuzz-esi");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    writeInput(data, size);
     QVector<str_FilenameDevice> files;
-    const EsiLoadResult result = esi_load_file(QString::fromLocal8Bit(inputPath), files);
+    const EsiLoadResult result = esi_load_file(fuzz_write_input(data, size), files);
     if (result.status != EsiLoadResult::Loaded) {
         fuzz_require(files.isEmpty(), "a refused file left a file record");
         return 0;

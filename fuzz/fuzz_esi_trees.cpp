@@ -4,44 +4,15 @@
 
 #include "esi/xmlparsing.h"
 
-#include <QByteArray>
-
-#include <cstdlib>
-#include <unistd.h>
-
-namespace {
-
-// The loader reads a path, so every input goes through one file of this process (fork mode runs several).
-QByteArray inputPath;
-
-void removeInput()
-{
-    unlink(inputPath.constData());
-}
-
-void writeInput(const std::uint8_t *data, std::size_t size)
-{
-    FILE *file = std::fopen(inputPath.constData(), "wb");
-    fuzz_require(file != nullptr, "cannot write the input file");
-    fuzz_require(std::fwrite(data, 1, size, file) == size, "cannot write the input file");
-    std::fclose(file);
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    const char *directory = std::getenv("TMPDIR");
-    inputPath = QByteArray(directory && *directory ? directory : "/tmp") + "/oxl-fuzz-esi-trees-" +
-                QByteArray::number(qint64(getpid())) + ".xml";
-    std::atexit(removeInput);
+    fuzz_use_input_file("fuzz-esi-trees");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    writeInput(data, size);
-    const QString path = QString::fromLocal8Bit(inputPath);
+    const QString path = fuzz_write_input(data, size);
     QVector<str_FilenameDevice> fast;
     QVector<str_FilenameDevice> dom;
     const EsiLoadResult fastResult = esi_load_file(path, fast, EsiTree::Fast);

@@ -8,6 +8,35 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
+
+namespace {
+
+QByteArray inputPath;
+
+void removeInput()
+{
+    unlink(inputPath.constData());
+}
+
+} // namespace
+
+void fuzz_use_input_file(const char *target)
+{
+    const char *directory = std::getenv("TMPDIR");
+    inputPath = QByteArray(directory && *directory ? directory : "/tmp") + "/oxl-" + target + "-" +
+                QByteArray::number(qint64(getpid())) + ".xml";
+    std::atexit(removeInput);
+}
+
+QString fuzz_write_input(const std::uint8_t *data, std::size_t size)
+{
+    FILE *file = std::fopen(inputPath.constData(), "wb");
+    fuzz_require(file != nullptr, "cannot write the input file");
+    fuzz_require(std::fwrite(data, 1, size, file) == size, "cannot write the input file");
+    std::fclose(file);
+    return QString::fromLocal8Bit(inputPath);
+}
 
 FILE *fuzz_read_stream(const std::uint8_t *data, std::size_t size)
 {

@@ -4,12 +4,19 @@
 
 #include "model/xmlparsing.h"
 
+#include <QString>
 #include <QVector>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
+
+// The ESI loader reads a path, so every input of a target goes through one file of this process (fork mode runs
+// several), named after the target and removed at exit. Call fuzz_use_input_file once, from LLVMFuzzerInitialize.
+void fuzz_use_input_file(const char *target);
+// Writes the input to that file and returns its path.
+QString fuzz_write_input(const std::uint8_t *data, std::size_t size);
 
 // A read-only stream over `size` bytes (also over none); null only when the C library refuses.
 FILE *fuzz_read_stream(const std::uint8_t *data, std::size_t size);
