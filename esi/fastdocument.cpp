@@ -18,8 +18,8 @@
 // - a file that pugixml refuses: Qt's parser decides whether it is well-formed and gives the error's position;
 // - a document type declaration: Qt's parser refuses its entity declarations, and what else it declares is left to
 //   Qt to read;
-// - an XML declaration other than version 1.0 with an encoding and a standalone of yes or no, in that form, or one
-//   not at the very start (Qt checks it closely, pugixml hardly);
+// - an XML declaration other than version="1.0", then perhaps an encoding, then perhaps a standalone of yes or no,
+//   or one not at the very start (Qt checks it closely, pugixml hardly);
 // - a NUL character, a character reference outside 1 to 0xFFFD or to a surrogate (Qt cuts references to 16 bits),
 //   a reference to any entity but the five predefined ones (Qt keeps an entity-reference node);
 // - names beyond plain ASCII names with at most one colon inside (Qt checks name characters by Unicode class and
@@ -144,11 +144,6 @@ private:
     QByteArray value;
 };
 
-bool startsWith(const QByteArray &bytes, const char *prefix)
-{
-    return bytes.startsWith(prefix);
-}
-
 // ---------------------------------------------------------------------------------------------------------------
 // Encodings
 
@@ -228,7 +223,7 @@ Decoding decodingOf(const QByteArray &bytes)
 {
     if (looksWide(bytes))
         return Decoding::ByQt;
-    const int bom = startsWith(bytes, "\xEF\xBB\xBF") ? 3 : 0;
+    const int bom = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     const char *text = bytes.constData() + bom;
     const int size = bytes.size() - bom;
     if (size >= 5 && std::memcmp(text, "<?xml", 5) == 0) {
@@ -246,7 +241,7 @@ bool toUtf8Text(QByteArray &bytes)
 {
     switch (decodingOf(bytes)) {
     case Decoding::AsIs:
-        if (startsWith(bytes, "\xEF\xBB\xBF"))
+        if (bytes.startsWith("\xEF\xBB\xBF"))
             bytes.remove(0, 3); // Qt's decoder drops the byte-order mark
         return true;
     case Decoding::ByQt: {
@@ -419,7 +414,7 @@ bool hasPlainProlog(const pugi::xml_document &document, const QByteArray &text)
             ++elements;
             break;
         case pugi::node_declaration:
-            if (node != document.first_child() || !startsWith(text, "<?xml"))
+            if (node != document.first_child() || !text.startsWith("<?xml"))
                 return false;
             break;
         case pugi::node_comment:
@@ -546,7 +541,7 @@ FastDocument::Status FastDocument::parse(QByteArray fileBytes)
     text = std::move(fileBytes);
     if (!toUtf8Text(text) || std::memchr(text.constData(), '\0', size_t(text.size())))
         return NeedsDom;
-    if (startsWith(text, "<?xml")) {
+    if (text.startsWith("<?xml")) {
         QByteArray encoding;
         if (!DeclarationReader(text.constData(), text.size()).read(encoding))
             return NeedsDom;

@@ -13,6 +13,7 @@
 
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <new>
 
 #if defined(__GLIBC__)
@@ -1278,17 +1279,18 @@ EsiLoadResult loadFile(const QString &path, QVector<str_FilenameDevice> &files, 
     if (file.error() != QFileDevice::NoError)
         return cannotRead(file);
     file.close();
-    FastDocument document;
-    switch (document.parse(std::move(bytes))) {
+    auto document = std::make_unique<FastDocument>();
+    switch (document->parse(std::move(bytes))) {
     case FastDocument::Parsed:
         break;
     case FastDocument::NeedsDom:
+        document.reset(); // gone before the DOM takes its memory
         return loadThroughDom(path, files);
     case FastDocument::OutOfMemory:
         throw std::bad_alloc();
     }
     EsiLoadResult result;
-    if (!readDocument(document.root(), path, files))
+    if (!readDocument(document->root(), path, files))
         result.status = EsiLoadResult::NotEtherCat;
     return result;
 }
