@@ -507,9 +507,8 @@ private:
 
     static Block *newBlock()
     {
-        // The pages are filled right after: mapping them at once saves a fault for each.
-        void *memory =
-            mmap(nullptr, blockSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        // Not populated at once: that holds the process's memory map against the other threads' faults.
+        void *memory = mmap(nullptr, blockSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         return memory == MAP_FAILED ? nullptr : new (memory) Block;
     }
     static void release(Block *block)
