@@ -2,6 +2,7 @@
 // memory, and never a crash. The fixtures are in tests/data/hostile/ (README.md there says what each holds); the
 // large ones are built here.
 #include "derive/slotrows.h"
+#include "esi/documentparse.h"
 #include "esi/xmlnesting.h"
 #include "esi/xmlparsing.h"
 #include "model/xmlparsing.h"
@@ -11,7 +12,7 @@
 #include "oxl/oxlimport.h"
 #include "tst_oxlsupport.h"
 
-#include <QElapsedTimer>
+#include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -119,18 +120,33 @@ struct Loaded
 {
     EsiLoadResult result;
     QVector<str_FilenameDevice> files;
-    qint64 milliseconds = 0;
 };
 
 Loaded loadEsi(const QString &path)
 {
     Loaded loaded;
-    QElapsedTimer timer;
-    timer.start();
     loaded.result = esi_load_file(path, loaded.files);
-    loaded.milliseconds = timer.elapsed();
     return loaded;
 }
+
+// A document in memory that counts how many of its bytes a reader took.
+class CountingBuffer : public QBuffer
+{
+public:
+    explicit CountingBuffer(const QByteArray &bytes) { setData(bytes); }
+    qint64 bytesRead() const { return m_bytesRead; }
+
+protected:
+    qint64 readData(char *data, qint64 size) override
+    {
+        const qint64 read = QBuffer::readData(data, size);
+        m_bytesRead += std::max<qint64>(read, 0);
+        return read;
+    }
+
+private:
+    qint64 m_bytesRead = 0;
+};
 
 // Writes `text` into a file of `directory` and loads it.
 Loaded loadEsiText(const QTemporaryDir &directory, const QByteArray &text)
@@ -216,7 +232,17 @@ void TestHostile::xmlNestedTooDeep()
     QCOMPARE(loaded.result.line, 3);
     QCOMPARE(loaded.result.column, 3 * kXmlNestingMax);
     QVERIFY(loaded.files.isEmpty());
-    QVERIFY2(loaded.milliseconds < 5000, qPrintable(QString::number(loaded.milliseconds)));
+
+    // The parse stops there rather than reading on. The refused element ends within the first kilobyte of the 700 KB
+    // and Qt's reader takes a kilobyte at a time, so 16 KB leave room for any read-ahead.
+    CountingBuffer source(text);
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    QDomDocument document;
+    QString errorText;
+    int line = 0, column = 0;
+    QVERIFY(!parse_esi_document(&source, document, &errorText, &line, &column));
+    QCOMPARE(line, 3);
+    QVERIFY2(source.bytesRead() < 16 * 1024, qPrintable(QString::number(source.bytesRead())));
 }
 
 void TestHostile::xmlNestedDeepButWithinLimit()

@@ -1,7 +1,7 @@
 #pragma once
-// Small helpers the three editor windows and the tabs that open them share: finding the main window's views by
-// name, reading their current rows, addressing the captured device, the tabs' pop-up menus, and the rows of the
-// PDO and entry lists, which the Process Data and Module tabs show alike.
+// Small helpers the three editor windows and the tabs that open them share: reading the current rows of the main
+// window's views, addressing the captured device, the tabs' pop-up menus, and the rows of the PDO and entry lists,
+// which the Process Data and Module tabs show alike.
 
 #include "derive/viewrows.h"
 #include "model/globals.h"
@@ -18,12 +18,6 @@
 class QLabel;
 class QStandardItem;
 class QStandardItemModel;
-
-// The view of the given class and object name among the window's descendants, or null.
-template <typename View> View *findViewOf(QWidget *window, const char *name)
-{
-    return window ? window->findChild<View *>(QLatin1String(name)) : nullptr;
-}
 
 // The row of the view's current index; -1 without a view or a valid current index.
 inline int currentRowOf(const QAbstractItemView *view)

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "derive/driveaxes.h"
 #include "esi/xmlcharconversion.h"
 #include "esi/xmlparsing.h"
 #include "oxl/oxlfile.h"
@@ -616,26 +617,6 @@ void MainWindow::refillTabs()
     device_sm_display();
 }
 
-int MainWindow::axesForType(const struct_EtherCatDevice &device, int type) const
-{
-    switch (type) {
-    case OXL_DEVICE_TYPE_MultiDriver: {
-        if (device.Slots.Attributes.m_MaxSlotGroupCount == 0)
-            return device.Slots.vslot.size();
-        int largestGroup = -1;
-        for (const struct_Slot &slot : device.Slots.vslot) {
-            if (slot.Attributes.m_SlotGroup >= 0 && slot.Name.contains("Axis"))
-                largestGroup = std::max(largestGroup, slot.Attributes.m_SlotGroup);
-        }
-        return largestGroup + 1;
-    }
-    case OXL_DEVICE_TYPE_SingleDriver:
-        return 1;
-    default:
-        return 0;
-    }
-}
-
 void MainWindow::on_comboBox_DeviceType_currentIndexChanged(int index)
 {
     struct_EtherCatDevice *device = selectedDevice();
@@ -648,7 +629,7 @@ void MainWindow::on_comboBox_DeviceType_currentIndexChanged(int index)
             this, xmlTitle,
             tr("当前设备支持写F030，建议配置设备类型为类型4。请谨慎操作 %1:\n").arg(QString::fromUtf8(device->Name)));
     ui->DriveAxies->setEnabled(type == OXL_DEVICE_TYPE_MultiDriver);
-    device->m_iDriveAxies = static_cast<std::uint16_t>(axesForType(*device, type));
+    device->m_iDriveAxies = static_cast<std::uint16_t>(drive_axes_for_type(*device, type));
     ui->DriveAxies->setText(hexText(device->m_iDriveAxies));
     device_information_display(ui->DeviceTree->currentItem(), 0);
 }

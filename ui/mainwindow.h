@@ -208,7 +208,6 @@ private:
     void showDeviceIdentity(const struct_EtherCatDevice &device, const struct_FilenameDevice &file);
     void showOperationModes(const struct_EtherCatDevice &device);
     void refillTabs();
-    int axesForType(const struct_EtherCatDevice &device, int type) const;
 
     PdoEditWin *PdoEditWindow = nullptr;
     Smeditwin *SmEditWindow = nullptr;

@@ -137,7 +137,7 @@ void MainWindow::on_SmView_modify()
     }
     if (SmEditWindow)
         SmEditWindow->close();
-    SmEditWindow = new Smeditwin(this);
+    SmEditWindow = new Smeditwin(this, ui->SmView);
     connect(SmEditWindow, &Smeditwin::SmsendTextToParent, this, &MainWindow::SmEditWindowSendMsg);
     SmEditWindow->setWindowTitle(QStringLiteral("Sm editor"));
     SmEditWindow->show();

@@ -100,7 +100,7 @@ void MainWindow::openStartupEditor(const QString &title)
 {
     if (StartupEditWindow)
         StartupEditWindow->close();
-    StartupEditWindow = new Startupeditwin(this);
+    StartupEditWindow = new Startupeditwin(this, ui->StartupView);
     connect(StartupEditWindow, &Startupeditwin::StartupsendTextToParent, this, &MainWindow::StartupEditWindowSendMsg);
     StartupEditWindow->setWindowTitle(title);
     StartupEditWindow->show();

@@ -4,7 +4,6 @@
 #include "ui/editorsupport.h"
 
 #include <QCloseEvent>
-#include <QTableView>
 
 namespace {
 
@@ -18,13 +17,13 @@ struct_SM *syncManagerAt(int file, int device, int row)
 
 } // namespace
 
-Smeditwin::Smeditwin(QWidget *parent) : QWidget(parent), ui(new Ui::Smeditwin)
+Smeditwin::Smeditwin(QWidget *parent, const QAbstractItemView *smView) : QWidget(parent), ui(new Ui::Smeditwin)
 {
     ui->setupUi(this);
     if (parent && currentfileindex >= 0 && currentdeviceindex >= 0) {
         mwin_currentfileindex = currentfileindex;
         mwin_currentdeviceindex = currentdeviceindex;
-        mwin_sm_modelselrow = currentRowOf(findViewOf<QTableView>(parent, "SmView"));
+        mwin_sm_modelselrow = currentRowOf(smView);
         if (const struct_SM *sm = syncManagerAt(mwin_currentfileindex, mwin_currentdeviceindex, mwin_sm_modelselrow)) {
             ui->Sm->setText(QString::number(sm->SM));
             ui->StartAddress->setText(QString::number(sm->Attributes.StartAddress));

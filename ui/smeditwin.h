@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class QAbstractItemView;
 class QCloseEvent;
 
 namespace Ui {
@@ -15,7 +16,9 @@ class Smeditwin : public QWidget
     Q_OBJECT
 
 public:
-    explicit Smeditwin(QWidget *parent = nullptr);
+    // `smView` is the window's sync-manager list, whose current row names the sync manager (null reads as none).
+    // The editor is modal to the window that owns the view, so the view outlives it.
+    Smeditwin(QWidget *parent, const QAbstractItemView *smView);
     ~Smeditwin() override;
 
 signals:

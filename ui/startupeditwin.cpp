@@ -6,7 +6,6 @@
 #include "ui/editorsupport.h"
 
 #include <QCloseEvent>
-#include <QTableView>
 
 namespace {
 
@@ -24,13 +23,14 @@ std::uint32_t decimalOf(const QLineEdit *edit)
 
 } // namespace
 
-Startupeditwin::Startupeditwin(QWidget *parent) : QWidget(parent), ui(new Ui::Startupeditwin)
+Startupeditwin::Startupeditwin(QWidget *parent, const QAbstractItemView *startupView)
+    : QWidget(parent), ui(new Ui::Startupeditwin)
 {
     ui->setupUi(this);
     if (parent && currentfileindex >= 0 && currentdeviceindex >= 0) {
         mwin_currentfileindex = currentfileindex;
         mwin_currentdeviceindex = currentdeviceindex;
-        mwin_startup_modelselrow = currentRowOf(findViewOf<QTableView>(parent, "StartupView"));
+        mwin_startup_modelselrow = currentRowOf(startupView);
         const StartupRow row = commandAt(mwin_currentfileindex, mwin_currentdeviceindex, mwin_startup_modelselrow);
         if (row.isValid()) {
             const StartupCommandFields command = row.fields();

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class QAbstractItemView;
 class QCloseEvent;
 
 namespace Ui {
@@ -15,7 +16,9 @@ class Startupeditwin : public QWidget
     Q_OBJECT
 
 public:
-    explicit Startupeditwin(QWidget *parent = nullptr);
+    // `startupView` is the window's startup list, whose current row names the command (null reads as none). The
+    // editor is modal to the window that owns the view, so the view outlives it.
+    Startupeditwin(QWidget *parent, const QAbstractItemView *startupView);
     ~Startupeditwin() override;
 
 signals:
