@@ -149,6 +149,8 @@ void TestFastReader::constructsGiveTheSameModel_data()
         << esiDocument("<Name>a\r\nb\r</Name><Sm Enable=\"\r1\">\rMBoxIn</Sm>") << fast;
     QTest::newRow("character data in texts") << esiDocument("<Name><![CDATA[ <x> ]]>y<![CDATA[]]></Name>") << fast;
     QTest::newRow("text split by comments") << esiDocument("<Name>a<!-- c -->b<?p i?>c</Name>") << fast;
+    QTest::newRow("text of nested elements")
+        << esiDocument("<Name>a<b> c <i>\xC2\xA0</i></b> <![CDATA[]]]]>d</Name><Sm>MBox<x>In</x></Sm>") << fast;
     QTest::newRow("references") << esiDocument("<Name>&lt;&amp;&#65;&#x42;&#xFFFD;&quot;</Name>") << fast;
     QTest::newRow("no-break spaces are white space")
         << esiDocument("<Slots><Slot><ModuleIdent>\xC2\xA0</ModuleIdent><ModuleIdent>&#160;&#32;</ModuleIdent>"
