@@ -28,7 +28,9 @@
 // - what XML forbids but pugixml lets pass: "]]>" in text, "--" in a comment or one ending in "-", "<" in an
 //   attribute value, a processing instruction named xml or with a colon, text or a second element beside the root;
 // - elements nested deeper than Qt's parse allows (Qt reports the position);
-// - a file that Qt's codec does not decode to text free of lone surrogates and NUL characters.
+// - a file that Qt's codec does not decode to text free of lone surrogates, NUL characters and the characters 0xFFFE
+//   and 0xFFFF (Qt's reader takes those for the end of its input), or to text that starts with a byte-order mark
+//   character (pugixml would drop it).
 // A file in an encoding other than UTF-8 (a byte-order mark of UTF-16 or UTF-32, or an encoding declaration that
 // names another codec) is decoded with Qt's codec, as Qt's parser decodes it, and then read as UTF-8.
 
@@ -200,7 +202,7 @@ bool isPlainDecoded(const QString &text)
     const QChar *chars = text.constData();
     for (int i = 0; i < text.size(); ++i) {
         const QChar ch = chars[i];
-        if (ch.unicode() == 0)
+        if (ch.unicode() == 0 || ch.unicode() >= 0xFFFE) // Qt's reader takes 0xFFFE and 0xFFFF for its end marks
             return false;
         if (ch.isHighSurrogate() && i + 1 < text.size() && chars[i + 1].isLowSurrogate())
             ++i;
@@ -539,7 +541,9 @@ FastDocument::Status FastDocument::parse(QByteArray fileBytes)
 {
     usePageBlocks();
     text = std::move(fileBytes);
-    if (!toUtf8Text(text) || std::memchr(text.constData(), '\0', size_t(text.size())))
+    // pugixml would drop a byte-order mark at the start, where Qt's decoder has left a character.
+    if (!toUtf8Text(text) || std::memchr(text.constData(), '\0', size_t(text.size())) ||
+        text.startsWith("\xEF\xBB\xBF"))
         return NeedsDom;
     if (text.startsWith("<?xml")) {
         QByteArray encoding;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <iterator>
 #include <limits>
 
@@ -378,6 +379,14 @@ std::uint32_t xmlGetuintStringBigEnd(Utf8View text)
     if (plainDataBytesOf(text.data, text.size, plain))
         return plain;
     return xmlGetuintStringBigEnd(text.toString());
+}
+
+QString Utf8View::toString() const
+{
+    int marks = 0;
+    while (size - 3 * marks >= 3 && std::memcmp(data + 3 * marks, "\xEF\xBB\xBF", 3) == 0)
+        ++marks;
+    return QString(marks, QChar(0xFEFF)) + QString::fromUtf8(data + 3 * marks, size - 3 * marks);
 }
 
 bool Utf8View::isAscii() const

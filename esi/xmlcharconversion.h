@@ -27,7 +27,8 @@ struct Utf8View
     const char *data = nullptr;
     int size = 0;
 
-    QString toString() const { return QString::fromUtf8(data, size); }
+    // The text in UTF-16, a byte-order mark at its start included (QString::fromUtf8 would drop it).
+    QString toString() const;
     bool isAscii() const;
     // The length of the text in UTF-16 code units, as QString::size counts it.
     int utf16Size() const;

@@ -179,6 +179,10 @@ void TestFastReader::constructsGiveTheSameModel_data()
     QTest::newRow("UTF-8 byte-order mark") << QByteArray("\xEF\xBB\xBF") + esiDocument("<Name>x</Name>") << fast;
     QTest::newRow("invalid UTF-8 decoded as Qt does") << esiDocument("<Name>a\xC3(\xED\xA0\x80\xFF</Name>") << fast;
     QTest::newRow("astral character") << esiDocument("<Name>\xF0\x9F\x98\x80</Name>") << fast;
+    QTest::newRow("byte-order mark characters in texts")
+        << esiDocument("<Name>\xEF\xBB\xBF</Name><Type ProductCode=\"\xEF\xBB\xBF\xEF\xBB\xBF"
+                       "12\">\xEF\xBB\xBFT</Type><Fmmu Sm=\"&#xFEFF;1\"/>")
+        << fast;
 
     // Left to the DOM: the fast tree would read them otherwise.
     QTest::newRow("character reference beyond 16 bits") << esiDocument("<Name>&#x1F600;</Name>") << dom;
@@ -190,6 +194,9 @@ void TestFastReader::constructsGiveTheSameModel_data()
         << esiDocument("<Type a:ProductCode=\"1\" ProductCode=\"2\" xmlns:a=\"urn:a\">T</Type>") << dom;
     QTest::newRow("name beyond ASCII") << esiDocument("<N\xC3\xA4me>x</N\xC3\xA4me><Name>y</Name>") << dom;
     QTest::newRow("version 1.1") << esiDocument("<Name>x</Name>", "<?xml version=\"1.1\"?>") << dom;
+    QTest::newRow("two byte-order marks")
+        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF") + esiDocument("<Name>x</Name>", "") << dom;
+    QTest::newRow("character 0xFFFE") << esiDocument("<Name>\xEF\xBF\xBE</Name>") << dom;
     QTest::newRow("NUL byte") << esiDocument(QByteArray("<Name>a\0b</Name>", 16)) << dom;
 
     // Not well-formed for Qt, though pugixml takes them: the DOM reports the error.
