@@ -235,6 +235,7 @@ private:
     QPair<int, int> shownDevice{-1, -1};
     // Whether the splitter has its position: restored from the last run, or given at the first show.
     bool splitterPlaced = false;
+    bool keptTreeWidthFits() const;
 
     // --- Process data tab members ---
     // The checks of the entry commands: a current PDO and a first selected entry; warns and returns false.

@@ -48,11 +48,24 @@ QString file_item_tool_tip(const struct_FilenameDevice &file)
     return nativePath(file.xmlfilepath) + QLatin1Char('\n') + devices;
 }
 
+// A kept position is scaled to the window it is restored into; one saved from a much wider window (or a tree dragged
+// to its edge) would leave a tree too narrow to read or tabs squeezed off the screen.
+bool MainWindow::keptTreeWidthFits() const
+{
+    const QList<int> sizes = ui->MainSplitter->sizes();
+    const qint64 total = sizes.size() == 2 ? qint64(sizes.at(0)) + sizes.at(1) : 0;
+    if (total <= 0)
+        return false;
+    const qint64 treeWidth = qint64(width()) * sizes.at(0) / total;
+    constexpr int narrowestTree = 120;
+    return treeWidth >= narrowestTree && 2 * treeWidth <= width();
+}
+
 void MainWindow::showEvent(QShowEvent *event)
 {
-    // At the first show without a splitter position kept from the last run, the tree takes a fifth of the width
-    // and the tabs the rest; the splitter alone would give the tree no more than its narrow size hint.
-    if (!splitterPlaced) {
+    // At the first show without a usable splitter position kept from the last run, the tree takes a fifth of the
+    // width and the tabs the rest; the splitter alone would give the tree no more than its narrow size hint.
+    if (!splitterPlaced || !keptTreeWidthFits()) {
         ui->MainSplitter->setSizes({width() / 5, width() - width() / 5});
         splitterPlaced = true;
     }

@@ -357,6 +357,18 @@ void TestDeviceLibrary::settingsKeepFoldersSizeAndSplitter()
              QStringList({QStringLiteral("open ") + gui::testData(QStringLiteral("gui")),
                           QStringLiteral("open ") + exportDir.path(),
                           QStringLiteral("save ") + exportDir.filePath(QStringLiteral("Beckhoff EL1xxx-0x00"))}));
+
+    // A kept position that would leave the tree too narrow to read gives way to the first-show split.
+    child<QSplitter>("MainSplitter")->setSizes({256, 4968});
+    QVERIFY(child<QSplitter>("MainSplitter")->sizes().at(0) < 120);
+    window->close();
+    window = std::make_unique<MainWindow>();
+    window->restoreSettings();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    const QList<int> sizes = child<QSplitter>("MainSplitter")->sizes();
+    QVERIFY2(qAbs(4 * sizes.at(0) - sizes.at(1)) < 20,
+             qPrintable(QStringLiteral("%1 %2").arg(sizes.at(0)).arg(sizes.at(1))));
 }
 
 void TestDeviceLibrary::deviceTypeBoxShowsItsStart()
