@@ -1,17 +1,13 @@
 #include "esi/fastdocument.h"
 
+#include "esi/fasttreememory.h"
 #include "esi/xmlnesting.h"
 
 #include <QTextCodec>
 #include <QXmlInputSource>
 
-#include <atomic>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <mutex>
-#include <new>
-#include <sys/mman.h>
 
 // What the fast tree cannot match cheaply, so that the file is read through Qt's DOM instead (each gives the same
 // model there, only slower; real ESI files carry none of them):
@@ -434,112 +430,13 @@ bool hasPlainProlog(const pugi::xml_document &document, const QByteArray &text)
     return elements == 1;
 }
 
-// ---------------------------------------------------------------------------------------------------------------
-// The tree's memory
-
-// pugixml asks for its nodes in pages of a few ten kilobytes. From the C library's heap those would stay with the
-// process after the tree is gone, between the model's blocks; so they come from blocks of their own, mapped from the
-// system and given back to it as soon as the last page of a block is freed. Each thread carves pages from its own
-// current block; any thread may free them.
-class PageBlocks
-{
-public:
-    static void *allocate(size_t size)
-    {
-        const size_t needed = (size + sizeof(Header) + alignment - 1) & ~(alignment - 1);
-        if (needed > blockSize - sizeof(Block))
-            return alone(needed);
-        thread_local CurrentBlock carving;
-        Block *&current = carving.block;
-        if (!current || current->used + needed > blockSize) {
-            if (current)
-                release(current); // the thread's hold on it
-            current = newBlock();
-            if (!current)
-                return nullptr;
-        }
-        Header *header = reinterpret_cast<Header *>(reinterpret_cast<char *>(current) + current->used);
-        current->used += needed;
-        ++current->live;
-        header->block = current;
-        return header + 1;
-    }
-
-    static void deallocate(void *pointer)
-    {
-        if (!pointer)
-            return;
-        Header *header = static_cast<Header *>(pointer) - 1;
-        if (header->block)
-            release(header->block);
-        else
-            munmap(header, header->size);
-    }
-
-private:
-    static constexpr size_t blockSize = size_t(1) << 20;
-    static constexpr size_t alignment = 16;
-
-    struct alignas(16) Block
-    {
-        std::atomic<int> live{1}; // the pages carved from it, and the hold of the thread carving from it
-        size_t used = sizeof(Block);
-    };
-    struct alignas(16) Header
-    {
-        Block *block; // null for a request too large for a block, mapped alone
-        size_t size;
-    };
-
-    // The block a thread carves from; the thread's hold ends with the thread.
-    struct CurrentBlock
-    {
-        Block *block = nullptr;
-        ~CurrentBlock()
-        {
-            if (block)
-                release(block);
-        }
-    };
-
-    static Block *newBlock()
-    {
-        // Not populated at once: that holds the process's memory map against the other threads' faults.
-        void *memory = mmap(nullptr, blockSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        return memory == MAP_FAILED ? nullptr : new (memory) Block;
-    }
-    static void release(Block *block)
-    {
-        if (--block->live == 0) {
-            block->~Block();
-            munmap(block, blockSize);
-        }
-    }
-    static void *alone(size_t size)
-    {
-        void *memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (memory == MAP_FAILED)
-            return nullptr;
-        Header *header = static_cast<Header *>(memory);
-        header->block = nullptr;
-        header->size = size;
-        return header + 1;
-    }
-};
-
-void usePageBlocks()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { pugi::set_memory_management_functions(PageBlocks::allocate, PageBlocks::deallocate); });
-}
-
 } // namespace
 
 QT_WARNING_POP
 
 FastDocument::Status FastDocument::parse(QByteArray fileBytes)
 {
-    usePageBlocks();
+    fast_tree_use_page_blocks();
     text = std::move(fileBytes);
     // pugixml would drop a byte-order mark at the start, where Qt's decoder has left a character.
     if (!toUtf8Text(text) || std::memchr(text.constData(), '\0', size_t(text.size())) ||
