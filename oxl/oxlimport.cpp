@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace {
@@ -490,7 +491,18 @@ OxlImportResult OXL_import_file(const QString &path, QVector<str_FilenameDevice>
         return result;
     }
     int errorCode = 0;
-    device_writeoxltodevices(stream, path, files, &errorCode);
+    const int filesBefore = files.size();
+    try {
+        device_writeoxltodevices(stream, path, files, &errorCode);
+    } catch (const std::bad_alloc &) {
+        // A file whose records ask for more memory than there is fails like a file that cannot be read; what it
+        // had added is given back at once, and the program goes on.
+        files.resize(filesBefore);
+        std::fclose(stream);
+        result.status = OxlImportResult::TooLarge;
+        result.reason = QStringLiteral("file too large to load");
+        return result;
+    }
     // The import passes over what it cannot use in silence; the walk says why the file did not end cleanly.
     const OxlFileShape shape = OXL_file_shape(stream);
     std::fclose(stream);

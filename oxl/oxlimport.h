@@ -27,9 +27,11 @@ struct OxlImportResult
         Imported,
         CannotOpen,   // nothing was read
         StoppedEarly, // a read error, a malformed record head or a cut-off end; the exports before it were imported
+        TooLarge,     // memory ran out while importing: nothing of the file was kept
     };
     Status status = Imported;
-    QString reason; // for a message: "cannot be read: Is a directory", "cut off after 580 bytes"
+    QString
+        reason; // for a message: "cannot be read: Is a directory", "cut off after 580 bytes", "file too large to load"
 
     bool ok() const { return status == Imported; }
 };

@@ -324,6 +324,9 @@ void MainWindow::reportOxlImport(const QString &path, const LoadOutcome &outcome
     if (result.status == OxlImportResult::CannotOpen)
         DialogSeam::current().warning(this, oxlTitle,
                                       tr("File open failure again %1:\n Unknown ecoding error.").arg(nativePath));
+    else if (result.status == OxlImportResult::TooLarge)
+        DialogSeam::current().warning(this, oxlTitle,
+                                      tr("The file cannot be read %1:\n%2.").arg(nativePath, result.reason));
     else if (result.status == OxlImportResult::StoppedEarly)
         // The exports before the fault are imported; the user learns why the rest is missing.
         DialogSeam::current().warning(
