@@ -30,8 +30,8 @@ struct OxlImportResult
         TooLarge,     // memory ran out while importing: nothing of the file was kept
     };
     Status status = Imported;
-    QString
-        reason; // for a message: "cannot be read: Is a directory", "cut off after 580 bytes", "file too large to load"
+    // For a message: "cannot be read: Is a directory", "cut off after 580 bytes", "file too large to load".
+    QString reason;
 
     bool ok() const { return status == Imported; }
 };
