@@ -79,6 +79,34 @@ expect 2 "^oxltool dump: no input file given" dump
 expect 2 "^oxltool dump: one OXL file at a time" dump a.oxl b.oxl
 SOURCE_DATE_EPOCH=yesterday expect 2 "SOURCE_DATE_EPOCH is not a number" export -o "$work/y.oxl" "$data/cli/tiny.xml"
 
+# An input that needs more memory than the process may take fails as too large; oxltool goes on to say so.
+# (AddressSanitizer reserves far more address space than any such limit leaves, so its build skips this.)
+if ! ldd "$oxltool" | grep -q libasan; then
+  pdo='<TxPdo Sm="3"><Index>#x1a00</Index><Entry><Index>#x6000</Index><BitLen>1</BitLen><Name>Input</Name></Entry></TxPdo>'
+  {
+    printf '<?xml version="1.0"?>\n<EtherCATInfo><Vendor><Id>2</Id></Vendor><Descriptions><Devices><Device>'
+    printf '<Type ProductCode="#x1">Built</Type><Name>Built</Name>'
+    for _ in $(seq 40000); do printf '%s' "$pdo"; done
+    printf '</Device></Devices></Descriptions></EtherCATInfo>\n'
+  } >"$work/many.xml"
+  "$oxltool" export -q -o "$work/many.oxl" "$work/many.xml" || fail "export of 40000 PDOs fails"
+  for _ in 1 2 3 4 5 6 7 8; do cat "$work/many.oxl"; done >"$work/many8.oxl"
+  # The smallest address-space limit (in KiB) under which the tiny file loads, then 16 MiB more: far less than the
+  # model of eight exports of 40000 PDOs (about 80 MiB).
+  limit=40000
+  until (ulimit -v $limit && "$oxltool" list "$data/cli/tiny.xml" >/dev/null 2>&1); do
+    limit=$((limit + 5000))
+    [ $limit -lt 1000000 ] || fail "oxltool does not run under any address-space limit"
+  done
+  limit=$((limit + 16384))
+  for input in "$work/many.xml" "$work/many8.oxl"; do
+    (ulimit -v $limit && "$oxltool" list "$input") >/dev/null 2>"$work/err"
+    status=$?
+    [ $status = 1 ] || fail "list of $input short of memory: status $status: $(cat "$work/err")"
+    grep -q "^oxltool: $input: file too large to load" "$work/err" || fail "no 'too large' for $input: $(cat "$work/err")"
+  done
+fi
+
 for command in "" export dump list show; do
   # shellcheck disable=SC2086
   "$oxltool" $command --help >"$work/out" 2>"$work/err" || fail "oxltool $command --help fails"
