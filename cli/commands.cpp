@@ -16,7 +16,6 @@
 #include "oxl/oxlsave.h"
 
 #include <QDateTime>
-#include <QFile>
 
 #include <cerrno>
 #include <csignal>

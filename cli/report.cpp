@@ -1,7 +1,6 @@
 #include "cli/report.h"
 
 #include "cli/textescape.h"
-#include "oxl/oxlfile.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -32,9 +31,4 @@ void reportUsageError(const QString &command, const QString &message)
 QString lastSystemError()
 {
     return errno ? QString::fromLocal8Bit(std::strerror(errno)) : QStringLiteral("the stream reported an error");
-}
-
-QString malformedOxlRecordText()
-{
-    return OXL_malformed_head_text();
 }

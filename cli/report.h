@@ -9,5 +9,3 @@ void reportFileError(const QString &path, const QString &message);
 void reportUsageError(const QString &command, const QString &message);
 // The reason of the last failed C library call (errno), for a message.
 QString lastSystemError();
-// What the import and the dump report for a record head they cannot step over.
-QString malformedOxlRecordText();
