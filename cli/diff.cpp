@@ -12,7 +12,6 @@
 #include <QDateTime>
 #include <QMap>
 
-#include <cstdio>
 #include <tuple>
 
 namespace {
@@ -70,22 +69,10 @@ bool exportEsiRecords(const QString &path, QByteArray *bytes, QString *error)
     *error = loadInputFile(path, files);
     if (!error->isEmpty())
         return false;
-    FILE *stream = std::tmpfile();
-    int errorCode = 0;
-    if (!stream ||
-        !OXL_write_devices(stream, files, OXL_every_device(files), QDateTime::currentDateTime(), &errorCode)) {
-        if (stream)
-            std::fclose(stream);
-        *error = QStringLiteral("cannot be exported into a temporary file: %1").arg(lastSystemError());
-        return false;
-    }
-    bytes->resize(int(std::ftell(stream)));
-    std::rewind(stream);
-    const bool read = std::fread(bytes->data(), 1, std::size_t(bytes->size()), stream) == std::size_t(bytes->size());
-    std::fclose(stream);
-    if (!read)
-        *error = QStringLiteral("cannot be exported into a temporary file: %1").arg(lastSystemError());
-    return read;
+    if (OXL_export_bytes(files, OXL_every_device(files), QDateTime::currentDateTime(), bytes))
+        return true;
+    *error = QStringLiteral("cannot be exported: %1").arg(lastSystemError());
+    return false;
 }
 
 // The side's bytes as OXL records: an OXL file as it is, an ESI file as its export.

@@ -8,6 +8,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -609,4 +610,21 @@ bool OXL_write_devices(FILE *file, const QVector<str_FilenameDevice> &files, con
     // The writers do not check the stream one by one; a full disk or a failing device shows here.
     const bool flushed = std::fflush(file) == 0;
     return endWritten && flushed && !std::ferror(file);
+}
+
+bool OXL_export_bytes(const QVector<str_FilenameDevice> &files, const QVector<QPair<int, int>> &positions,
+                      const QDateTime &exportTime, QByteArray *bytes)
+{
+    char *buffer = nullptr;
+    std::size_t size = 0;
+    FILE *stream = open_memstream(&buffer, &size);
+    if (!stream)
+        return false;
+    int errorCode = 0;
+    const bool written = OXL_write_devices(stream, files, positions, exportTime, &errorCode);
+    const bool closed = std::fclose(stream) == 0;
+    if (written && closed)
+        *bytes = QByteArray(buffer, int(size));
+    std::free(buffer);
+    return written && closed;
 }

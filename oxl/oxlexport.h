@@ -4,6 +4,7 @@
 
 #include "model/xmlparsing.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QPair>
 #include <QVector>
@@ -41,3 +42,7 @@ QVector<QPair<int, int>> OXL_every_device(const QVector<str_FilenameDevice> &fil
 // record with fflush and ferror. Otherwise true, with *errorCode 1 when at least one device was written, 0 when none.
 bool OXL_write_devices(FILE *file, const QVector<str_FilenameDevice> &files, const QVector<QPair<int, int>> &positions,
                        const QDateTime &exportTime, int *errorCode);
+
+// The bytes OXL_write_devices writes for the same export, built in memory; false when they could not be.
+bool OXL_export_bytes(const QVector<str_FilenameDevice> &files, const QVector<QPair<int, int>> &positions,
+                      const QDateTime &exportTime, QByteArray *bytes);

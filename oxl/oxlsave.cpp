@@ -83,23 +83,6 @@ OxlSaveResult failure(OxlSaveResult::Status status, const QString &path, const Q
 // ---------------------------------------------------------------------------------------------------------------
 // Bytes in memory
 
-bool exportBytes(const QVector<str_FilenameDevice> &files, const QVector<QPair<int, int>> &positions,
-                 const QDateTime &exportTime, QByteArray *bytes)
-{
-    char *buffer = nullptr;
-    std::size_t size = 0;
-    FILE *stream = open_memstream(&buffer, &size);
-    if (!stream)
-        return false;
-    int errorCode = 0;
-    const bool written = OXL_write_devices(stream, files, positions, exportTime, &errorCode);
-    const bool closed = std::fclose(stream) == 0;
-    if (written && closed)
-        *bytes = QByteArray(buffer, int(size));
-    std::free(buffer);
-    return written && closed;
-}
-
 // A read-only stream over `bytes`, which must outlive it.
 FILE *streamOver(const QByteArray &bytes)
 {
@@ -473,7 +456,7 @@ OxlSaveResult OXL_save_devices(const QString &oxlPath, OxlSaveMode mode, const Q
     if (!refused.ok())
         return refused;
     QByteArray bytes;
-    if (!exportBytes(files, positions, exportTime, &bytes))
+    if (!OXL_export_bytes(files, positions, exportTime, &bytes))
         return failure(OxlSaveResult::WriteFailed, oxlPath, QStringLiteral("the export could not be built"));
     if (mode == OxlSaveMode::Append)
         return append(target, dumpTarget, bytes);
