@@ -198,7 +198,6 @@ public:
             const QByteArray kind = record.kind.isEmpty() ? QByteArray::number(record.type) : record.kind;
             return several ? kind + ' ' + QByteArray::number(slot.occurrence) : kind;
         };
-        QMap<RecordSlot, bool> matched;
         for (const auto &slot : slotsA) {
             const OxlRecord *other = inB.value(slot.first);
             const QByteArray place = placeOf(slot.first, *slot.second);
@@ -206,10 +205,10 @@ public:
                 add(place, QByteArray(), "present", "absent");
             else
                 record(place, *slot.second, *other);
-            matched.insert(slot.first, true);
         }
+        // A's occurrences of a type are numbered 1 to its count: a record of B beyond that has no partner.
         for (const auto &slot : slotsB)
-            if (!matched.contains(slot.first))
+            if (slot.first.occurrence > countA.value(slot.first.type))
                 add(placeOf(slot.first, *slot.second), QByteArray(), "absent", "present");
     }
 
