@@ -16,8 +16,8 @@ enum class ExportCheckKind
     SlotPdoIncrementMismatch,   // a slot's SlotPdoIncrement differs from the device's
     SlotIndexIncrementMismatch, // a slot's SlotIndexIncrement differs from the device's
     TooManyStartupCommands,     // more than 254 commands in the device and module CoE lists together
-                            // What the program did with data beyond its own limits: oxltool prints these, the window
-                            // does not warn them.
+
+    // What the program did with data beyond its own limits: oxltool prints these, the window does not warn them.
     PdoWithoutSyncManager, // a PDO's Sm is a position the device has no sync manager at
     EntriesLeftOut,        // a mapping or assignment object would need sub-indexes beyond 255
     SlotWithoutRows,       // a slot claims more than 99 instances

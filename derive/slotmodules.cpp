@@ -1,5 +1,6 @@
 #include "derive/slotmodules.h"
 
+#include "derive/slotplacement.h"
 #include "derive/slotrows.h"
 #include "derive/workmeter.h"
 
@@ -138,10 +139,11 @@ std::int64_t expansion_cost(const str_module &module)
     return cost;
 }
 
-// I/O blocks, single drives and couplers that identify their modules themselves carry no module data.
-bool carries_module_data(std::uint16_t deviceType)
+// The device types that take modules by hand are the ones that carry module data; I/O blocks, single drives and
+// couplers that identify their modules themselves carry none.
+bool carries_module_data(const str_EtherCatDevice &device)
 {
-    return deviceType > OXL_DEVICE_TYPE_SingleDriver && deviceType != OXL_DEVICE_TYPE_PnpIOBlock;
+    return manual_placement_of(device) == ManualPlacement::Allowed;
 }
 
 void clear_module_data(str_EtherCatDevice &device)
@@ -190,7 +192,7 @@ void place_default_modules(const CatalogueIndex &catalogue, str_EtherCatDevice &
     }
     // A coupler that identifies its modules keeps its default modules in the slots but, as after every rebuild,
     // no module data: its export must not depend on whether the device was shown.
-    if (!carries_module_data(device.m_iDeviceType))
+    if (!carries_module_data(device))
         clear_module_data(device);
 }
 
@@ -245,7 +247,7 @@ bool device_slotmodule_rebuild(str_EtherCatDevice &device)
     if (device.Slots.vslot.isEmpty())
         return false;
     clear_module_data(device);
-    if (!carries_module_data(device.m_iDeviceType))
+    if (!carries_module_data(device))
         return true;
     for (const str_Slot &slot : qAsConst(device.Slots.vslot))
         for (const struct_slotmodule &placed : slot.slotmodule)

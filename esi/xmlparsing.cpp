@@ -745,6 +745,18 @@ template <typename Node> struct_moduleInitCmd moduleInitCmdOf(const Node &initCm
     return command;
 }
 
+// A Dictionary element of a device or module profile: its data types and objects, in document order.
+template <typename Node, typename Dictionary>
+void appendDictionary(const Node &dictionaryElement, Dictionary &dictionary)
+{
+    forEachChildElement(dictionaryElement, [&](const Node &part, const auto &partTag) {
+        if (is(partTag, "DataTypes"))
+            appendDataTypes(part, dictionary.vdatatype);
+        else if (is(partTag, "Objects"))
+            appendObjects(part, dictionary.vobject);
+    });
+}
+
 template <typename Node> void readModuleType(const Node &typeElement, str_module &module)
 {
     auto &type = module.TypeAttributes;
@@ -773,12 +785,7 @@ template <typename Node> void readModuleProfile(const Node &profileElement, str_
         if (is(tag, "ProfileNo")) {
             module.m_profileNO = uintOf(child);
         } else if (is(tag, "Dictionary")) {
-            forEachChildElement(child, [&](const Node &part, const auto &partTag) {
-                if (is(partTag, "DataTypes"))
-                    appendDataTypes(part, module.Dictionary.vdatatype);
-                else if (is(partTag, "Objects"))
-                    appendObjects(part, module.Dictionary.vobject);
-            });
+            appendDictionary(child, module.Dictionary);
         }
     });
 }
@@ -944,12 +951,7 @@ template <typename Node> void readDeviceProfile(const Node &profileElement, str_
             if (first.isElement() && isNamed(first, "ProfileNo"))
                 setTypeFromProfileNumber(first, device, hasSlots);
         } else if (is(tag, "Dictionary")) {
-            forEachChildElement(child, [&](const Node &part, const auto &partTag) {
-                if (is(partTag, "DataTypes"))
-                    appendDataTypes(part, device.Dictionary.vdatatype);
-                else if (is(partTag, "Objects"))
-                    appendObjects(part, device.Dictionary.vobject);
-            });
+            appendDictionary(child, device.Dictionary);
         }
     });
 }

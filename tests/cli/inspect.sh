@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# oxltool records, check and diff, --version, help and "-" over the small fixtures of tests/data/cli:
+# oxltool's records, check and diff commands, --version, help and "-" for standard input, over small fixtures:
 #  records.xml: one coupler (vendor 0x9a, product 0x4321, revision 7) with MBoxIn DefaultSize 128 and a first CoE
 #    command 0x8000:02 with data 0x0005; limits.xml: "Wide IO" with five sync managers and a TxPdo 0x1a00 on Sm 7.
 set -euo pipefail
@@ -14,7 +14,8 @@ status() { set +e; "$@" >out 2>err; echo $?; set -e; }
 [ "$("$oxltool" -V)" = "oxltool (Ostrel Xml Parser) V1.0.28" ] || fail "-V"
 [ "$("$oxltool" help diff)" = "$("$oxltool" diff --help)" ] || fail "help diff"
 
-# check: the window's warning text and the program's own note, one line each; exit 3, or 0 without warnings.
+# check: one line per warning (the sync-manager limit of the controller, then the PDO on a sync manager the device
+# lacks), exit 3; exit 0 and nothing printed without warnings.
 limits=$data/cli/limits.xml
 [ "$(status "$oxltool" check "$limits")" = 3 ] || fail "check of limits.xml: status"
 expected="$limits: device 1: 存在设备sm通道大于4个，控制器不支持sm 大于4个以上。请谨慎操作 Wide IO:
