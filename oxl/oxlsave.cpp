@@ -308,13 +308,13 @@ QString inputSameAs(const QString &output, const QStringList &inputPaths)
     return QString();
 }
 
-// Why the OXL file or its dump may not be written at all; a result with status Saved when they may.
 bool isOtherThanRegularFile(const QByteArray &path)
 {
     struct stat info;
     return stat(path.constData(), &info) == 0 && !S_ISREG(info.st_mode);
 }
 
+// Why the OXL file or its dump may not be written at all; a result with status Saved when they may.
 OxlSaveResult refusal(const QString &oxlPath, const QString &dumpPath, const QStringList &inputPaths)
 {
     const QByteArray oxl = QFile::encodeName(oxlPath);
