@@ -12,6 +12,7 @@ namespace {
 // What the controller takes at most.
 constexpr int kMaxSyncManagers = 4;
 constexpr int kMaxStartupCommands = 254;
+constexpr int kStartupRecordDataBytes = 4;
 
 // The texts pass through the translation function, as every message of the program does; "%1" is the device name.
 ExportWarning warning(int file, int device, ExportCheckKind kind, const char *format, const QByteArray &name)
@@ -39,6 +40,30 @@ bool slotIncrementMismatch(const str_EtherCatDevice &device, ExportCheckKind *ki
     return false;
 }
 
+// The startup record holds 4 data bytes; a longer value reaches the controller only as a complete access whose
+// values go into the block after the commands (the derived mapping commands). Any other longer command is written
+// with its length and Data 0, so the controller would write zeros.
+template <typename Command>
+void checkStartupDataOf(int file, int device, const str_EtherCatDevice &dev, const Command &command,
+                        std::uint16_t index, QVector<ExportWarning> &warnings)
+{
+    if (command.DataBytes <= kStartupRecordDataBytes || command.bIfCA == 1)
+        return;
+    const QString text = QCoreApplication::translate(
+        "ExportCheck", "%1: startup command 0x%2:%3 has %4 data bytes: the controller gets none of them\n");
+    warnings.append({file, device, ExportCheckKind::StartupDataLeftOut,
+                     text.arg(QString::fromUtf8(dev.Name), QString::number(index, 16),
+                              QString::number(command.SubIndex), QString::number(command.DataBytes))});
+}
+
+void checkStartupData(int file, int device, const str_EtherCatDevice &dev, QVector<ExportWarning> &warnings)
+{
+    for (const str_InitCmd &command : dev.Mailbox.COE.InitCmd.vinitcmd)
+        checkStartupDataOf(file, device, dev, command, command.Index, warnings);
+    for (const str_moduleInitCmd &command : dev.mMailbox.COE.vinitcmd)
+        checkStartupDataOf(file, device, dev, command, command.indexAttributes.index, warnings);
+}
+
 void checkControllerLimits(int file, int device, const str_EtherCatDevice &dev, QVector<ExportWarning> &warnings)
 {
     if (dev.vSM.size() > kMaxSyncManagers)
@@ -55,6 +80,7 @@ void checkControllerLimits(int file, int device, const str_EtherCatDevice &dev, 
     if (commands > kMaxStartupCommands)
         warnings.append(warning(file, device, ExportCheckKind::TooManyStartupCommands,
                                 "设备的startup启动项超过254个。固件必须升级大于20240929 %1:\n", dev.Name));
+    checkStartupData(file, device, dev, warnings);
 }
 
 // ---- Notes on the program's own limits. Texts in English: only oxltool prints them.
@@ -192,6 +218,7 @@ bool export_check_is_controller_limit(ExportCheckKind kind)
     case ExportCheckKind::SlotPdoIncrementMismatch:
     case ExportCheckKind::SlotIndexIncrementMismatch:
     case ExportCheckKind::TooManyStartupCommands:
+    case ExportCheckKind::StartupDataLeftOut:
         return true;
     case ExportCheckKind::PdoWithoutSyncManager:
     case ExportCheckKind::EntriesLeftOut:

@@ -83,6 +83,7 @@ private slots:
     void matchesNameTypeCodeRevision_data();
     void matchesNameTypeCodeRevision();
     void filterHidesAndClears();
+    void fileWithoutDevicesShownUnfiltered();
     void hiddenDevicesKeepMarksAndAreExported();
     void editingKeysStayInTheFilter();
     void toolTips();
@@ -187,6 +188,24 @@ void TestDeviceLibrary::filterHidesAndClears()
                       "  1 EL1008 8Ch. Dig. Input 24V, 3ms", "Couplers.xml", "  0 EK1100 EtherCAT Coupler"}));
     QCOMPARE(filter()->placeholderText(), QStringLiteral("Filter devices"));
     QVERIFY(filter()->isClearButtonEnabled());
+}
+
+// A module description holds no device: loaded, it stays in the tree until a filter text is typed, as every file does.
+void TestDeviceLibrary::fileWithoutDevicesShownUnfiltered()
+{
+    dialogs->openAnswers << QStringList{gui::testData(QStringLiteral("esi/modules_without_comment.xml"))};
+    child<QAction>("actionimport")->trigger();
+    QCOMPARE(g_xmlfiledevices.size(), 3);
+    QCOMPARE(g_xmlfiledevices.last().device.size(), 0);
+    const QStringList everything =
+        strings({"Beckhoff EL1xxx.xml", "  0 EL1008 8Ch. Dig. Input 24V, 3ms", "  1 EL1008 8Ch. Dig. Input 24V, 3ms",
+                 "  2 EL1018 8Ch. Dig. Input 24V, 10us", "Couplers.xml", "  0 EK1100 EtherCAT Coupler",
+                 "modules_without_comment.xml"});
+    QCOMPARE(shownItems(tree()), everything);
+    filter()->setText(QStringLiteral("EK1100"));
+    QCOMPARE(shownItems(tree()), strings({"Couplers.xml", "  0 EK1100 EtherCAT Coupler"}));
+    filter()->setText(QStringLiteral("  "));
+    QCOMPARE(shownItems(tree()), everything);
 }
 
 void TestDeviceLibrary::hiddenDevicesKeepMarksAndAreExported()

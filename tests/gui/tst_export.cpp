@@ -175,6 +175,7 @@ private slots:
     void limitWarningsLetTheExportGoOn_data();
     void limitWarningsLetTheExportGoOn();
     void severalWarningsInOneBox();
+    void startupDataNoteBesideTheLimits();
     void statusBarTellsTheFinishedExport();
     void overwriteQuestion_data();
     void overwriteQuestion();
@@ -394,6 +395,32 @@ void TestExport::severalWarningsInOneBox()
                                                  tooManySms.arg(QLatin1String("Device C")));
     // After OK the export goes on as with a single warning.
     QCOMPARE(productCodes(importOxl(out("several.oxl")).value(0)), (QVector<std::uint32_t>{0x11, 0x22, 0x33}));
+}
+
+// The note on startup data the controller would not get stands in the box beside the controller's limits; the notes
+// on the program's own limits (here a PDO on a sync manager the device lacks) stay for oxltool.
+void TestExport::startupDataNoteBesideTheLimits()
+{
+    struct_FilenameDevice file = exportFile();
+    file.device[0].vSM.append(syncManager(4, 0));
+    struct_InitCmd longCommand = someCommand();
+    longCommand.Index = 0x8000;
+    longCommand.SubIndex = 1;
+    longCommand.DataBytes = 20;
+    file.device[1].Mailbox.COE.InitCmd.vinitcmd = {longCommand};
+    file.device[2].RxPdo.vpdo[0].Attributes.SM = 7;
+    g_xmlfiledevices = {file};
+    window->DeviceDisplayUpdate();
+    exportTo(out("notes.oxl"));
+
+    const QString tooManySms =
+        QStringLiteral("存在设备sm通道大于4个，控制器不支持sm 大于4个以上。请谨慎操作 Device A:\n");
+    QCOMPARE(boxes(*dialogs), QStringList({QStringLiteral("xml parser|") + tooManySms + QStringLiteral("and 1 more"),
+                                           QStringLiteral("|\noxl files(*.oxl )")}));
+    QCOMPARE(dialogs->shown.first().details,
+             tooManySms + QStringLiteral("Device B: startup command 0x8000:1 has 20 data bytes: the controller gets "
+                                         "none of them\n"));
+    QCOMPARE(importOxl(out("notes.oxl")).value(0).device.size(), 3);
 }
 
 void TestExport::statusBarTellsTheFinishedExport()
