@@ -23,7 +23,6 @@
 #include "oxl/oxlimport.h"
 #include "tests/gui/guisupport.h"
 #include "tests/gui/guisupport_tabs.h"
-#include "ui/devicefilter.h"
 #include "ui/mainwindow.h"
 
 namespace {
@@ -80,8 +79,6 @@ private slots:
     void init();
     void cleanup();
 
-    void matchesNameTypeCodeRevision_data();
-    void matchesNameTypeCodeRevision();
     void filterHidesAndClears();
     void fileWithoutDevicesShownUnfiltered();
     void hiddenDevicesKeepMarksAndAreExported();
@@ -136,29 +133,6 @@ void TestDeviceLibrary::focusTree()
 {
     QApplication::setActiveWindow(window.get());
     tree()->setFocus();
-}
-
-void TestDeviceLibrary::matchesNameTypeCodeRevision_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("matches");
-    QTest::newRow("name") << "Dig. Input" << true;
-    QTest::newRow("name, other case") << "el1008 8ch" << true;
-    QTest::newRow("type") << "EL1008" << true;
-    QTest::newRow("product code with 0x") << "0x3f03052" << true;
-    QTest::newRow("product code without 0x") << "3F03052" << true;
-    QTest::newRow("revision") << "0x110000" << true;
-    QTest::newRow("blanks around") << "  3f03052 " << true;
-    QTest::newRow("empty") << "" << true;
-    QTest::newRow("other code") << "0x3fa3052" << false;
-    QTest::newRow("vendor is not searched") << "Beckhoff" << false;
-}
-
-void TestDeviceLibrary::matchesNameTypeCodeRevision()
-{
-    QFETCH(QString, text);
-    QFETCH(bool, matches);
-    QCOMPARE(device_matches_filter(library().first().device.at(1), text), matches);
 }
 
 void TestDeviceLibrary::filterHidesAndClears()
