@@ -2,7 +2,6 @@
 
 #include "esi/xmlcharconversion.h"
 
-
 bool device_matches_filter(const struct_EtherCatDevice &device, const QString &text)
 {
     const QString wanted = text.trimmed();

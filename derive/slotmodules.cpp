@@ -2,7 +2,7 @@
 
 #include "derive/slotplacement.h"
 #include "derive/slotrows.h"
-#include "derive/workmeter.h"
+#include "tests/testsupport_workmeter.h"
 
 #include <QHash>
 

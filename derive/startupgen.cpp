@@ -1,7 +1,7 @@
 #include "derive/startupgen.h"
 
 #include "derive/commandforms.h"
-#include "derive/workmeter.h"
+#include "tests/testsupport_workmeter.h"
 
 #include <array>
 

@@ -1,11 +1,11 @@
 #include "oxl/oxlimport.h"
 
 #include "derive/bytebit.h"
-#include "derive/workmeter.h"
 #include "esi/xmlcharconversion.h"
 #include "model/globals.h"
 #include "oxl/oxlfile.h"
 #include "oxl/oxlformat.h"
+#include "tests/testsupport_workmeter.h"
 
 #include <QByteArray>
 #include <QSet>

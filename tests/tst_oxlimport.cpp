@@ -1,9 +1,9 @@
 // The OXL import: one file entry per END record, records applied as far as they carry the model, counts bounded by
 // the record and the file, long records read whole.
-#include "derive/workmeter.h"
 #include "model/globals.h"
 #include "oxl/oxlexport.h"
 #include "oxl/oxlimport.h"
+#include "tests/testsupport_workmeter.h"
 #include "tst_oxlsupport.h"
 
 #include <QtTest>

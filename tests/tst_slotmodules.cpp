@@ -2,7 +2,7 @@
 // default modules with axis counting.
 #include "derive/slotmodules.h"
 #include "derive/slotrows.h"
-#include "derive/workmeter.h"
+#include "tests/testsupport_workmeter.h"
 #include "tst_derive_helpers.h"
 
 #include <QtTest>
