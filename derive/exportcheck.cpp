@@ -2,6 +2,7 @@
 
 #include "derive/commandforms.h"
 #include "derive/slotrows.h"
+#include "model/pdoaccess.h"
 
 #include <QCoreApplication>
 
@@ -45,23 +46,23 @@ bool slotIncrementMismatch(const str_EtherCatDevice &device, ExportCheckKind *ki
 // with its length and Data 0, so the controller would write zeros.
 template <typename Command>
 void checkStartupDataOf(int file, int device, const str_EtherCatDevice &dev, const Command &command,
-                        std::uint16_t index, QVector<ExportWarning> &warnings)
+                        QVector<ExportWarning> &warnings)
 {
     if (command.DataBytes <= kStartupRecordDataBytes || command.bIfCA == 1)
         return;
     const QString text = QCoreApplication::translate(
         "ExportCheck", "%1: startup command 0x%2:%3 has %4 data bytes: the controller gets none of them\n");
     warnings.append({file, device, ExportCheckKind::StartupDataLeftOut,
-                     text.arg(QString::fromUtf8(dev.Name), QString::number(index, 16),
+                     text.arg(QString::fromUtf8(dev.Name), QString::number(command_index(command), 16),
                               QString::number(command.SubIndex), QString::number(command.DataBytes))});
 }
 
 void checkStartupData(int file, int device, const str_EtherCatDevice &dev, QVector<ExportWarning> &warnings)
 {
     for (const str_InitCmd &command : dev.Mailbox.COE.InitCmd.vinitcmd)
-        checkStartupDataOf(file, device, dev, command, command.Index, warnings);
+        checkStartupDataOf(file, device, dev, command, warnings);
     for (const str_moduleInitCmd &command : dev.mMailbox.COE.vinitcmd)
-        checkStartupDataOf(file, device, dev, command, command.indexAttributes.index, warnings);
+        checkStartupDataOf(file, device, dev, command, warnings);
 }
 
 void checkControllerLimits(int file, int device, const str_EtherCatDevice &dev, QVector<ExportWarning> &warnings)
@@ -103,23 +104,6 @@ struct NoteSink
     }
 };
 
-std::uint16_t pdoIndex(const str_PDOList &pdo)
-{
-    return pdo.IndexAttributes.Index;
-}
-std::uint16_t pdoIndex(const modulePdo &pdo)
-{
-    return pdo.indexAttributes.index;
-}
-int entryCount(const str_PDOList &pdo)
-{
-    return pdo.Entry.vPdo_c.size();
-}
-int entryCount(const modulePdo &pdo)
-{
-    return pdo.vEntry.size();
-}
-
 template <typename Pdo> void notePdos(NoteSink &sink, const QVector<Pdo> &pdos, bool mapped)
 {
     for (const Pdo &pdo : pdos) {
@@ -128,15 +112,15 @@ template <typename Pdo> void notePdos(NoteSink &sink, const QVector<Pdo> &pdos, 
             sink.add(ExportCheckKind::PdoWithoutSyncManager,
                      QStringLiteral("PDO %1 names sync manager %2, which the device does not have (it has %3): its "
                                     "size adds to no sync-manager length")
-                         .arg(hex(pdoIndex(pdo)))
+                         .arg(hex(pdo_index(pdo)))
                          .arg(sm)
                          .arg(sink.dev.vSM.size()));
-        const int entries = entryCount(pdo);
+        const int entries = pdo_entries(pdo).size();
         if (mapped && !pdo.Attributes.Fixed && entries > kMaxObjectSubIndex)
             sink.add(ExportCheckKind::EntriesLeftOut,
                      QStringLiteral("PDO %1 has %2 entries: its mapping commands take the first %3 and leave out "
                                     "the other %4")
-                         .arg(hex(pdoIndex(pdo)))
+                         .arg(hex(pdo_index(pdo)))
                          .arg(entries)
                          .arg(kMaxObjectSubIndex)
                          .arg(entries - kMaxObjectSubIndex));

@@ -3,6 +3,7 @@
 #include "derive/bytebit.h"
 #include "esi/xmlcharconversion.h"
 #include "model/globals.h"
+#include "model/pdoaccess.h"
 #include "oxl/oxlfile.h"
 #include "oxl/oxlformat.h"
 #include "tests/testsupport_workmeter.h"
@@ -104,30 +105,60 @@ template <typename Attributes> void takeAttributes(Attributes &attributes, const
     attributes.SU = head.SU;
 }
 
+struct_EntryPDOContent entryOf(const struct_OXL_EntryPDOContent &element)
+{
+    struct_EntryPDOContent entry;
+    entry.Attributes.Fixed = element.m_bFixed != 0;
+    entry.Index = element.Index;
+    entry.SubIndex = element.SubIndex;
+    entry.Bitlen = element.Bitlen;
+    entry.Linkto = element.LinkToData;
+    entry.Name = QByteArrayLiteral("TEMP");
+    entry.DataType = entry.Name;
+    return entry;
+}
+
+// A module entry carries its slot dependence where a device entry carries its Fixed flag.
+struct_moduleEntry entryOf(const struct_OXL_modulePdoOne &element)
+{
+    struct_moduleEntry entry;
+    entry.indexAttributes.DependOnSlot = element.DependOnSlot != 0;
+    entry.indexAttributes.index = element.index;
+    entry.SubIndex = element.SubIndex;
+    entry.BitLen = element.BitLen;
+    entry.Linkto = element.LinkToData;
+    entry.Name = QByteArrayLiteral("TEMP");
+    entry.DataType = entry.Name;
+    entry.Comment = entry.Name;
+    return entry;
+}
+
+// A device PDO record and a module PDO record: the same head, then `WireEntry` elements; the size is the sum of the
+// entries' bit lengths.
+template <typename Pdo, typename WireEntry>
+Pdo pdoOfRecord(OxlByteReader &reader, const struct_OXL_PDOListType &head, bool receive)
+{
+    Pdo pdo;
+    takeAttributes(pdo.Attributes, head);
+    pdo_index(pdo) = head.IndexAttributes;
+    pdo.Name = receive ? QByteArrayLiteral("RPDO") : QByteArrayLiteral("TPDO");
+    std::int64_t bits = 0;
+    for (const auto &element : readElements<WireEntry>(reader, head.m_iCount)) {
+        pdo_entries(pdo).append(entryOf(element));
+        bits += entry_bit_length(pdo_entries(pdo).last());
+    }
+    pdo_size(pdo) = bytebit_from_bits(bits);
+    return pdo;
+}
+
 bool applyPdo(OxlByteReader &reader, std::uint32_t type, str_EtherCatDevice &device)
 {
     struct_OXL_PDOListType head;
     if (!reader.get(head))
         return false;
-    struct_PDOList pdo;
-    takeAttributes(pdo.Attributes, head);
-    pdo.IndexAttributes.Index = head.IndexAttributes;
-    pdo.Name = type == OXL_ITEM_RxPdo ? QByteArrayLiteral("RPDO") : QByteArrayLiteral("TPDO");
-    std::int64_t bits = 0;
-    for (const auto &element : readElements<struct_OXL_EntryPDOContent>(reader, head.m_iCount)) {
-        struct_EntryPDOContent entry;
-        entry.Attributes.Fixed = element.m_bFixed != 0;
-        entry.Index = element.Index;
-        entry.SubIndex = element.SubIndex;
-        entry.Bitlen = element.Bitlen;
-        entry.Linkto = element.LinkToData;
-        entry.Name = QByteArrayLiteral("TEMP");
-        entry.DataType = entry.Name;
-        bits += element.Bitlen;
-        pdo.Entry.vPdo_c.append(entry);
-    }
-    pdo.Size = bytebit_from_bits(bits);
-    (type == OXL_ITEM_RxPdo ? device.RxPdo.vpdo : device.TxPdo.vpdo).append(pdo);
+    const bool receive = type == OXL_ITEM_RxPdo;
+    (receive ? device.RxPdo.vpdo : device.TxPdo.vpdo)
+        .append(pdoOfRecord<struct_PDOList, struct_OXL_EntryPDOContent>(reader, head, receive));
     return true;
 }
 
@@ -265,27 +296,10 @@ bool applyModuleEntries(OxlByteReader &reader, std::uint32_t type, str_commentmo
     struct_OXL_moduleEntryType head;
     if (group.vmodule.isEmpty() || !reader.get(head))
         return false;
-    modulePdo pdo;
-    takeAttributes(pdo.Attributes, head);
-    pdo.indexAttributes.index = head.IndexAttributes;
-    pdo.Name = type == OXL_ITEM_ModuleRPDOEntryType ? QByteArrayLiteral("RPDO") : QByteArrayLiteral("TPDO");
-    std::int64_t bits = 0;
-    for (const auto &element : readElements<struct_OXL_modulePdoOne>(reader, head.m_iCount)) {
-        struct_moduleEntry entry;
-        entry.indexAttributes.DependOnSlot = element.DependOnSlot != 0;
-        entry.indexAttributes.index = element.index;
-        entry.SubIndex = element.SubIndex;
-        entry.BitLen = element.BitLen;
-        entry.Linkto = element.LinkToData;
-        entry.Name = QByteArrayLiteral("TEMP");
-        entry.DataType = entry.Name;
-        entry.Comment = entry.Name;
-        bits += element.BitLen;
-        pdo.vEntry.append(entry);
-    }
-    pdo.size = bytebit_from_bits(bits);
+    const bool receive = type == OXL_ITEM_ModuleRPDOEntryType;
     str_module &module = group.vmodule.last();
-    (type == OXL_ITEM_ModuleRPDOEntryType ? module.RxPdo.vpdo : module.TxPdo.vpdo).append(pdo);
+    (receive ? module.RxPdo.vpdo : module.TxPdo.vpdo)
+        .append(pdoOfRecord<modulePdo, struct_OXL_modulePdoOne>(reader, head, receive));
     return true;
 }
 
