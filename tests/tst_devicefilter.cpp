@@ -1,22 +1,12 @@
 // What the device tree's filter text keeps: the fields a device is found by, and which files stay in view.
 #include "derive/devicefilter.h"
+#include "tests/testsupport_devices.h"
 
 #include <QtTest>
 
 Q_DECLARE_METATYPE(struct_FilenameDevice)
 
 namespace {
-
-struct_EtherCatDevice libraryDevice(const char *name, const char *type, std::uint32_t productCode,
-                                    std::uint32_t revision)
-{
-    struct_EtherCatDevice device;
-    device.Name = name;
-    device.TypeAttributes.type = type;
-    device.TypeAttributes.Product_Code = productCode;
-    device.TypeAttributes.Revision_No = revision;
-    return device;
-}
 
 struct_FilenameDevice terminals()
 {

@@ -23,20 +23,10 @@
 #include "oxl/oxlimport.h"
 #include "tests/gui/guisupport.h"
 #include "tests/gui/guisupport_tabs.h"
+#include "tests/testsupport_devices.h"
 #include "ui/mainwindow.h"
 
 namespace {
-
-struct_EtherCatDevice libraryDevice(const char *name, const char *type, std::uint32_t productCode,
-                                    std::uint32_t revision)
-{
-    struct_EtherCatDevice device;
-    device.Name = name;
-    device.TypeAttributes.type = type;
-    device.TypeAttributes.Product_Code = productCode;
-    device.TypeAttributes.Revision_No = revision;
-    return device;
-}
 
 // Two files: three terminals, then one coupler.
 QVector<struct_FilenameDevice> library()
