@@ -476,7 +476,7 @@ template <typename Node> void readCoE(const Node &coe, str_EtherCatDevice &devic
 // Files generated from a slave's EEPROM name no sync manager; there the control byte tells what each one is: its
 // operation mode (bits 0-1: 2 mailbox, 0 buffered) and direction (bits 2-3: 1 written by the master, 0 read). A
 // missing or zero control byte, or any other combination, gives MBoxOut as any unknown name does.
-std::uint8_t syncManagerTypeOfControlByte(std::uint32_t controlByte)
+enum_OXL_SMFMMU_TYPE syncManagerTypeOfControlByte(std::uint32_t controlByte)
 {
     if (controlByte == 0)
         return OXL_MBoxOut;
@@ -494,7 +494,7 @@ std::uint8_t syncManagerTypeOfControlByte(std::uint32_t controlByte)
     }
 }
 
-std::uint8_t syncManagerTypeOf(const QByteArray &name, std::uint32_t controlByte)
+enum_OXL_SMFMMU_TYPE syncManagerTypeOf(const QByteArray &name, std::uint32_t controlByte)
 {
     if (name.isEmpty())
         return syncManagerTypeOfControlByte(controlByte);
@@ -510,7 +510,7 @@ std::uint8_t syncManagerTypeOf(const QByteArray &name, std::uint32_t controlByte
 // A process-data sync manager whose ControlByte says the other direction than its text is typed by the ControlByte:
 // the data on it runs that way, and the type decides which PDOs make up its length. Only the direction bits (2-3: 01
 // written by the master, 00 read by it) count; the mode bits do not.
-std::uint8_t processDataTypeOfDirection(std::uint8_t type, std::uint32_t controlByte)
+enum_OXL_SMFMMU_TYPE processDataTypeOfDirection(enum_OXL_SMFMMU_TYPE type, std::uint32_t controlByte)
 {
     const std::uint32_t direction = (controlByte >> 2) & 0x3;
     if (type == OXL_Outputs && direction == 0)

@@ -42,7 +42,7 @@ bool applyGeneral(OxlByteReader &reader, str_EtherCatDevice &device)
     device.TypeAttributes.Product_Code = record.m_iProduct_Code;
     device.TypeAttributes.Revision_No = record.m_iRevision_No;
     device.TypeAttributes.Serial_No = record.m_iSerial_No;
-    device.m_iDeviceType = record.m_iDeviceType;
+    device.m_iDeviceType = enum_OXL_DEVICE_TYPE(record.m_iDeviceType); // any code of the file, known or not
     device.m_iDriveAxies = record.m_iDriveAxies;
     device.Name = xmlGetStringuintBytes(record.m_iProduct_Code);
     device.TypeAttributes.type = xmlGetStringuintBytes(record.m_iDeviceType);
@@ -51,10 +51,10 @@ bool applyGeneral(OxlByteReader &reader, str_EtherCatDevice &device)
 }
 
 // The sync-manager kind follows the controller's fixed order: mailbox out, mailbox in, outputs, inputs.
-std::uint8_t smTypeAt(int position)
+enum_OXL_SMFMMU_TYPE smTypeAt(int position)
 {
-    static const std::uint8_t types[] = {OXL_MBoxOut, OXL_MBoxIn, OXL_Outputs, OXL_Inputs};
-    return position < 4 ? types[position] : std::uint8_t(OXL_UnknownType);
+    static const enum_OXL_SMFMMU_TYPE types[] = {OXL_MBoxOut, OXL_MBoxIn, OXL_Outputs, OXL_Inputs};
+    return position < 4 ? types[position] : OXL_UnknownType;
 }
 
 bool applySm(OxlByteReader &reader, str_EtherCatDevice &device)

@@ -622,7 +622,7 @@ void MainWindow::on_comboBox_DeviceType_currentIndexChanged(int index)
     if (!device || index < 0)
         return;
     const int type = ui->comboBox_DeviceType->itemData(index).toInt();
-    device->m_iDeviceType = static_cast<std::uint16_t>(type);
+    device->m_iDeviceType = static_cast<enum_OXL_DEVICE_TYPE>(type);
     if (device_type_presets_modules(device->m_iDeviceType) && device->Slots.Attributes.DownloadModuleIdentList)
         DialogSeam::current().warning(
             this, xmlTitle,

@@ -436,7 +436,7 @@ void TestDeviceLibrary::generalTabShowsFourSyncManagersAndThreeFmmus()
     for (std::uint8_t number = 0; number < 4; ++number) {
         struct_SM sm;
         sm.SM = number;
-        sm.Smtype = std::uint8_t(number + 1);
+        sm.Smtype = enum_OXL_SMFMMU_TYPE(number + 1);
         device.vSM.append(sm);
     }
     device.vFmmu = QVector<Struct_Fmmu>(3);

@@ -46,7 +46,7 @@ struct_SM syncManager(std::uint8_t number, std::uint8_t type)
 {
     struct_SM sm;
     sm.SM = number;
-    sm.Smtype = type;
+    sm.Smtype = enum_OXL_SMFMMU_TYPE(type);
     sm.Attributes.DefaultSize = type <= 2 ? 128 : 0;
     return sm;
 }
