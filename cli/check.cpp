@@ -27,13 +27,27 @@ Exit status: 0 no warning, 3 warnings, 1 a file could not be loaded, 2 usage err
 
 } // namespace
 
+namespace {
+
+// A warning as one line: the window's box text ends in ":" and a line break after the device name, which a line
+// that ends with the name has no use for.
+QString warningLineText(const ExportWarning &warning)
+{
+    QString text = warning.text.trimmed();
+    if (export_check_is_controller_limit(warning.kind) && text.endsWith(QLatin1Char(':')))
+        text.chop(1);
+    return text;
+}
+
+} // namespace
+
 int printExportWarnings(FILE *out, const QVector<str_FilenameDevice> &files)
 {
     const QVector<ExportWarning> warnings = export_check_devices(files, OXL_every_device(files));
     for (const ExportWarning &warning : warnings) {
         const QString line = QStringLiteral("%1: device %2: %3")
                                  .arg(QString::fromUtf8(files.at(warning.file).xmlfilepath),
-                                      QString::number(warning.device + 1), warning.text.trimmed());
+                                      QString::number(warning.device + 1), warningLineText(warning));
         // The warning names the device: its control characters are shown, not obeyed.
         std::fputs(printableText(line.toLocal8Bit()).append('\n').constData(), out);
     }
