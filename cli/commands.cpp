@@ -44,6 +44,8 @@ standard input: an ESI file when it starts with "<", else an OXL file. Errors go
 0 success, 1 a file could not be read or written, 2 usage error, 3 check found warnings or diff found differences.
 
 Options:
+  --lang zh|en   the language of the controller's warnings (check, export): zh the designed Chinese texts, en
+                 English; without it the locale decides (Chinese for a Chinese locale, else English)
   -V, --version  print the program's name and version
   -h, --help     show this help
 
