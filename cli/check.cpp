@@ -16,7 +16,8 @@ export does: more than 4 sync managers, slot increments that differ from the dev
 commands. It also names what the program itself had to shorten or pass over: a PDO whose Sm names no sync manager
 of the device, mapping or assignment objects that would need sub-indexes beyond 255 (the rest is left out), a slot
 claiming more than 99 instances (it takes no rows and holds no module), an oversampled PDO given fewer instances
-than it asks for. One line per warning: the file, the device (counted from 1) and what was found.
+than it asks for. One line per warning: the file, the device (counted from 1) and what was found. The controller's
+limits are told in the language "oxltool --lang zh|en" chooses, else the locale's (see "oxltool --help").
 
 Options:
   -q, --quiet  print nothing; the exit status tells
@@ -24,10 +25,6 @@ Options:
 
 Exit status: 0 no warning, 3 warnings, 1 a file could not be loaded, 2 usage error.
 )";
-
-} // namespace
-
-namespace {
 
 // A warning as one line: the window's box text ends in ":" and a line break after the device name, which a line
 // that ends with the name has no use for.

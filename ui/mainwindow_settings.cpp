@@ -1,7 +1,7 @@
 // What the window keeps between runs: the folders its file dialogs used last, its size, the position of the
-// splitter between the device tree and the tabs, and the language chosen in the menu. Only a program that names itself
-// (the application's organisation name, set by the program entry) keeps settings, so a window built by the tests
-// neither reads nor writes any.
+// splitter between the device tree and the tabs, and the language chosen in the menu. Only a program that names
+// itself (the application's organisation name, set by the program entry) keeps settings, so a window built by the
+// tests neither reads nor writes any.
 #include "ui/mainwindow.h"
 #include "ui_mainwindow.h"
 
