@@ -74,7 +74,7 @@ expect 2 "^oxltool: unknown command frobnicate" frobnicate
 expect 2 "^oxltool export: no output file given" export "$data/cli/tiny.xml"
 expect 2 "^oxltool export: option -o needs a file name" export "$data/cli/tiny.xml" -o
 expect 2 "^oxltool list: unknown option --append" list --append "$data/cli/tiny.xml"
-expect 2 "^oxltool show: JSON is the only form" show "$data/cli/tiny.xml"
+expect 2 "^oxltool export: cannot write to standard output (-o -): an OXL file needs its dump" export -o - "$data/cli/tiny.xml"
 expect 2 "^oxltool dump: no input file given" dump
 expect 2 "^oxltool dump: one OXL file at a time" dump a.oxl b.oxl
 SOURCE_DATE_EPOCH=yesterday expect 2 "SOURCE_DATE_EPOCH is not a number" export -o "$work/y.oxl" "$data/cli/tiny.xml"
