@@ -92,7 +92,7 @@ Options:
   -V, --version  print the program's name and version
 )";
 
-const char listHelp[] = R"(Usage: oxltool list [--json] FILE...
+const char listHelp[] = R"help(Usage: oxltool list [--json] FILE...
 
 Prints every loaded file with its vendor and the numbers of its devices and catalogue modules, and under it
 every device with its product code, revision, device type, drive axes and the numbers of its sync managers,
@@ -100,13 +100,13 @@ FMMUs, PDOs (its own and those of the modules placed in its slots), startup comm
 commands) and slots.
 
 An EtherCAT module description (root element EtherCATModule: modules for the slots of other files' devices, no
-device of its own) lists as one line, "EtherCAT module description: N modules", with no devices.
+device of its own) lists as one line: "FILE: EtherCAT module description: N modules (no devices)".
 
 Options:
   --json         the same as a JSON array of files, each with the array of its devices
   -h, --help     show this help
   -V, --version  print the program's name and version
-)";
+)help";
 
 const char showHelp[] = R"(Usage: oxltool show [--json] FILE...
 

@@ -55,8 +55,9 @@ bool exportTime(const QString &command, QDateTime *time)
     bool ok = false;
     const qint64 seconds = epoch.toLongLong(&ok);
     if (!ok) {
-        reportUsageError(command, QStringLiteral("SOURCE_DATE_EPOCH is not a number of seconds: %1")
-                                      .arg(QString::fromLatin1(epoch)));
+        reportUsageError(
+            command,
+            QStringLiteral("SOURCE_DATE_EPOCH is not a number of seconds: %1").arg(QString::fromLatin1(epoch)));
         return false;
     }
     *time = QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);

@@ -260,8 +260,7 @@ private:
 };
 
 // Pairs the devices of A with those of B by their keys, in order; the rest are on one side only.
-QVector<QPair<int, int>> pairDevices(const QVector<DeviceSpan> &a, const QVector<DeviceSpan> &b,
-                                     OxlDiffResult &result)
+QVector<QPair<int, int>> pairDevices(const QVector<DeviceSpan> &a, const QVector<DeviceSpan> &b, OxlDiffResult &result)
 {
     QMap<OxlDeviceKey, QVector<int>> positionsInB;
     for (int i = 0; i < b.size(); ++i)

@@ -65,11 +65,11 @@ struct OxlDifference
     std::int64_t subIndex = 0;
     QByteArray field; // Field: the field's name
     bool array = false;
-    int word = 0;                    // the word's number from 0, for the two word parts
-    QVector<std::int64_t> a;         // the values in A: a field's, the length, the word
-    QVector<std::int64_t> b;         // the same in B
-    QByteArray textA;                // Text
-    QByteArray textB;                //
+    int word = 0;                                     // the word's number from 0, for the two word parts
+    QVector<std::int64_t> a;                          // the values in A: a field's, the length, the word
+    QVector<std::int64_t> b;                          // the same in B
+    QByteArray textA;                                 // Text
+    QByteArray textB;                                 //
     OxlDiffMissing missing = OxlDiffMissing::Neither; // Record, Element, the word parts: the side without it
 };
 
