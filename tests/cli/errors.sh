@@ -105,6 +105,10 @@ if ! ldd "$oxltool" | grep -q libasan; then
     [ $status = 1 ] || fail "list of $input short of memory: status $status: $(cat "$work/err")"
     grep -q "^oxltool: $input: file too large to load" "$work/err" || fail "no 'too large' for $input: $(cat "$work/err")"
   done
+  # diff says so as well instead of ending on the exhaustion.
+  (ulimit -v $limit && "$oxltool" diff "$work/many8.oxl" "$work/many8.oxl") >/dev/null 2>"$work/err"
+  status=$?
+  [ $status = 1 ] && grep -q "too large to" "$work/err" || fail "diff short of memory: status $status: $(cat "$work/err")"
 fi
 
 for command in "" export dump list show; do
