@@ -43,8 +43,9 @@ steps; one whose extension contains "oxl" is imported as an OXL file and gives o
 (an export cut off before its END record gives none, and the file fails: "cut off after N bytes"). "-" reads
 standard input: an ESI file when it starts with "<", else an OXL file. records, dump and diff take an ESI file as
 the export of all its devices, built in memory. A command given several files goes on past one that fails and
-shows what the others give. Errors go to standard error. Exit status: 0 success, 1 a file could not be read or
-written, 2 usage error, 3 check found warnings or diff found differences; of several, the first of 2, 1, 3.
+shows what the others give (export reports every failing input and writes nothing). Errors go to standard
+error. Exit status: 0 success, 1 a file could not be read or written, 2 usage error, 3 check found warnings or
+diff found differences; of several, the first of 2, 1, 3.
 
 Options (every command takes -h and -V as well):
   -V, --version  print the program's name and version

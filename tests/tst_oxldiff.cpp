@@ -62,15 +62,15 @@ void TestOxlDiff::firstDifference_data()
     QTest::addColumn<int>("element");
     QTest::addColumn<QByteArray>("field");
 
-    QTest::newRow("a field of an element") << Edit([](str_EtherCatDevice &device) { device.vSM[1].Attributes.DefaultSize = 256; })
-                                            << OxlDifference::Field << OxlDiffMissing::Neither << QByteArray("SM") << 1
-                                            << QByteArray("m_iDefaultSize");
+    QTest::newRow("a field of an element")
+        << Edit([](str_EtherCatDevice &device) { device.vSM[1].Attributes.DefaultSize = 256; }) << OxlDifference::Field
+        << OxlDiffMissing::Neither << QByteArray("SM") << 1 << QByteArray("m_iDefaultSize");
     QTest::newRow("a sync manager less: the length first")
         << Edit([](str_EtherCatDevice &device) { device.vSM.removeLast(); }) << OxlDifference::Length
         << OxlDiffMissing::Neither << QByteArray("SM") << -1 << QByteArray();
-    QTest::newRow("a record only in A")
-        << Edit([](str_EtherCatDevice &device) { device.vSM.clear(); }) << OxlDifference::Record
-        << OxlDiffMissing::InB << QByteArray("SM") << -1 << QByteArray();
+    QTest::newRow("a record only in A") << Edit([](str_EtherCatDevice &device) { device.vSM.clear(); })
+                                        << OxlDifference::Record << OxlDiffMissing::InB << QByteArray("SM") << -1
+                                        << QByteArray();
 }
 
 void TestOxlDiff::firstDifference()

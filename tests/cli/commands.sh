@@ -36,10 +36,12 @@ show|notes.txt|1|oxltool: \$f: unsupported file type (the extension must contain
 show|none.xml|1|oxltool: \$f: cannot be read: No such file or directory
 dump|$tiny|0|OXL Version V1.0.28 
 dump|t.oxl|0|OXL Version V1.0.28 
+dump|$modules|0|OXL Version V1.0.28 
 dump|notes.txt|1|oxltool: \$f: not an OXL or ESI file: starts with \"hello\\n\"
 dump|none.xml|1|oxltool: \$f: cannot be read: No such file or directory
 records|$tiny|0|\$f:
 records|t.oxl|0|\$f:
+records|$modules|0|\$f:
 records|notes.txt|1|oxltool: \$f: not an OXL or ESI file: starts with \"hello\\n\"
 records|none.xml|1|oxltool: \$f: cannot be read: No such file or directory
 check|$tiny|0|
@@ -59,9 +61,11 @@ diff|notes.txt|1|oxltool: \$f: not an OXL or ESI file: starts with \"hello\\n\"
 diff|none.xml|1|oxltool: \$f: cannot be read: No such file or directory"
 
 # Rows of inputs with nothing to export, whose rules are not built yet: an empty OXL input holds no export, an export
-# of no device writes nothing. They are not run until those rules are in.
+# of no device writes nothing. They are not run until those rules are in (show reads through the same import); to
+# run them, add them to the table: table+=$'\n'$pending
 # shellcheck disable=SC2034
 pending="list|empty.oxl|1|oxltool: \$f: holds no export
+show|empty.oxl|1|oxltool: \$f: holds no export
 dump|empty.oxl|1|oxltool: \$f: holds no export
 records|empty.oxl|1|oxltool: \$f: holds no export
 check|empty.oxl|1|oxltool: \$f: holds no export
@@ -102,10 +106,12 @@ for command in export dump list show records check diff; do
   [ "$status" = 2 ] && [ "$line" = "oxltool $command: unknown option --bogus" ] &&
     [ "$(tail -n 1 err)" = "Try 'oxltool $command --help'." ] || fail "$command --bogus: $(cat err)"
 done
-for command in export check diff; do
-  run "$command" -q --quiet -o x.oxl "$tiny" t.oxl
-  [ "$(head -n 1 err)" != "oxltool $command: unknown option -q" ] || fail "$command -q"
-done
+run export -q --quiet -o x.oxl "$data/cli/limits.xml"
+[ "$status" = 0 ] && [ ! -s err ] || fail "export -q --quiet: $(cat err)"
+run check -q --quiet "$data/cli/limits.xml"
+[ "$status" = 3 ] && [ ! -s out ] && [ ! -s err ] || fail "check -q --quiet: $(cat out err)"
+run diff -q --quiet "$data/cli/limits.xml" t.oxl
+[ "$status" = 3 ] && [ "$(cat out)" = "$data/cli/limits.xml and t.oxl differ" ] || fail "diff -q --quiet: $(cat out err)"
 run --bogus
 [ "$status" = 2 ] && [ "$line" = "oxltool: unknown option --bogus" ] && [ "$(tail -n 1 err)" = "Try 'oxltool --help'." ] ||
   fail "oxltool --bogus: $(cat err)"
