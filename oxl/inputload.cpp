@@ -14,9 +14,7 @@ namespace {
 class ReadingFiles
 {
 public:
-    ReadingFiles(int count, const std::function<void(int, int)> &tell) : m_reading(std::size_t(count)), m_tell(tell)
-    {
-    }
+    ReadingFiles(int count, const std::function<void(int, int)> &tell) : m_reading(std::size_t(count)), m_tell(tell) {}
 
     void start(int index) { mark(index, true); }
     void finish(int index) { mark(index, false); }
@@ -134,7 +132,8 @@ QVector<InputLoad> load_inputs(const QVector<InputRequest> &requests, const Inpu
         [&] { return failed || (control.cancelled && *control.cancelled); });
     loads.resize(taken);
     if (control.stopAtFailure) {
-        const auto firstFailure = std::find_if(loads.cbegin(), loads.cend(), [](const InputLoad &load) { return !load.ok(); });
+        const auto firstFailure =
+            std::find_if(loads.cbegin(), loads.cend(), [](const InputLoad &load) { return !load.ok(); });
         if (firstFailure != loads.cend())
             loads.resize(int(firstFailure - loads.cbegin()) + 1);
     }

@@ -59,8 +59,8 @@ InputLoad load_input_bytes(const QByteArray &bytes, const QString &name);
 // How load_inputs runs.
 struct InputLoadControl
 {
-    int filesAtOnce = 0;         // 0: as many as there are cores
-    bool stopAtFailure = false;  // take no file after the first that fails
+    int filesAtOnce = 0;                          // 0: as many as there are cores
+    bool stopAtFailure = false;                   // take no file after the first that fails
     const std::atomic<bool> *cancelled = nullptr; // once true, no further file is taken
     // Told on a worker thread, whenever a file starts or ends, which files are being read: first to end - 1 (the
     // lowest and the highest index among them). Not told when none is.
