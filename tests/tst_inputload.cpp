@@ -121,8 +121,7 @@ void TestInputLoad::bytesLoadAsTheirFile_data()
     QTest::newRow("ESI") << fixture("cli/tiny.xml") << QByteArray() << false;
     QTest::newRow("ESI after a byte-order mark") << fixture("cli/tiny.xml") << QByteArray("\xEF\xBB\xBF") << false;
     // A DOCTYPE sends the document to the DOM, which then reads the bytes in memory as well.
-    QTest::newRow("ESI through the DOM") << fixture("cli/tiny.xml") << QByteArray("<!DOCTYPE EtherCATInfo>\n")
-                                         << true;
+    QTest::newRow("ESI through the DOM") << fixture("cli/tiny.xml") << QByteArray("<!DOCTYPE EtherCATInfo>\n") << true;
     QTest::newRow("OXL") << QString() << QByteArray() << false;
 }
 
@@ -170,9 +169,12 @@ void TestInputLoad::resultsFollowTheRequests()
 {
     // Files of very different sizes on four threads: the small ones finish first, the results keep the order.
     const QVector<InputRequest> requests = {
-        {fixture("cli/limits.xml"), InputKind::Esi},   {fixture("cli/tiny.xml"), InputKind::Esi},
-        {fixture("nosuch.oxl"), InputKind::Oxl},       {fixture("cli/records.xml"), InputKind::Esi},
-        {fixture("gui/notes.txt"), InputKind::Unsupported}, {fixture("cli/malformed.xml"), InputKind::Esi},
+        {fixture("cli/limits.xml"), InputKind::Esi},
+        {fixture("cli/tiny.xml"), InputKind::Esi},
+        {fixture("nosuch.oxl"), InputKind::Oxl},
+        {fixture("cli/records.xml"), InputKind::Esi},
+        {fixture("gui/notes.txt"), InputKind::Unsupported},
+        {fixture("cli/malformed.xml"), InputKind::Esi},
         {fixture("cli/tiny.xml"), InputKind::Esi},
     };
     QStringList oneByOne;

@@ -50,56 +50,9 @@ void showProgress(QProgressDialog *dialog, int first, int end, int count, const 
         dialog->setLabelText(QObject::tr("Loading files %1 to %2 of %3").arg(first + 1).arg(end).arg(count));
 }
 
-InputKind inputKindOf(LoadRequest::Kind kind)
-{
-    switch (kind) {
-    case LoadRequest::Esi:
-        return InputKind::Esi;
-    case LoadRequest::Oxl:
-        return InputKind::Oxl;
-    case LoadRequest::Unsupported:
-        break;
-    }
-    return InputKind::Unsupported;
-}
-
-LoadRequest::Kind requestKindOf(InputKind kind)
-{
-    switch (kind) {
-    case InputKind::Esi:
-        return LoadRequest::Esi;
-    case InputKind::Oxl:
-        return LoadRequest::Oxl;
-    case InputKind::Unsupported:
-        break;
-    }
-    return LoadRequest::Unsupported;
-}
-
-InputLoad inputLoadOf(LoadOutcome outcome, InputKind kind)
-{
-    InputLoad load;
-    load.kind = kind;
-    load.esi = outcome.esi;
-    load.oxl = outcome.oxl;
-    load.files = std::move(outcome.files);
-    return load;
-}
-
-LoadOutcome outcomeOf(InputLoad load)
-{
-    LoadOutcome outcome;
-    outcome.esi = load.esi;
-    outcome.oxl = load.oxl;
-    outcome.files = std::move(load.files);
-    return outcome;
-}
-
 void runRequests(LoadRun &run, QProgressDialog *dialog)
 {
-    QVector<InputRequest> requests;
-    for (const LoadRequest &request : run.requests)
-        requests.append({request.path, inputKindOf(request.kind)});
+    const QVector<InputRequest> requests(run.requests.cbegin(), run.requests.cend());
     InputLoadControl control;
     control.filesAtOnce = run.filesAtOnce;
     control.stopAtFailure = run.stopAtFailure;
@@ -114,12 +67,12 @@ void runRequests(LoadRun &run, QProgressDialog *dialog)
             Qt::QueuedConnection);
     };
     if (run.reader) {
-        control.reader = [&run](const InputRequest &request) {
-            return inputLoadOf(run.reader({request.path, requestKindOf(request.kind)}), request.kind);
+        control.reader = [&run](const InputRequest &request) -> InputLoad {
+            return run.reader({request.path, request.kind});
         };
     }
     for (InputLoad &load : load_inputs(requests, control))
-        run.outcomes.append(outcomeOf(std::move(load)));
+        run.outcomes.append(std::move(load));
 }
 
 void prepareDialog(QProgressDialog &dialog, LoadRun &run)
@@ -158,20 +111,17 @@ QVector<LoadRequest> load_requests(const QStringList &paths, LoadRequest::Kind k
 
 LoadRequest::Kind dropped_file_kind(const QString &path)
 {
-    return requestKindOf(input_kind_of_name(path));
+    return input_kind_of_name(path);
 }
 
 LoadOutcome load_requested_file(const LoadRequest &request)
 {
-    return outcomeOf(load_input({request.path, inputKindOf(request.kind)}));
+    return load_input(request);
 }
 
-bool load_succeeded(const LoadRequest &request, const LoadOutcome &outcome)
+bool load_succeeded(const LoadRequest &, const LoadOutcome &outcome)
 {
-    // The window imports an OXL file without bytes as nothing, without a box.
-    if (request.kind == LoadRequest::Oxl && outcome.oxl.status == OxlImportResult::NoExport)
-        return true;
-    return inputLoadOf(outcome, inputKindOf(request.kind)).ok();
+    return outcome.ok();
 }
 
 void install_file_reader(FileReader reader)

@@ -11,27 +11,30 @@
 
 #include "esi/xmlparsing.h"
 #include "model/xmlparsing.h"
+#include "oxl/inputload.h"
 #include "oxl/oxlimport.h"
+
+#include <utility>
 
 class QWidget;
 
-struct LoadRequest
+// A file to read and the reader it goes to: the core's request under the window's names. An unsupported file is
+// read as nothing; the window reports it in its place among the others.
+struct LoadRequest : InputRequest
 {
-    enum Kind
-    {
-        Esi,
-        Oxl,
-        Unsupported, // read as nothing; the window reports it in its place among the others
-    };
-    QString path;
-    Kind kind = Esi;
+    using Kind = InputKind;
+    static constexpr Kind Esi = InputKind::Esi;
+    static constexpr Kind Oxl = InputKind::Oxl;
+    static constexpr Kind Unsupported = InputKind::Unsupported;
+
+    LoadRequest(const QString &path = QString(), Kind kind = Esi) : InputRequest{path, kind} {}
 };
 
-struct LoadOutcome
+// How one file went (esi, oxl) and the records it gave (files), as the core's loader tells it.
+struct LoadOutcome : InputLoad
 {
-    EsiLoadResult esi;                 // how an ESI file went
-    OxlImportResult oxl;               // how an OXL file went
-    QVector<str_FilenameDevice> files; // the records read, in the order they join the list
+    LoadOutcome() = default;
+    LoadOutcome(InputLoad load) : InputLoad(std::move(load)) {}
 };
 
 // The requests for files of one kind, in order; empty paths are passed over.
