@@ -3,6 +3,7 @@
 # bytes reported as holding no export, and records streamed within a few times the file's size.
 set -uo pipefail
 oxltool=$1 data=$2
+export SOURCE_DATE_EPOCH=1700000000 # the same export bytes every time
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
