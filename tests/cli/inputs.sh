@@ -9,13 +9,16 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # Standard input: a byte-order mark before "<" still reads as ESI, and the input is named "-", never after a copy.
-# With no temporary folder to write to, standard input still loads: it is read from memory.
-printf '\357\273\277' | cat - "$data/cli/tiny.xml" | TMPDIR="$work/none" "$oxltool" list - >"$work/out" 2>"$work/err" ||
-  fail "list - of an ESI file after a byte-order mark: $(cat "$work/err")"
-head -n 1 "$work/out" | grep -q '^-: vendor 0x9a, devices 3,' || fail "list - after a byte-order mark: $(head -n 1 "$work/out")"
+# Standard input loads although the program may write no file at all (a write would end it with SIGXFSZ), and
+# nothing is left in the temporary folder: it is read from memory.
 "$oxltool" export -q -o "$work/tiny.oxl" "$data/cli/tiny.xml" || fail "export of the fixture"
-TMPDIR="$work/none" "$oxltool" list - <"$work/tiny.oxl" | head -n 1 | grep -q '^-: vendor 0x9a, devices 3,' ||
-  fail "list - of an OXL file without a temporary folder"
+mkdir "$work/tmp"
+without_files() { (ulimit -f 0 && TMPDIR="$work/tmp" "$oxltool" list - 2>&1 | head -n 1); }
+first=$(printf '\357\273\277' | cat - "$data/cli/tiny.xml" | without_files 2>&1)
+grep -q '^-: vendor 0x9a, devices 3,' <<<"$first" || fail "list - of an ESI file after a byte-order mark: $first"
+first=$(without_files <"$work/tiny.oxl" 2>&1)
+grep -q '^-: vendor 0x9a, devices 3,' <<<"$first" || fail "list - of an OXL file: $first"
+[ -z "$(ls -A "$work/tmp")" ] || fail "standard input left a copy: $(ls -A "$work/tmp")"
 "$oxltool" check - <"$data/cli/limits.xml" >"$work/out" 2>&1
 [ $? = 3 ] || fail "check - of a file with warnings: not status 3"
 [ "$(grep -c '^-: device 1: ' "$work/out")" = 2 ] || fail "check - does not name its input -: $(cat "$work/out")"
