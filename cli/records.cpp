@@ -93,7 +93,7 @@ bool forEachFile(const QStringList &paths, QVector<FileFault> &faults,
             }
             const OxlFileShape shape = write(path, bytes);
             if (!shape.ok())
-                faults.append({path, shape.reason()});
+                faults.append({path, shape.reason});
         } catch (const std::bad_alloc &) {
             faults.append({path, load_too_large_text()});
         }

@@ -155,7 +155,7 @@ QByteArray RecordTextStream::next(const OxlRecord &record)
 
 QByteArray RecordTextStream::end(const OxlFileShape &shape)
 {
-    return shape.ok() ? QByteArray() : "fault: " + shape.reason().toUtf8() + '\n';
+    return shape.ok() ? QByteArray() : "fault: " + shape.reason.toUtf8() + '\n';
 }
 
 QByteArray recordListText(const OxlRecordList &list)
@@ -184,7 +184,7 @@ void writeRecordFaultJson(JsonWriter &json, const OxlFileShape &shape)
     if (shape.ok())
         return;
     json.key("fault");
-    json.value(shape.reason().toUtf8());
+    json.value(shape.reason.toUtf8());
     json.key("faultOffset");
     json.value(std::int64_t(shape.status == OxlFileShape::Malformed ? shape.offset : shape.size));
 }

@@ -1326,17 +1326,39 @@ EsiLoadResult loadBytes(const QByteArray &bytes, const QString &name, QVector<st
     return loadFast(bytes, name, files, [&] { return loadThroughDom(bytes, name, files); });
 }
 
+QString reasonOf(const EsiLoadResult &result)
+{
+    switch (result.status) {
+    case EsiLoadResult::Loaded:
+        return QString();
+    case EsiLoadResult::CannotRead:
+        return load_cannot_read_text(result.errorText);
+    case EsiLoadResult::NotWellFormed:
+        return QStringLiteral("not well-formed XML at line %1, column %2: %3")
+            .arg(result.line)
+            .arg(result.column)
+            .arg(result.errorText);
+    case EsiLoadResult::TooLarge:
+        return result.errorText;
+    case EsiLoadResult::NotEtherCat:
+        break;
+    }
+    return QStringLiteral("not an EtherCAT description (no Vendor element)");
+}
+
 // A file whose tree or model does not fit into memory fails alone; the program and the files loaded before go on.
 template <typename Load> EsiLoadResult loadWithinMemory(const Load &load)
 {
+    EsiLoadResult result;
     try {
-        return load();
+        result = load();
     } catch (const std::bad_alloc &) {
-        EsiLoadResult result;
+        result = EsiLoadResult();
         result.status = EsiLoadResult::TooLarge;
         result.errorText = load_too_large_text();
-        return result;
     }
+    result.reason = reasonOf(result);
+    return result;
 }
 
 } // namespace
@@ -1350,21 +1372,4 @@ EsiLoadResult esi_load_bytes(const QByteArray &bytes, const QString &name, QVect
                              EsiTree tree)
 {
     return loadWithinMemory([&] { return loadBytes(bytes, name, files, tree); });
-}
-
-QString EsiLoadResult::reason() const
-{
-    switch (status) {
-    case Loaded:
-        return QString();
-    case CannotRead:
-        return load_cannot_read_text(errorText);
-    case NotWellFormed:
-        return QStringLiteral("not well-formed XML at line %1, column %2: %3").arg(line).arg(column).arg(errorText);
-    case TooLarge:
-        return errorText;
-    case NotEtherCat:
-        break;
-    }
-    return QStringLiteral("not an EtherCAT description (no Vendor element)");
 }

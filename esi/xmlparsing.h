@@ -43,10 +43,11 @@ struct EsiLoadResult
     int column = 0;
     EsiTree tree = EsiTree::Fast; // the tree the file was read through
 
-    bool ok() const { return status == Loaded; }
     // What went wrong, for a message that names the file ("cannot be read: ...", "not well-formed XML at line 5,
     // column 12: ..."); empty when the file loaded.
-    QString reason() const;
+    QString reason;
+
+    bool ok() const { return status == Loaded; }
 };
 
 // Reads the ESI file at path (the XML prolog decides the encoding), completes it by the derivation steps and appends

@@ -76,7 +76,7 @@ QString InputLoad::reason() const
 {
     switch (kind) {
     case InputKind::Esi:
-        return esi.reason();
+        return esi.reason;
     case InputKind::Oxl:
         return oxl.reason;
     case InputKind::Unsupported:

@@ -109,6 +109,23 @@ template <typename Source> bool readFailed(const Source &source, OxlFileShape &s
     return true;
 }
 
+QString reasonOf(const OxlFileShape &shape)
+{
+    switch (shape.status) {
+    case OxlFileShape::Complete:
+        break;
+    case OxlFileShape::Empty:
+        return load_holds_no_export_text();
+    case OxlFileShape::ReadFailed:
+        return load_cannot_read_text(QString::fromLocal8Bit(std::strerror(shape.error)));
+    case OxlFileShape::Malformed:
+        return OXL_malformed_head_text() + QStringLiteral(" at byte %1").arg(shape.offset);
+    case OxlFileShape::CutOff:
+        return QStringLiteral("cut off after %1 bytes").arg(shape.size);
+    }
+    return QString();
+}
+
 template <typename Source> OxlFileShape walk(Source &source, const OxlRecordVisitor &visit)
 {
     OxlFileShape shape;
@@ -159,16 +176,21 @@ OxlFileShape OXL_walk_records(FILE *stream, const OxlRecordVisitor &visit)
         OxlFileShape shape;
         shape.status = OxlFileShape::ReadFailed;
         shape.error = EBADF;
+        shape.reason = reasonOf(shape);
         return shape;
     }
     StreamSource source(stream);
-    return walk(source, visit);
+    OxlFileShape shape = walk(source, visit);
+    shape.reason = reasonOf(shape);
+    return shape;
 }
 
 OxlFileShape OXL_walk_records(const QByteArray &bytes, const OxlRecordVisitor &visit)
 {
     BytesSource source(bytes);
-    return walk(source, visit);
+    OxlFileShape shape = walk(source, visit);
+    shape.reason = reasonOf(shape);
+    return shape;
 }
 
 OxlFileShape OXL_file_shape(FILE *stream)
@@ -182,24 +204,7 @@ QString OXL_malformed_head_text()
                           "negative type)");
 }
 
-QString OxlFileShape::reason() const
-{
-    switch (status) {
-    case Complete:
-        break;
-    case Empty:
-        return load_holds_no_export_text();
-    case ReadFailed:
-        return load_cannot_read_text(QString::fromLocal8Bit(std::strerror(error)));
-    case Malformed:
-        return OXL_malformed_head_text() + QStringLiteral(" at byte %1").arg(offset);
-    case CutOff:
-        return QStringLiteral("cut off after %1 bytes").arg(size);
-    }
-    return QString();
-}
-
 QString OXL_file_shape_text(const OxlFileShape &shape)
 {
-    return shape.reason();
+    return shape.reason;
 }

@@ -37,10 +37,10 @@ struct OxlFileShape
     std::int32_t headType = 0; // the malformed head's type and length
     std::int32_t headLength = 0;
     int error = 0; // errno of a failed read
+    // The reason for a message, "cut off after 580 bytes"; empty for a complete file.
+    QString reason;
 
     bool ok() const { return status == Complete; }
-    // The reason for a message, "cut off after 580 bytes"; empty for a complete file.
-    QString reason() const;
 };
 
 // One record as the walk meets it: the record, head included, in `bytes`. Only the record the file ends in can be
@@ -66,7 +66,7 @@ OxlFileShape OXL_walk_records(const QByteArray &bytes, const OxlRecordVisitor &v
 
 // Walks `stream` (rewound first) record by record to its end.
 OxlFileShape OXL_file_shape(FILE *stream);
-// The same as shape.reason().
+// The same as shape.reason.
 QString OXL_file_shape_text(const OxlFileShape &shape);
 // The reason given for a malformed record head.
 QString OXL_malformed_head_text();

@@ -439,7 +439,7 @@ OxlImportResult importWithinMemory(const Source &source, const QString &path, QV
         result.status = OxlImportResult::NoExport;
     else if (!shape.ok())
         result.status = OxlImportResult::StoppedEarly;
-    result.reason = shape.reason();
+    result.reason = shape.reason;
     return result;
 }
 

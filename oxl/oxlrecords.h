@@ -41,7 +41,7 @@ struct OxlRecordList
 {
     QVector<OxlRecord> records; // every whole record before the fault
     OxlFileShape shape;         // Complete, or Malformed / CutOff with where
-    QString fault() const { return shape.reason(); }
+    QString fault() const { return shape.reason; }
 };
 
 // Decodes the bytes of an OXL file from its first byte to its end or to its first fault: a malformed record head,
