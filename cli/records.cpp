@@ -1,10 +1,10 @@
 // oxltool records: the records of OXL files decoded field by field.
 #include "cli/commands.h"
 #include "cli/commandsupport.h"
+#include "cli/inputexport.h"
 #include "cli/jsonwriter.h"
 #include "cli/recordtext.h"
 #include "cli/report.h"
-#include "cli/standardinput.h"
 #include "model/loadtexts.h"
 
 #include <functional>
@@ -12,20 +12,22 @@
 
 namespace {
 
-const char recordsHelp[] = R"(Usage: oxltool records [--json] FILE.oxl...
+const char recordsHelp[] = R"(Usage: oxltool records [--json] FILE...
 
 Prints every record of each OXL file ("-" reads standard input), one line per record: its offset in bytes, kind
 and type number, length, and its fields under the names of the record layouts, then its elements (sync managers,
 PDO entries, startup commands, slots, slot instances...) numbered from 0, the complete-access words of a CoE
 record and the text of a DeviceMoreInfo record. Exports are numbered and their devices counted from 1 (a device
 starts at its General record). Numbers that name indexes, identities, addresses or data are hexadecimal.
+An ESI file gives the records of the export of all its devices (its date and time as export sets them).
 
 A file that cannot be read to a clean end (a malformed record head, a record cut off, an export without its END
 record) gives the records before the fault, then the fault on standard error, and the status is 1.
 
 Options:
-  --json      the same as a JSON array with one object per file
-  -h, --help  show this help
+  --json         the same as a JSON array with one object per file
+  -h, --help     show this help
+  -V, --version  print the program's name and version
 )";
 
 // A file that did not end cleanly, reported once the output is written.
@@ -78,15 +80,16 @@ OxlFileShape writeRecordsJson(JsonWriter &json, const QString &path, const QByte
 
 // Reads and decodes each file in turn, one at a time, with `write` printing its records as they are decoded; the
 // faults are collected for after the output. False when a file could not be read.
-bool forEachFile(const QStringList &paths, QVector<FileFault> &faults,
+bool forEachFile(const QStringList &paths, const QDateTime &time, QVector<FileFault> &faults,
                  const std::function<OxlFileShape(const QString &, const QByteArray &)> &write)
 {
     bool allRead = true;
     for (const QString &path : paths) {
         try {
             QByteArray bytes;
+            QVector<QByteArray> names;
             QString error;
-            if (!readInputBytes(path, &bytes, &error)) {
+            if (!readInputAsOxl(path, time, &bytes, &names, &error)) {
                 reportFileError(path, error);
                 allRead = false;
                 continue;
@@ -110,19 +113,22 @@ int runRecords(const QStringList &arguments)
     const int status = parseOrExit(command, arguments, CommandArguments::Json, recordsHelp, &parsed);
     if (status >= 0)
         return status;
+    QDateTime time;
+    if (!exportTime(command, &time))
+        return ExitUsage;
     QVector<FileFault> faults;
     bool allRead = true;
     bool written = true;
     if (parsed.json) {
         written = writeJsonToStandardOutput([&](JsonWriter &json) {
             json.beginArray();
-            allRead = forEachFile(parsed.files, faults, [&](const QString &path, const QByteArray &bytes) {
+            allRead = forEachFile(parsed.files, time, faults, [&](const QString &path, const QByteArray &bytes) {
                 return writeRecordsJson(json, path, bytes);
             });
             json.endArray();
         });
     } else {
-        allRead = forEachFile(parsed.files, faults, [&](const QString &path, const QByteArray &bytes) {
+        allRead = forEachFile(parsed.files, time, faults, [&](const QString &path, const QByteArray &bytes) {
             return writeRecordsText(path, bytes, &written);
         });
     }

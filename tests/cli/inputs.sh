@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# How oxltool reads its inputs: standard input from memory (no copy of it is ever written), an OXL file without
-# bytes reported as holding no export, and records streamed within a few times the file's size.
+# How oxltool reads its inputs: standard input from memory (no copy of it is ever written), an append onto an OXL
+# file without bytes, and records streamed within a few times the file's size.
 set -uo pipefail
 oxltool=$1 data=$2
 export SOURCE_DATE_EPOCH=1700000000 # the same export bytes every time
@@ -24,17 +24,9 @@ grep -q '^-: vendor 0x9a, devices 3,' <<<"$first" || fail "list - of an OXL file
 [ "$(grep -c '^-: device 1: ' "$work/out")" = 2 ] || fail "check - does not name its input -: $(cat "$work/out")"
 grep -v '^-: ' "$work/out" && fail "check - names its input otherwise"
 
-# An OXL file without bytes holds no export: every command that reads it fails and says so, while an append may
-# still go onto it.
+# An OXL file without bytes holds no export (tests/cli/commands.sh has a row per command), yet an append may still
+# go onto it.
 : >"$work/empty.oxl"
-for command in list dump records check "export -o $work/out.oxl"; do
-  # shellcheck disable=SC2086 # the export's words are split on purpose
-  "$oxltool" $command "$work/empty.oxl" >/dev/null 2>"$work/err"
-  status=$?
-  [ "$status" = 1 ] || fail "$command of an empty OXL file: status $status"
-  grep -qx "oxltool: $work/empty.oxl: holds no export" "$work/err" || fail "$command of an empty OXL file: $(cat "$work/err")"
-done
-[ -e "$work/out.oxl" ] && fail "export of an empty OXL file wrote a file"
 "$oxltool" export -q --append -o "$work/empty.oxl" "$data/cli/tiny.xml" || fail "append onto an empty OXL file"
 cmp "$work/empty.oxl" "$work/tiny.oxl" || fail "append onto an empty OXL file: not the export alone"
 
