@@ -71,8 +71,7 @@ void TestOxlWalk::streamAndBytesWalkAlike()
     QFETCH(QByteArray, bytes);
     QFETCH(int, records);
     QFETCH(int, status);
-    const QStringList fromBytes =
-        walked([&](const OxlRecordVisitor &visit) { return OXL_walk_records(bytes, visit); });
+    const QStringList fromBytes = walked([&](const OxlRecordVisitor &visit) { return OXL_walk_records(bytes, visit); });
     FILE *stream = streamOf(bytes);
     std::fgetc(stream); // the walk starts from the first byte wherever the stream stands
     const QStringList fromStream =
