@@ -1,10 +1,10 @@
 #include "esi/fastdocument.h"
 
+#include "esi/documentparse.h"
 #include "esi/fasttreememory.h"
 #include "esi/xmlnesting.h"
 
 #include <QTextCodec>
-#include <QXmlInputSource>
 
 #include <cstdint>
 #include <cstring>
@@ -30,17 +30,7 @@
 // A file in an encoding other than UTF-8 (a byte-order mark of UTF-16 or UTF-32, or an encoding declaration that
 // names another codec) is decoded with Qt's codec, as Qt's parser decodes it, and then read as UTF-8.
 
-QT_WARNING_PUSH
-QT_WARNING_DISABLE_DEPRECATED
-
 namespace {
-
-// Qt's parser decodes its input through QXmlInputSource: byte-order mark, then the encoding declaration.
-class QtDecoder : public QXmlInputSource
-{
-public:
-    QString decode(const QByteArray &bytes) { return fromRawData(bytes, true); }
-};
 
 bool isSpace(char ch)
 {
@@ -243,7 +233,7 @@ bool toUtf8Text(QByteArray &bytes)
             bytes.remove(0, 3); // Qt's decoder drops the byte-order mark
         return true;
     case Decoding::ByQt: {
-        const QString decoded = QtDecoder().decode(bytes);
+        const QString decoded = esi_document_text(bytes);
         if (!isPlainDecoded(decoded))
             return false;
         bytes = decoded.toUtf8();
@@ -431,8 +421,6 @@ bool hasPlainProlog(const pugi::xml_document &document, const QByteArray &text)
 }
 
 } // namespace
-
-QT_WARNING_POP
 
 FastDocument::Status FastDocument::parse(QByteArray fileBytes)
 {

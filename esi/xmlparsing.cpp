@@ -8,6 +8,7 @@
 #include "esi/xmlcharconversion.h"
 #include "model/globals.h"
 
+#include <QBuffer>
 #include <QDomDocument>
 #include <QFile>
 
@@ -1235,25 +1236,6 @@ EsiLoadResult cannotRead(const QFile &file)
     return result;
 }
 
-// Qt's DOM reads the file: for what the fast tree does not match, and for every error with its position.
-EsiLoadResult loadThroughDom(const QString &path, QVector<str_FilenameDevice> &files)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return cannotRead(file);
-    EsiLoadResult result;
-    result.tree = EsiTree::Dom;
-    QDomDocument document;
-    if (!parse_esi_document(&file, document, &result.errorText, &result.line, &result.column)) {
-        result.status = EsiLoadResult::NotWellFormed;
-        return result;
-    }
-    file.close();
-    if (!read_xmldevice(document, path, files))
-        result.status = EsiLoadResult::NotEtherCat;
-    return result;
-}
-
 // The whole file, with room for the one byte the fast parse adds.
 QByteArray bytesOf(QFile &file)
 {
@@ -1270,27 +1252,60 @@ QByteArray bytesOf(QFile &file)
     return bytes;
 }
 
+// Qt's DOM reads the open file: for what the fast tree does not match, and for every error with its position.
+EsiLoadResult loadThroughDom(const QString &path, QIODevice &device, QVector<str_FilenameDevice> &files)
+{
+    EsiLoadResult result;
+    result.tree = EsiTree::Dom;
+    QDomDocument document;
+    if (!parse_esi_document(&device, document, &result.errorText, &result.line, &result.column)) {
+        result.status = EsiLoadResult::NotWellFormed;
+        return result;
+    }
+    device.close();
+    if (!read_xmldevice(document, path, files))
+        result.status = EsiLoadResult::NotEtherCat;
+    return result;
+}
+
+// The DOM reads what the fast tree leaves to it from the file already open, never by opening the path again (a named
+// pipe would wait for a writer forever): a file from its start, a pipe, which cannot go back, from the bytes kept.
+EsiLoadResult loadLeftToDom(const QString &path, QFile &file, const QByteArray &keptBytes,
+                            QVector<str_FilenameDevice> &files)
+{
+    if (!file.isSequential()) {
+        if (!file.seek(0))
+            return cannotRead(file);
+        return loadThroughDom(path, file, files);
+    }
+    QBuffer kept;
+    kept.setData(keptBytes);
+    kept.open(QIODevice::ReadOnly);
+    return loadThroughDom(path, kept, files);
+}
+
 EsiLoadResult loadFile(const QString &path, QVector<str_FilenameDevice> &files, EsiTree tree)
 {
-    if (tree == EsiTree::Dom)
-        return loadThroughDom(path, files);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return cannotRead(file);
+    if (tree == EsiTree::Dom)
+        return loadThroughDom(path, file, files);
     QByteArray bytes = bytesOf(file);
     if (file.error() != QFileDevice::NoError)
         return cannotRead(file);
-    file.close();
+    const QByteArray keptBytes = file.isSequential() ? bytes : QByteArray(); // the fast parse takes its own copy
     auto document = std::make_unique<FastDocument>();
     switch (document->parse(std::move(bytes))) {
     case FastDocument::Parsed:
         break;
     case FastDocument::NeedsDom:
         document.reset(); // gone before the DOM takes its memory
-        return loadThroughDom(path, files);
+        return loadLeftToDom(path, file, keptBytes, files);
     case FastDocument::OutOfMemory:
         throw std::bad_alloc();
     }
+    file.close();
     EsiLoadResult result;
     if (!readDocument(document->root(), path, files))
         result.status = EsiLoadResult::NotEtherCat;

@@ -108,6 +108,15 @@ QByteArray utf16Of(const QByteArray &utf8)
     return QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
 }
 
+// A document whose Name holds sequence at the end of the first `boundary` bytes (a comment before it fills them),
+// then "x": Qt's input source decodes a kilobyte at a time and carries a sequence cut there over to the next.
+QByteArray cutAt(int boundary, const QByteArray &sequence)
+{
+    const QByteArray empty = esiDocument("<!----><Name>");
+    const int padding = boundary - empty.indexOf("<Name>") - 6 - sequence.size();
+    return esiDocument("<!--" + QByteArray(padding, 'a') + "--><Name>" + sequence + "x</Name>");
+}
+
 QByteArray esiWithModules(const QByteArray &modulesBody)
 {
     return "<EtherCATInfo><Vendor><Id>2</Id></Vendor><Descriptions><Devices/><Modules>" + modulesBody +
@@ -144,9 +153,12 @@ void TestFastReader::constructsGiveTheSameModel_data()
     QTest::newRow("prefixed names") << esiDocument("<e:Type xmlns:e=\"urn:e\" e:ProductCode=\"#x7\">T</e:Type>")
                                     << fast;
     QTest::newRow("namespace declaration named like an attribute")
-        << esiDocument("<Type xmlns:ProductCode=\"urn:x\">T</Type>") << fast;
+        << esiDocument("<Type xmlns:ProductCode=\"#x99\">T</Type>") << fast;
     QTest::newRow("carriage returns kept")
         << esiDocument("<Name>a\r\nb\r</Name><Sm Enable=\"\r1\">\rMBoxIn</Sm>") << fast;
+    QTest::newRow("reference kept in character data")
+        << esiDocument("<Name><![CDATA[Drive &amp; Motion]]></Name>") << fast;
+    QTest::newRow("ampersand in character data") << esiDocument("<Name><![CDATA[Inputs & Outputs]]></Name>") << fast;
     QTest::newRow("character data in texts") << esiDocument("<Name><![CDATA[ <x> ]]>y<![CDATA[]]></Name>") << fast;
     QTest::newRow("text split by comments") << esiDocument("<Name>a<!-- c -->b<?p i?>c</Name>") << fast;
     QTest::newRow("text of nested elements")
@@ -171,6 +183,17 @@ void TestFastReader::constructsGiveTheSameModel_data()
                                             "ller \xA0</Name>",
                                             "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>")
                              << fast;
+    QTest::newRow("latin-1 that is valid UTF-8")
+        << esiDocument("<Name>M\xC3\xBCller</Name>", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>") << fast;
+    // Qt's input source looks for the encoding in the first kilobyte only: it reads this file as UTF-8.
+    QTest::newRow("encoding declared after 1000 blanks")
+        << esiDocument("<Name>M\xFCller</Name>",
+                       "<?xml version=\"1.0\"" + QByteArray(1000, ' ') + "encoding=\"ISO-8859-1\"?>")
+        << fast;
+    for (const int boundary : {1024, 4096, 8192}) {
+        QTest::addRow("two of three bytes cut at %d", boundary) << cutAt(boundary, "\xE2\x82") << fast;
+        QTest::addRow("three of four bytes cut at %d", boundary) << cutAt(boundary, "\xF0\x9F\x98") << fast;
+    }
     QTest::newRow("GB2312") << esiDocument("<Name>\xD6\xD0\xCE\xC4</Name>",
                                            "<?xml version=\"1.0\" encoding=\"GB2312\" standalone=\"yes\"?>")
                             << fast;
@@ -186,6 +209,7 @@ void TestFastReader::constructsGiveTheSameModel_data()
 
     // Left to the DOM: the fast tree would read them otherwise.
     QTest::newRow("character reference beyond 16 bits") << esiDocument("<Name>&#x1F600;</Name>") << dom;
+    QTest::newRow("character reference to a surrogate") << esiDocument("<Name>a&#xD800;b</Name>") << dom;
     QTest::newRow("character reference 0") << esiDocument("<Name>a&#0;b</Name>") << dom;
     QTest::newRow("undeclared entity") << esiDocument("<Slots><Slot><ModuleIdent>&x;</ModuleIdent></Slot></Slots>")
                                        << dom;
@@ -203,6 +227,7 @@ void TestFastReader::constructsGiveTheSameModel_data()
     QTest::newRow("second root") << esiDocument("<Name>x</Name>") + "<x/>" << dom;
     QTest::newRow("text after the root") << esiDocument("<Name>x</Name>") + "x" << dom;
     QTest::newRow("double hyphen in a comment") << esiDocument("<!-- a -- b -->") << dom;
+    QTest::newRow("comment ending in a hyphen") << esiDocument("<!-- a --->") << dom;
     QTest::newRow("end of character data in text") << esiDocument("<Name>]]></Name>") << dom;
     QTest::newRow("less-than in an attribute") << esiDocument("<Type ProductCode=\"<\">T</Type>") << dom;
     QTest::newRow("instruction named xml") << esiDocument("<?xml x?>") << dom;
