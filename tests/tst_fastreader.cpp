@@ -11,6 +11,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 Q_DECLARE_METATYPE(EsiTree)
 
 class TestFastReader : public QObject
@@ -22,6 +25,7 @@ private slots:
     void constructsGiveTheSameModel_data();
     void constructsGiveTheSameModel();
     void severalFilesJoinInTheirOrder();
+    void treeMemoryGivenBack();
 };
 
 namespace {
@@ -274,6 +278,53 @@ void TestFastReader::severalFilesJoinInTheirOrder()
         esi_join_loaded(file, joined);
     QCOMPARE(joined.size(), 1 + oneByOne.size());
     QVERIFY(joined.mid(1) == oneByOne);
+}
+
+namespace {
+
+long residentKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/statm"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    return status.readAll().split(' ').value(1).toLong() * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+} // namespace
+
+void TestFastReader::treeMemoryGivenBack()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer keeps freed memory in quarantine");
+#else
+    const QString path = QStringLiteral(OXL_ESI_SAMPLES_DIR "/Beckhoff EL1xxx.xml");
+    if (!QFile::exists(path))
+        QSKIP("the vendor files are absent");
+    // A child process, so that the memory the test run holds already does not count. After a small file has set up
+    // what any load sets up once, it loads the vendor file 24 times one after the other, keeping every model as the
+    // window keeps its files. Each load after the first adds its model only; the first may add no more than twice
+    // that: a tree kept after its load would be three models more.
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        QVector<str_FilenameDevice> files;
+        esi_load_file(QStringLiteral(OXL_TEST_DATA_DIR "/esi/pdos.xml"), files);
+        files.clear();
+        const long before = residentKilobytes();
+        esi_load_file(path, files);
+        const long first = residentKilobytes() - before;
+        for (int i = 1; i < 24; ++i)
+            esi_load_file(path, files);
+        const long eachModel = (residentKilobytes() - before - first) / 23;
+        if (first > 2 * eachModel)
+            fprintf(stderr, "the first load keeps %ld KiB, a model takes %ld KiB\n", first, eachModel);
+        _exit(files.size() == 24 && first <= 2 * eachModel ? 0 : 1);
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestFastReader)
