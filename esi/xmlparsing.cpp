@@ -4,7 +4,7 @@
 #include "derive/derivation.h"
 #include "esi/documentparse.h"
 #include "esi/esinode.h"
-#include "esi/fastdocument.h"
+#include "esi/fast/fastdocument.h"
 #include "esi/xmlcharconversion.h"
 #include "model/globals.h"
 

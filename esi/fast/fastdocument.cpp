@@ -1,7 +1,8 @@
-#include "esi/fastdocument.h"
+#include "esi/fast/fastdocument.h"
 
 #include "esi/documentparse.h"
-#include "esi/fasttreememory.h"
+#include "esi/fast/fasttreememory.h"
+#include "esi/fast/xmlreference.h"
 #include "esi/xmlnesting.h"
 
 #include <QTextCodec>
@@ -277,30 +278,11 @@ const char *localNameOf(const char *name)
     return colon ? colon + 1 : name;
 }
 
-// Every reference is a predefined entity or a character reference of 1 to 0xFFFD outside the surrogates.
+// Every reference is one that Qt reads as one character.
 bool hasPlainReferences(const char *text)
 {
     for (const char *at = std::strchr(text, '&'); at; at = std::strchr(at + 1, '&')) {
-        const char *name = at + 1;
-        if (!std::strncmp(name, "amp;", 4) || !std::strncmp(name, "lt;", 3) || !std::strncmp(name, "gt;", 3) ||
-            !std::strncmp(name, "quot;", 5) || !std::strncmp(name, "apos;", 5))
-            continue;
-        if (*name != '#')
-            return false;
-        const bool hexadecimal = name[1] == 'x';
-        const int base = hexadecimal ? 16 : 10;
-        std::uint32_t code = 0;
-        int digits = 0;
-        for (const char *digit = name + (hexadecimal ? 2 : 1); *digit != ';'; ++digit, ++digits) {
-            const char lower = char(*digit | 0x20);
-            const int value = *digit >= '0' && *digit <= '9'                ? *digit - '0'
-                              : hexadecimal && lower >= 'a' && lower <= 'f' ? lower - 'a' + 10
-                                                                            : -1;
-            if (value < 0 || digits >= 6)
-                return false;
-            code = code * std::uint32_t(base) + std::uint32_t(value);
-        }
-        if (digits == 0 || code == 0 || code > 0xFFFD || (code >= 0xD800 && code <= 0xDFFF))
+        if (xml_reference_at(at + 1).length == 0)
             return false;
     }
     return true;
@@ -435,7 +417,7 @@ FastDocument::Status FastDocument::parse(QByteArray fileBytes)
         if (!DeclarationReader(text.constData(), text.size()).read(encoding))
             return NeedsDom;
     }
-    // Texts keep their carriage returns and their references (resolved as Qt does when read, esi/esinode.cpp);
+    // Texts keep their carriage returns and their references (resolved as Qt does when read, esi/fast/fastnode.cpp);
     // comments and processing instructions are nodes, as in Qt's DOM.
     constexpr unsigned options = pugi::parse_pi | pugi::parse_comments | pugi::parse_cdata | pugi::parse_declaration |
                                  pugi::parse_doctype | pugi::parse_fragment;
