@@ -21,7 +21,8 @@
 //   a reference to any entity but the five predefined ones (Qt keeps an entity-reference node);
 // - names beyond plain ASCII names with at most one colon inside (Qt checks name characters by Unicode class and
 //   splits prefixes its own way), a prefix declared empty, attributes whose local names repeat (Qt keeps one of
-//   them), more than 32 attributes on one element (the repeat check stays cheap);
+//   them), more than 32 attributes on one element (the repeat check stays cheap; the DOM's parse refuses an element
+//   beyond kXmlAttributesMax before Qt reads its attributes);
 // - what XML forbids but pugixml lets pass: "]]>" in text, "--" in a comment or one ending in "-", "<" in an
 //   attribute value, a processing instruction named xml or with a colon, text or a second element beside the root;
 // - elements nested deeper than Qt's parse allows (Qt reports the position);
@@ -29,7 +30,8 @@
 //   and 0xFFFF (Qt's reader takes those for the end of its input), or to text that starts with a byte-order mark
 //   character (pugixml would drop it).
 // A file in an encoding other than UTF-8 (a byte-order mark of UTF-16 or UTF-32, or an encoding declaration that
-// names another codec) is decoded with Qt's codec, as Qt's parser decodes it, and then read as UTF-8.
+// names another codec), and every file that is not plainly UTF-8, is decoded as Qt's parser decodes it, a kilobyte at
+// a time (esi_document_text), and then read as UTF-8.
 
 namespace {
 
