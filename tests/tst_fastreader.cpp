@@ -280,18 +280,6 @@ void TestFastReader::severalFilesJoinInTheirOrder()
     QVERIFY(joined.mid(1) == oneByOne);
 }
 
-namespace {
-
-long residentKilobytes()
-{
-    QFile status(QStringLiteral("/proc/self/statm"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    return status.readAll().split(' ').value(1).toLong() * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
-} // namespace
-
 void TestFastReader::treeMemoryGivenBack()
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -304,6 +292,12 @@ void TestFastReader::treeMemoryGivenBack()
     // what any load sets up once, it loads the vendor file 24 times one after the other, keeping every model as the
     // window keeps its files. Each load after the first adds its model only; the first may add no more than twice
     // that: a tree kept after its load would be three models more.
+    const auto residentKilobytes = [] {
+        QFile status(QStringLiteral("/proc/self/statm"));
+        if (!status.open(QIODevice::ReadOnly))
+            return -1L;
+        return status.readAll().split(' ').value(1).toLong() * (sysconf(_SC_PAGESIZE) / 1024);
+    };
     const pid_t child = fork();
     QVERIFY(child >= 0);
     if (child == 0) {
