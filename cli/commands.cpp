@@ -128,18 +128,9 @@ bool exportTime(QDateTime *time)
     return true;
 }
 
-// A signal during the export undoes the unfinished save before the program ends as the signal asks.
-extern "C" void undoSaveAndEnd(int signal)
-{
-    OXL_undo_unfinished_save();
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
-}
-
 void undoSaveOnSignals()
 {
-    for (int signal : {SIGINT, SIGTERM, SIGHUP})
-        std::signal(signal, undoSaveAndEnd);
+    OXL_undo_save_on_signals();
     // A file-size limit makes the write fail like a full disk instead of ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
 }
@@ -150,7 +141,10 @@ bool saveExport(const CommandArguments &parsed, const QVector<struct_FilenameDev
     const OxlSaveResult result =
         OXL_save_devices(parsed.output, parsed.append ? OxlSaveMode::Append : OxlSaveMode::Overwrite, files,
                          OXL_every_device(files), time, parsed.files);
-    if (!result.ok())
+    if (result.status == OxlSaveResult::NoDevice)
+        reportFileError(parsed.output,
+                        QStringLiteral("no device to export in %1").arg(parsed.files.join(QStringLiteral(", "))));
+    else if (!result.ok())
         reportFileError(result.path, QStringLiteral("File write failure: %1").arg(result.reason));
     return result.ok();
 }
