@@ -164,9 +164,16 @@ public:
         char c = 0;
         while (read(m_steps, &c, 1) == 1 && c != '\n')
             line += c;
+        m_waiting = !line.isEmpty();
         return line;
     }
-    void goOn() { (void)!write(m_go, "g", 1); }
+    // Lets the child pass the step it waits at.
+    void goOn()
+    {
+        if (m_waiting)
+            (void)!write(m_go, "g", 1);
+        m_waiting = false;
+    }
     // Lets the child go on until it reaches `step`, where it waits; false when it ended before.
     bool runTo(const QByteArray &step)
     {
@@ -203,6 +210,7 @@ private:
     pid_t m_pid = -1;
     int m_steps = -1;
     int m_go = -1;
+    bool m_waiting = false; // the child waits at the step last read
 };
 
 // Whether the kernel lists `pid` as waiting for a file lock.
@@ -250,6 +258,8 @@ QStringList TestOxlSave::entries() const
 
 void TestOxlSave::initTestCase()
 {
+    // A child that ends early closes its pipe: a write to it fails instead of ending the test.
+    std::signal(SIGPIPE, SIG_IGN);
     QCOMPARE(esi_load_file(tinyEsi, m_files).status, EsiLoadResult::Loaded);
     m_export = writtenBytes([&](FILE *stream) {
         int error = 0;
