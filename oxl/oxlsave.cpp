@@ -377,8 +377,7 @@ private:
     {
         struct stat open;
         struct stat named;
-        return fstat(m_fd, &open) == 0 && stat(m_path.constData(), &named) == 0 && open.st_dev == named.st_dev &&
-               open.st_ino == named.st_ino;
+        return fstat(m_fd, &open) == 0 && stat(m_path.constData(), &named) == 0 && OXL_same_file(open, named);
     }
     void release()
     {
@@ -397,30 +396,15 @@ private:
 // ---------------------------------------------------------------------------------------------------------------
 // The checks before anything is written
 
-struct FileId
-{
-    dev_t device;
-    ino_t inode;
-};
-
-bool fileIdOf(const QString &path, FileId *id)
-{
-    struct stat info;
-    if (stat(QFile::encodeName(path).constData(), &info) != 0)
-        return false;
-    *id = {info.st_dev, info.st_ino};
-    return true;
-}
-
-// The input that `output` is the same file as (same device and inode, so through any link), or an empty text.
+// The input that `output` is the same file as (so through any link), or an empty text.
 QString inputSameAs(const QString &output, const QStringList &inputPaths)
 {
-    FileId target;
-    if (!fileIdOf(output, &target))
+    struct stat target;
+    if (stat(QFile::encodeName(output).constData(), &target) != 0)
         return QString();
     for (const QString &input : inputPaths) {
-        FileId id;
-        if (fileIdOf(input, &id) && id.device == target.device && id.inode == target.inode)
+        struct stat info;
+        if (stat(QFile::encodeName(input).constData(), &info) == 0 && OXL_same_file(info, target))
             return input;
     }
     return QString();
@@ -632,6 +616,11 @@ OxlSaveResult OXL_save_devices(const QString &oxlPath, OxlSaveMode mode, const Q
     if (result.ok())
         reachStep("saved");
     return result;
+}
+
+bool OXL_same_file(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 bool OXL_undo_unfinished_save()

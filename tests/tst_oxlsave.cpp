@@ -36,6 +36,7 @@ private slots:
     void failureKeepsOldFiles_data();
     void failureKeepsOldFiles();
     void twoAppendsAtOnce();
+    void sameFileNeedsDeviceAndInode();
     void nothingToExport();
     void overwriteReplacesOxlInput();
     void overwriteKeepsOwner();
@@ -407,6 +408,20 @@ void TestOxlSave::refusedOutputs()
     QCOMPARE(contents(path(QStringLiteral("in.txt"))), m_export);
     QCOMPARE(contents(path(QStringLiteral("in.xml"))), contents(tinyEsi));
     QCOMPARE(entries(), before);
+}
+
+// Inode numbers repeat across file systems: an input on another disk with the output's inode number is another file.
+void TestOxlSave::sameFileNeedsDeviceAndInode()
+{
+    struct stat file;
+    QVERIFY(stat(QFile::encodeName(tinyEsi).constData(), &file) == 0);
+    struct stat otherDevice = file;
+    otherDevice.st_dev += 1;
+    struct stat otherInode = file;
+    otherInode.st_ino += 1;
+    QVERIFY(OXL_same_file(file, file));
+    QVERIFY(!OXL_same_file(file, otherDevice));
+    QVERIFY(!OXL_same_file(file, otherInode));
 }
 
 void TestOxlSave::nothingToExport()
