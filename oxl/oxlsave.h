@@ -36,7 +36,7 @@ struct OxlSaveResult
         DumpFailed,        // the dump could not be written
     };
     Status status = Saved;
-    // The file concerned: the OXL path, or the dump path for DumpFailed.
+    // The file concerned: the OXL path, or the dump path when the dump is what failed or was refused.
     QString path;
     // What went wrong, for a message: "No space left on device", "cut off after 580 bytes".
     QString reason;
@@ -45,8 +45,9 @@ struct OxlSaveResult
 };
 
 // Writes the devices at `positions` of `files` as one export (see OXL_write_devices) into `oxlPath`, and the dump
-// of the whole file into OXL_dump_path(oxlPath). `inputPaths` are the files the devices came from: the output may
-// be none of them, except that an overwrite may replace a complete OXL input, which its import has read whole.
+// of the whole file into OXL_dump_path(oxlPath). `inputPaths` are the files loaded for the export (the window's are
+// all it shows): the output may be none of them, except that an overwrite may replace a complete OXL input, which
+// its import has read whole.
 // Nothing is shown. A failure leaves the OXL file and its dump as they were (only a failing rename of the dump, or
 // a SIGKILL between the two renames, leaves the old dump beside the new file; the next save writes it anew).
 OxlSaveResult OXL_save_devices(const QString &oxlPath, OxlSaveMode mode, const QVector<str_FilenameDevice> &files,
