@@ -18,11 +18,14 @@ of the device, mapping or assignment objects that would need sub-indexes beyond 
 claiming more than 99 instances (it takes no rows and holds no module), an oversampled PDO given fewer instances
 than it asks for. One line per warning: the file, the device (counted from 1) and what was found.
 
-Options:
-  -q, --quiet  print nothing; the exit status tells
-  -h, --help   show this help
+A FILE that cannot be loaded is reported; the warnings of the others are printed all the same.
 
-Exit status: 0 no warning, 3 warnings, 1 a file could not be loaded, 2 usage error.
+Options:
+  -q, --quiet    print nothing; the exit status tells
+  -h, --help     show this help
+  -V, --version  print the program's name and version
+
+Exit status: 0 no warning, 3 warnings, 1 a file could not be loaded (warnings or not), 2 usage error.
 )";
 
 } // namespace
@@ -47,12 +50,9 @@ int runCheck(const QStringList &arguments)
     if (status >= 0)
         return status;
     QVector<struct_FilenameDevice> files;
-    if (!loadInputFiles(parsed.files, files))
-        return ExitFailure;
+    const bool loaded = loadInputFiles(parsed.files, files);
     const bool found = parsed.quiet ? !export_check_devices(files, OXL_every_device(files)).isEmpty()
                                     : printExportWarnings(stdout, files) > 0;
     const int written = finishStandardOutput(true);
-    if (written != ExitSuccess)
-        return written;
-    return found ? ExitFindings : ExitSuccess;
+    return worseStatus(worseStatus(written, loaded ? ExitSuccess : ExitFailure), found ? ExitFindings : ExitSuccess);
 }

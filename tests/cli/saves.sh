@@ -13,7 +13,13 @@ cp keep.oxl good.oxl
 cp keep.oxl.txt good.oxl.txt
 unchanged() { cmp -s keep.oxl good.oxl && cmp -s keep.oxl.txt good.oxl.txt; }
 
-# A failed step before oxltool in a pipe, or an empty file: nothing to export, and the old pair stays.
+# A failed step before oxltool in a pipe, an empty file, a module description: nothing to export, and the old pair
+# stays.
+"$oxltool" export -o keep.oxl "$data/cli/modules.xml" "$data/cli/modules.xml" 2>err &&
+  fail "an export of a module description succeeded"
+grep -qx "oxltool: no device to export in $data/cli/modules.xml, $data/cli/modules.xml" err ||
+  fail "module description: $(cat err)"
+unchanged || fail "an export of a module description changed keep.oxl"
 false | "$oxltool" export -o keep.oxl - 2>err && fail "an export of empty standard input succeeded"
 unchanged || fail "an export of empty standard input changed keep.oxl"
 : >empty.oxl
