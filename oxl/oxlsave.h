@@ -38,7 +38,8 @@ struct OxlSaveResult
     Status status = Saved;
     // The file concerned: the OXL path, or the dump path when the dump is what failed or was refused.
     QString path;
-    // What went wrong, for a message: "No space left on device", "cut off after 580 bytes".
+    // What went wrong, for a message that names `path`: "No space left on device", "not a complete OXL file (cut off
+    // after 580 bytes); nothing appended", "no device to export"; empty when saved.
     QString reason;
 
     bool ok() const { return status == Saved; }
