@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "model/globals.h"
+#include "translations/language.h"
 
 class QTableView;
 class QTreeWidget;
@@ -44,6 +45,9 @@ bool OXL_write_devices(FILE *stream, QTreeWidget *tree, int *piErrorCode);
 QSize mainwindow_start_size(const QRect &screen);
 // The application font's point size for a screen of the given geometry.
 int mainwindow_font_point_size(const QRect &screen);
+// The language the window's menu kept for the next start; false when none was chosen or the program keeps no
+// settings.
+bool mainwindow_kept_language(UiLanguage *language);
 
 class MainWindow : public QMainWindow
 {
@@ -161,6 +165,7 @@ private:
     struct_FilenameDevice *selectedFile() const;
     struct_EtherCatDevice *selectedDevice() const;
 
+    void connectFormSignals();
     void setupTableViews();
     void setupTrees(const QFont &treeFont);
     void setupDeviceTypes();
@@ -179,6 +184,9 @@ private:
     // The folder a file dialog used last; empty when none is kept.
     QString lastFolder(const QString &key) const;
     void rememberFolder(const QString &key, const QString &chosenPath);
+    // The "Language(语言)" entry of the menu, which keeps the chosen language for the next start.
+    void setupLanguageMenu();
+    void keepLanguage(UiLanguage language);
     // Where a file dialog starts: the last folder (with `fileName` in it, pre-selected), else "." or `fileName`
     // alone, as without settings.
     QString dialogStart(const QString &key, const QString &fileName = QString()) const;
