@@ -2,7 +2,7 @@
 // result, the same model and the same OXL bytes both ways; the constructs where the two parsers differ give the same
 // model too, read by the fast tree where it can match the DOM and by the DOM where not. Several files loaded at once
 // join the list in the order given.
-#include "esi/parallelload.h"
+#include "esi/fast/parallelload.h"
 #include "esi/xmlparsing.h"
 #include "oxl/oxlexport.h"
 #include "tst_oxlsupport.h"
