@@ -1,5 +1,6 @@
 #include "oxl/oxlsave.h"
 
+#include "model/loadtexts.h"
 #include "oxl/oxldump.h"
 #include "oxl/oxlexport.h"
 #include "oxl/oxlfile.h"
@@ -541,8 +542,7 @@ OxlSaveResult readAppendable(const LockedFile &file, const QString &oxlPath, QBy
     if (info.st_size > INT_MAX / 2)
         return failure(OxlSaveResult::WriteFailed, oxlPath, QStringLiteral("the file is too large to append to"));
     if (!readAll(file.fd(), info.st_size, old))
-        return failure(OxlSaveResult::WriteFailed, oxlPath,
-                       QStringLiteral("cannot be read: %1").arg(systemError(errno)));
+        return failure(OxlSaveResult::WriteFailed, oxlPath, load_cannot_read_text(systemError(errno)));
     const OxlFileShape shape = shapeOf(*old);
     if (shape.status != OxlFileShape::Complete)
         return failure(
