@@ -239,6 +239,18 @@ void TestExport::nothingTickedOnlyWarns()
     QCOMPARE(boxes(*dialogs), strings({"warning|Select at least one device export\n"}));
     QVERIFY(dialogs->saveStarts.isEmpty());
     QVERIFY(!QFile::exists(out("none.oxl")));
+
+    // A ticked file without devices (a module description) gives no device either.
+    struct_FilenameDevice modules = exportFile();
+    modules.device.clear();
+    g_xmlfiledevices = {modules};
+    window->DeviceDisplayUpdate();
+    QVERIFY(deviceTree()->topLevelItem(0)->checkState(0) != Qt::Unchecked);
+    dialogs->clear();
+    exportTo(out("none.oxl"));
+    QCOMPARE(boxes(*dialogs), strings({"warning|Select at least one device export\n"}));
+    QVERIFY(dialogs->saveStarts.isEmpty());
+    QVERIFY(!QFile::exists(out("none.oxl")));
 }
 
 void TestExport::defaultName_data()
