@@ -4,7 +4,7 @@
 #include "derive/derivation.h"
 #include "esi/documentparse.h"
 #include "esi/esinode.h"
-#include "esi/fastdocument.h"
+#include "esi/fast/fastdocument.h"
 #include "esi/xmlcharconversion.h"
 #include "model/globals.h"
 #include "model/loadtexts.h"
@@ -1251,14 +1251,6 @@ EsiLoadResult loadThroughDom(QIODevice &device, const QString &name, QVector<str
     return result;
 }
 
-EsiLoadResult loadThroughDom(const QString &path, QVector<str_FilenameDevice> &files)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return cannotRead(file);
-    return loadThroughDom(file, path, files);
-}
-
 EsiLoadResult loadThroughDom(const QByteArray &bytes, const QString &name, QVector<str_FilenameDevice> &files)
 {
     QBuffer buffer;
@@ -1305,18 +1297,31 @@ EsiLoadResult loadFast(QByteArray bytes, const QString &name, QVector<str_Filena
     return result;
 }
 
+// The DOM reads what the fast tree leaves to it from the file already open, never by opening the path again (a named
+// pipe would wait for a writer forever): a file from its start, a pipe, which cannot go back, from the bytes kept.
+EsiLoadResult loadLeftToDom(const QString &path, QFile &file, const QByteArray &keptBytes,
+                            QVector<str_FilenameDevice> &files)
+{
+    if (!file.isSequential()) {
+        if (!file.seek(0))
+            return cannotRead(file);
+        return loadThroughDom(file, path, files);
+    }
+    return loadThroughDom(keptBytes, path, files);
+}
+
 EsiLoadResult loadFile(const QString &path, QVector<str_FilenameDevice> &files, EsiTree tree)
 {
-    if (tree == EsiTree::Dom)
-        return loadThroughDom(path, files);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return cannotRead(file);
+    if (tree == EsiTree::Dom)
+        return loadThroughDom(file, path, files);
     QByteArray bytes = bytesOf(file);
     if (file.error() != QFileDevice::NoError)
         return cannotRead(file);
-    file.close();
-    return loadFast(std::move(bytes), path, files, [&] { return loadThroughDom(path, files); });
+    const QByteArray keptBytes = file.isSequential() ? bytes : QByteArray(); // the fast parse takes its own copy
+    return loadFast(std::move(bytes), path, files, [&] { return loadLeftToDom(path, file, keptBytes, files); });
 }
 
 EsiLoadResult loadBytes(const QByteArray &bytes, const QString &name, QVector<str_FilenameDevice> &files, EsiTree tree)

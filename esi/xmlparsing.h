@@ -16,7 +16,7 @@ bool read_xmldevice(const QDomDocument &document, const QString &projectName, QV
 bool read_xmldevice(const QString &projectName);
 
 // The trees the loader reads a file through: its own fast tree, which gives the model Qt's DOM would give and falls
-// back to the DOM for the few documents it cannot match (esi/fastdocument.cpp), or Qt's DOM throughout (tests and
+// back to the DOM for the few documents it cannot match (esi/fast/fastdocument.cpp), or Qt's DOM throughout (tests and
 // benchmarks compare the two).
 enum class EsiTree
 {
