@@ -80,8 +80,9 @@ expect 2 "^oxltool dump: one file at a time" dump a.oxl b.oxl
 SOURCE_DATE_EPOCH=yesterday expect 2 "SOURCE_DATE_EPOCH is not a number" export -o "$work/y.oxl" "$data/cli/tiny.xml"
 
 # An input that needs more memory than the process may take fails as too large; oxltool goes on to say so.
-# (AddressSanitizer reserves far more address space than any such limit leaves, so its build skips this.)
-if ! ldd "$oxltool" | grep -q libasan; then
+# (AddressSanitizer reserves far more address space than any such limit leaves, so its build skips this. grep reads
+# all of ldd's output: with -q it could stop early, and ldd's broken pipe would fail the pipeline under pipefail.)
+if ! ldd "$oxltool" | grep libasan >/dev/null; then
   pdo='<TxPdo Sm="3"><Index>#x1a00</Index><Entry><Index>#x6000</Index><BitLen>1</BitLen><Name>Input</Name></Entry></TxPdo>'
   {
     printf '<?xml version="1.0"?>\n<EtherCATInfo><Vendor><Id>2</Id></Vendor><Descriptions><Devices><Device>'
