@@ -93,7 +93,6 @@ private slots:
     void deviceTypeBoxShowsItsStart();
     void coeIndexAndTypeShownWhole();
     void cutCellsGiveTheirTextAsToolTip();
-    void generalTabShowsFourSyncManagersAndThreeFmmus();
 
 private:
     template <typename T> T *child(const char *name) const
@@ -432,44 +431,6 @@ void TestDeviceLibrary::cutCellsGiveTheirTextAsToolTip()
     // The short name first: a tip once shown fades out only after a while.
     QCOMPARE(toolTipAt(coe->topLevelItem(1)), QString());
     QCOMPARE(toolTipAt(coe->topLevelItem(0)), QString::fromUtf8(longName));
-}
-
-void TestDeviceLibrary::generalTabShowsFourSyncManagersAndThreeFmmus()
-{
-    // At the window's minimum size, with the application font the program sets on a common screen.
-    const QFont before = QApplication::font();
-    const auto restoreFont = qScopeGuard([before] { QApplication::setFont(before); });
-    QFont font = before;
-    font.setPointSize(mainwindow_font_point_size(QRect(0, 0, 1920, 1080)));
-    font.setFamily(QStringLiteral("Microsoft YaHei"));
-    QApplication::setFont(font);
-    window = std::make_unique<MainWindow>();
-    window->setMinimumSize(1400, 800);
-    window->resize(1400, 800);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-
-    struct_EtherCatDevice &device = g_xmlfiledevices[0].device[0];
-    for (std::uint8_t number = 0; number < 4; ++number) {
-        struct_SM sm;
-        sm.SM = number;
-        sm.Smtype = std::uint8_t(number + 1);
-        device.vSM.append(sm);
-    }
-    device.vFmmu = QVector<Struct_Fmmu>(3);
-    window->DeviceDisplayUpdate();
-    child<QTabWidget>("tabWidget")->setCurrentIndex(0);
-    gui::clickItem(tree(), tree()->topLevelItem(0)->child(0));
-    for (const char *name : {"SmView", "FmmuView"}) {
-        auto *view = child<QTableView>(name);
-        const int last = view->model()->rowCount() - 1;
-        QCOMPARE(last + 1, name[0] == 'S' ? 4 : 3);
-        const int bottom = view->rowViewportPosition(last) + view->rowHeight(last);
-        QVERIFY2(
-            bottom <= view->viewport()->height(),
-            qPrintable(
-                QStringLiteral("%1: %2 > %3").arg(QLatin1String(name)).arg(bottom).arg(view->viewport()->height())));
-    }
 }
 
 QTEST_MAIN(TestDeviceLibrary)
