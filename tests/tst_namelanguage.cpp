@@ -72,12 +72,12 @@ void TestNameLanguage::nameForLanguage_data()
     QTest::newRow("Chinese") << three << QLocale::Chinese << QByteArray("输入");
     QTest::newRow("French: none, so English") << three << QLocale::French << QByteArray("Input");
     QTest::newRow("C locale: English") << three << QLocale::C << QByteArray("Input");
-    QTest::newRow("no English: the kept one") << names("1031:Eingang|2052:输入") << QLocale::French
-                                               << QByteArray("kept");
+    QTest::newRow("no English: the kept one")
+        << names("1031:Eingang|2052:输入") << QLocale::French << QByteArray("kept");
     QTest::newRow("no LcId at all: the kept one") << names("0:Plain|0:Other") << QLocale::English << QByteArray("kept");
     QTest::newRow("no names (an imported device)") << LocalNames{} << QLocale::German << QByteArray("kept");
-    QTest::newRow("the last of one language") << names("1033:First|2057:Second|1031:Eingang") << QLocale::English
-                                              << QByteArray("Second");
+    QTest::newRow("the last of one language")
+        << names("1033:First|2057:Second|1031:Eingang") << QLocale::English << QByteArray("Second");
     QTest::newRow("another Chinese") << names("1033:Input|1028:輸入") << QLocale::Chinese << QByteArray("輸入");
 }
 

@@ -1,11 +1,14 @@
 // The window with a large device library: finding a device with the filter line, the tool tips of the tree, the
-// keyboard in the tree and the splitter between the tree and the tabs.
+// keyboard in the tree, the splitter between the tree and the tabs, and the names shown in the window's language.
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QSplitter>
@@ -93,6 +96,9 @@ private slots:
     void deviceTypeBoxShowsItsStart();
     void coeIndexAndTypeShownWhole();
     void cutCellsGiveTheirTextAsToolTip();
+    void namesInTheWindowsLanguage_data();
+    void namesInTheWindowsLanguage();
+    void namesToolTipAndExport();
 
 private:
     template <typename T> T *child(const char *name) const
@@ -431,6 +437,90 @@ void TestDeviceLibrary::cutCellsGiveTheirTextAsToolTip()
     // The short name first: a tip once shown fades out only after a while.
     QCOMPARE(toolTipAt(coe->topLevelItem(1)), QString());
     QCOMPARE(toolTipAt(coe->topLevelItem(0)), QString::fromUtf8(longName));
+}
+
+void TestDeviceLibrary::namesInTheWindowsLanguage_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("deviceName");
+    QTest::addColumn<QString>("moduleName");
+    QTest::addColumn<QString>("otherLanguage"); // a word of a name in another language, which the filter finds
+    QTest::newRow("German: the model's names")
+        << QLocale(QLocale::German, QLocale::Germany) << "EL9008 8K. Dig. Eingang 24V"
+        << "EM9001 Eingangsmodul"
+        << "Input";
+    QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates) << "EL9008 8Ch. Dig. Input 24V"
+                             << "EM9001 Input module"
+                             << "Eingang";
+    QTest::newRow("Chinese: the module has no Chinese name")
+        << QLocale(QLocale::Chinese, QLocale::China) << strings({"EL9008 8通道数字量输入 24V"}).first()
+        << "EM9001 Input module"
+        << "Eingang";
+    QTest::newRow("French: English") << QLocale(QLocale::French, QLocale::France) << "EL9008 8Ch. Dig. Input 24V"
+                                     << "EM9001 Input module"
+                                     << "Eingang";
+}
+
+void TestDeviceLibrary::namesInTheWindowsLanguage()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, deviceName);
+    QFETCH(QString, moduleName);
+    QFETCH(QString, otherLanguage);
+    const QLocale before;
+    const auto restoreLocale = qScopeGuard([before] { QLocale::setDefault(before); });
+    QLocale::setDefault(locale);
+    gui::resetModel();
+    window->openDroppedFiles({gui::testData(QStringLiteral("esi/local_names.xml"))});
+    QTreeWidgetItem *deviceItem = tree()->topLevelItem(0)->child(0);
+    QCOMPARE(deviceItem->text(0), deviceName);
+    QVERIFY(deviceItem->toolTip(0).startsWith(deviceName + QLatin1Char('\n')));
+    gui::clickItem(tree(), deviceItem);
+    QCOMPARE(child<QLineEdit>("NameEdit")->text(), deviceName);
+    QTreeWidgetItem *moduleItem = child<QTreeWidget>("ModuleTree")->topLevelItem(0)->child(0);
+    QCOMPARE(moduleItem->text(0), moduleName);
+    QCOMPARE(moduleItem->toolTip(0), moduleName + QStringLiteral("\nEnglish (1033): EM9001 Input module\n"
+                                                                 "German (1031): EM9001 Eingangsmodul"));
+    // The model keeps the last name, whatever the window shows.
+    QCOMPARE(g_xmlfiledevices.first().device.first().Name, QByteArray("EL9008 8K. Dig. Eingang 24V"));
+
+    filter()->setText(otherLanguage);
+    QCOMPARE(shownItems(tree()), QStringList({QStringLiteral("local_names.xml"), QStringLiteral("  0 ") + deviceName}));
+    // A file item empties the name as every other field.
+    gui::clickItem(tree(), tree()->topLevelItem(0));
+    QVERIFY(child<QLineEdit>("NameEdit")->text().isEmpty());
+    QVERIFY(child<QLineEdit>("NameEdit")->toolTip().isEmpty());
+}
+
+void TestDeviceLibrary::namesToolTipAndExport()
+{
+    const QLocale before;
+    const auto restoreLocale = qScopeGuard([before] { QLocale::setDefault(before); });
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    gui::resetModel();
+    const QString path = gui::testData(QStringLiteral("esi/local_names.xml"));
+    window->openDroppedFiles({path});
+    const QString names =
+        strings({"English (1033): EL9008 8Ch. Dig. Input 24V\nno LcId: EL9008\n"
+                 "Chinese (2052): EL9008 8通道数字量输入 24V\nGerman (1031): EL9008 8K. Dig. Eingang 24V"})
+            .first();
+    QCOMPARE(tree()->topLevelItem(0)->child(0)->toolTip(0),
+             QStringLiteral("EL9008 8Ch. Dig. Input 24V\nType: EL9008\nProduct code: 0x3f03052\nRevision: 0x100000\n"
+                            "File: %1\nNames:\n%2")
+                 .arg(QDir::toNativeSeparators(path), names));
+    gui::clickItem(tree(), tree()->topLevelItem(0)->child(0));
+    QCOMPARE(child<QLineEdit>("NameEdit")->toolTip(), names);
+
+    // The export writes the model's name, not the one shown.
+    QTemporaryDir dir;
+    const QString oxlPath = dir.filePath(QStringLiteral("names.oxl"));
+    dialogs->saveAnswers << oxlPath;
+    window->findChild<QAction *>(QStringLiteral("actionexport"))->trigger();
+    QFile oxl(oxlPath);
+    QVERIFY(oxl.open(QIODevice::ReadOnly));
+    const QByteArray bytes = oxl.readAll();
+    QVERIFY(bytes.contains("EL9008 8K. Dig. Eingang 24V\nEM9001 Eingangsmodul"));
+    QVERIFY(!bytes.contains("Input"));
 }
 
 QTEST_MAIN(TestDeviceLibrary)

@@ -208,18 +208,18 @@ void TestWindowFit::fittedGeometry_data()
     // The start size of a screen is mainwindow_start_size's, below the form's on any screen narrower than 2546.
     QTest::newRow("1366x768") << QSize(751, 460) << QRect(0, 0, 1366, 768) << QRect(0, 0, 1366, 768)
                               << QSize(1366, 768);
-    QTest::newRow("1366x768, panel below") << QSize(751, 460) << QRect(0, 0, 1366, 728) << QRect(0, 0, 1366, 728)
-                                           << QSize(1366, 728);
-    QTest::newRow("full hd, panel above") << QSize(1056, 648) << QRect(0, 32, 1920, 1048)
-                                          << QRect(260, 156, 1400, 800) << form;
-    QTest::newRow("2800x1600 at pixel ratio 2") << QSize(770, 480) << QRect(0, 0, 1400, 800)
-                                                << QRect(0, 0, 1400, 800) << form;
+    QTest::newRow("1366x768, panel below")
+        << QSize(751, 460) << QRect(0, 0, 1366, 728) << QRect(0, 0, 1366, 728) << QSize(1366, 728);
+    QTest::newRow("full hd, panel above")
+        << QSize(1056, 648) << QRect(0, 32, 1920, 1048) << QRect(260, 156, 1400, 800) << form;
+    QTest::newRow("2800x1600 at pixel ratio 2")
+        << QSize(770, 480) << QRect(0, 0, 1400, 800) << QRect(0, 0, 1400, 800) << form;
     QTest::newRow("4k uhd keeps the larger start size")
         << QSize(2112, 1296) << QRect(0, 0, 3840, 2120) << QRect(864, 412, 2112, 1296) << form;
-    QTest::newRow("second screen, to the right") << QSize(704, 614) << QRect(1920, 0, 1280, 1024)
-                                                 << QRect(1920, 112, 1280, 800) << QSize(1280, 800);
-    QTest::newRow("kept size that fits") << QSize(1500, 900) << QRect(0, 0, 1920, 1080)
-                                         << QRect(210, 90, 1500, 900) << form;
+    QTest::newRow("second screen, to the right")
+        << QSize(704, 614) << QRect(1920, 0, 1280, 1024) << QRect(1920, 112, 1280, 800) << QSize(1280, 800);
+    QTest::newRow("kept size that fits") << QSize(1500, 900) << QRect(0, 0, 1920, 1080) << QRect(210, 90, 1500, 900)
+                                         << form;
     QTest::newRow("kept size too large") << QSize(1800, 1000) << QRect(0, 0, 1366, 728) << QRect(0, 0, 1366, 728)
                                          << QSize(1366, 728);
     QTest::newRow("kept size too small") << QSize(900, 500) << QRect(0, 0, 1920, 1080) << QRect(260, 140, 1400, 800)
@@ -328,19 +328,17 @@ void TestWindowFit::generalTabShowsEveryRow()
         QCOMPARE(rows, name[0] == 'S' ? syncManagers : fmmus);
         const int lineHeight = view->fontMetrics().height();
         const int bottom = view->rowViewportPosition(rows - 1) + view->rowHeight(rows - 1);
-        QVERIFY2(bottom <= view->viewport()->height(),
-                 qPrintable(QStringLiteral("%1: rows end at %2, below %3")
-                                .arg(QLatin1String(name))
-                                .arg(bottom)
-                                .arg(view->viewport()->height())));
+        QVERIFY2(bottom <= view->viewport()->height(), qPrintable(QStringLiteral("%1: rows end at %2, below %3")
+                                                                      .arg(QLatin1String(name))
+                                                                      .arg(bottom)
+                                                                      .arg(view->viewport()->height())));
         QVERIFY2(view->rowHeight(0) >= lineHeight, name);
         // A header one text line high: well short of two lines.
         const int header = view->horizontalHeader()->height();
-        QVERIFY2(header >= lineHeight && header < lineHeight * 3 / 2,
-                 qPrintable(QStringLiteral("%1: header %2 for a line of %3")
-                                .arg(QLatin1String(name))
-                                .arg(header)
-                                .arg(lineHeight)));
+        QVERIFY2(
+            header >= lineHeight && header < lineHeight * 3 / 2,
+            qPrintable(
+                QStringLiteral("%1: header %2 for a line of %3").arg(QLatin1String(name)).arg(header).arg(lineHeight)));
     }
 }
 
@@ -358,8 +356,9 @@ void TestWindowFit::moduleTabGivesHalfToCatalogueAndSlots()
     QWidget *page = tabs->widget(3);
     for (QWidget *view : {static_cast<QWidget *>(child<QTreeWidget>("ModuleTree")),
                           static_cast<QWidget *>(child<QTableView>("ModuleView"))}) {
-        QVERIFY2(2 * view->height() >= page->height(),
-                 qPrintable(QStringLiteral("%1: %2 of %3").arg(view->objectName()).arg(view->height()).arg(page->height())));
+        QVERIFY2(
+            2 * view->height() >= page->height(),
+            qPrintable(QStringLiteral("%1: %2 of %3").arg(view->objectName()).arg(view->height()).arg(page->height())));
     }
 }
 
