@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QSettings>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -102,6 +103,21 @@ QStringList layoutFaults(QWidget *page)
     return faults;
 }
 
+// The height the view's delegate asks for to draw the cells of a row.
+int neededRowHeight(QTableView *view, int row)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(view->viewport());
+    option.font = view->font();
+    option.fontMetrics = view->fontMetrics();
+    int height = 0;
+    for (int column = 0; column < view->model()->columnCount(); ++column) {
+        const QModelIndex index = view->model()->index(row, column);
+        height = qMax(height, view->itemDelegate(index)->sizeHint(option, index).height());
+    }
+    return height;
+}
+
 } // namespace
 
 class TestWindowFit : public QObject
@@ -122,6 +138,7 @@ private slots:
     void tabsShowEveryWidgetWhole();
     void generalTabShowsEveryRow_data();
     void generalTabShowsEveryRow();
+    void rowsFollowTheFont();
     void moduleTabGivesHalfToCatalogueAndSlots_data();
     void moduleTabGivesHalfToCatalogueAndSlots();
 
@@ -332,13 +349,30 @@ void TestWindowFit::generalTabShowsEveryRow()
                                                                       .arg(QLatin1String(name))
                                                                       .arg(bottom)
                                                                       .arg(view->viewport()->height())));
-        QVERIFY2(view->rowHeight(0) >= lineHeight, name);
+        // Rows as tall as the view needs to draw their text.
+        QVERIFY2(view->rowHeight(0) >= neededRowHeight(view, 0), qPrintable(QStringLiteral("%1: row %2 for %3")
+                                                                                .arg(QLatin1String(name))
+                                                                                .arg(view->rowHeight(0))
+                                                                                .arg(neededRowHeight(view, 0))));
         // A header one text line high: well short of two lines.
         const int header = view->horizontalHeader()->height();
         QVERIFY2(
             header >= lineHeight && header < lineHeight * 3 / 2,
             qPrintable(
                 QStringLiteral("%1: header %2 for a line of %3").arg(QLatin1String(name)).arg(header).arg(lineHeight)));
+    }
+}
+
+void TestWindowFit::rowsFollowTheFont()
+{
+    // A font given after the window is built, as the tests and the program's application font do, sizes the rows.
+    openWindow(QString::fromLatin1(fontFamilies[0]));
+    for (const char *name : {"SmView", "FmmuView"}) {
+        auto *view = child<QTableView>(name);
+        QFont large = view->font();
+        large.setPointSize(24);
+        view->setFont(large);
+        QVERIFY2(view->rowHeight(0) >= neededRowHeight(view, 0), name);
     }
 }
 
