@@ -570,6 +570,7 @@ void MainWindow::device_information_display(QTreeWidgetItem *item, int)
     }
     showOperationModes(*device);
     refillTabs();
+    shareTableHeights();
     const bool moduleIndices =
         device->m_iDeviceType > OXL_DEVICE_TYPE_MultiDriver && device->m_iDeviceType != OXL_DEVICE_TYPE_ManualIOBlock;
     ui->ConfigModuleEdit->setEnabled(moduleIndices);

@@ -195,6 +195,8 @@ private:
     void setupFittingTexts();
     // The device-type box from the start of its text, the whole text as its tool tip.
     void showDeviceTypeStart();
+    // The General tab's height for the SM and FMMU tables, shared by their numbers of rows.
+    void shareTableHeights();
     void fitCoeColumns();
 
     // --- Loading files (mainwindow_load.cpp) ---

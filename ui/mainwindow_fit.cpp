@@ -110,7 +110,7 @@ void MainWindow::setupFittingTexts()
 {
     // Rows as tall as their text and headers one line high, so the General tab shows six sync managers and four
     // FMMUs at the form's size without scrolling; the identity boxes take the height they need, the SM and FMMU
-    // boxes share the rest about as a header and six rows to a header and four (the form's stretch 4 : 3).
+    // boxes share the rest (shareTableHeights).
     for (QTableView *view : {ui->SmView, ui->FmmuView})
         new RowsAsTallAsText(view);
     connect(ui->comboBox_DeviceType, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
@@ -121,6 +121,15 @@ void MainWindow::setupFittingTexts()
         if (view != ui->DeviceTree)
             new CutTextToolTips(view);
     }
+}
+
+void MainWindow::shareTableHeights()
+{
+    // The SM and FMMU boxes share the height the identity boxes leave as their tables need it: a row for each sync
+    // manager or FMMU, and about two more for the header and the box's title.
+    QBoxLayout *general = ui->verticalLayout_general;
+    general->setStretch(general->indexOf(ui->groupBox_3), device_sm_model.rowCount() + 2);
+    general->setStretch(general->indexOf(ui->groupBox_5), device_fmmu_model.rowCount() + 2);
 }
 
 void MainWindow::showDeviceTypeStart()

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTreeWidget>
@@ -109,8 +110,10 @@ void Screenshots::init()
     QDir().mkpath(dir);
     dialogs = new FakeDialogs;
     shown = new MainWindow;
-    shown->setMinimumSize(1400, 800);
-    shown->resize(1400, 800);
+    // Sized as the program sizes its first window on the virtual screen.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    shown->resize(mainwindow_start_size(screen->geometry()));
+    shown->fitIntoScreen(screen->availableGeometry());
     shown->show();
     QVERIFY(QTest::qWaitForWindowExposed(shown));
 }

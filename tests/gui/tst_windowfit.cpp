@@ -203,6 +203,8 @@ void TestWindowFit::openWindow(const QString &family, int syncManagers, int fmmu
     child<QTabWidget>("tabWidget")->setCurrentIndex(0);
     auto *tree = child<QTreeWidget>("DeviceTree");
     gui::clickItem(tree, tree->topLevelItem(0)->child(0));
+    // The layouts the selection changed settle before the window is drawn again.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
 void TestWindowFit::runsAtTheScaleAsked()
@@ -330,6 +332,8 @@ void TestWindowFit::generalTabShowsEveryRow_data()
     for (const char *family : fontFamilies) {
         QTest::addRow("%s, 4 SMs, 3 FMMUs", family) << QString::fromLatin1(family) << 4 << 3;
         QTest::addRow("%s, 6 SMs, 4 FMMUs", family) << QString::fromLatin1(family) << 6 << 4;
+        // The tables share the height by their rows: more sync managers than usual, few FMMUs.
+        QTest::addRow("%s, 8 SMs, 2 FMMUs", family) << QString::fromLatin1(family) << 8 << 2;
     }
 }
 
