@@ -134,7 +134,7 @@ bool Screenshots::openDevice(const DevicePick &fallback)
 {
     gui::dropFiles(shown, {qEnvironmentVariable("OXL_SCREENSHOT_ESI")});
     auto *tree = shown->findChild<QTreeWidget *>(QStringLiteral("DeviceTree"));
-    if (tree->topLevelItemCount() == 0 || g_xmlfiledevices.isEmpty())
+    if (tree->topLevelItemCount() == 0 || g_xmlfiledevices.isEmpty() || g_xmlfiledevices.first().device.isEmpty())
         return false;
     const QVector<struct_EtherCatDevice> &devices = g_xmlfiledevices.first().device;
     const int device = chosenDevice(devices, fallback);
