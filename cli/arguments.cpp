@@ -30,6 +30,8 @@ bool parseCommandArguments(const QStringList &arguments, int accepted, CommandAr
             optionsEnded = true;
         } else if (argument == QLatin1String("-h") || argument == QLatin1String("--help")) {
             parsed->help = true;
+        } else if (argument == QLatin1String("-V") || argument == QLatin1String("--version")) {
+            parsed->version = true;
         } else if ((accepted & CommandArguments::Append) && argument == QLatin1String("--append")) {
             parsed->append = true;
         } else if ((accepted & CommandArguments::Json) && argument == QLatin1String("--json")) {

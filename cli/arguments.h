@@ -21,7 +21,8 @@ struct CommandArguments
     bool json = false;
     bool quiet = false;
     bool withTime = false;
-    bool help = false; // -h or --help
+    bool help = false;    // -h or --help
+    bool version = false; // -V or --version
 };
 
 // Splits the arguments that follow the subcommand; `accepted` is the set of Option values the subcommand knows,

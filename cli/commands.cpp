@@ -4,6 +4,7 @@
 #include "cli/check.h"
 #include "cli/commandsupport.h"
 #include "cli/devicelist.h"
+#include "cli/inputexport.h"
 #include "cli/inputfiles.h"
 #include "cli/jsonwriter.h"
 #include "cli/modeljson.h"
@@ -29,21 +30,26 @@ Converts EtherCAT Slave Information files (ESI) into the OXL configuration files
 controllers, with the same core as the Ostrel Xml Parser window, and shows what it reads.
 
 Commands:
-  export -o OUT.oxl [--append] FILE...  write every device of the files into OUT.oxl and its dump OUT.oxl.txt
-  dump FILE.oxl                         print the text dump of an OXL file
-  list [--json] FILE...                 list the files and their devices
-  show --json FILE...                   print the whole device model as JSON
-  records [--json] FILE.oxl...          print every record of OXL files, field by field
-  check FILE...                         warn about what the controller or the program cannot take
-  diff [--with-time] [--json] A B       compare two configurations (ESI or OXL) device by device
+  export -o OUT.oxl [--append] [-q] FILE...  write every device of the files into OUT.oxl and its dump OUT.oxl.txt
+  dump FILE                                  print the text dump of an OXL file, or of an ESI file's export
+  list [--json] FILE...                      list the files and their devices
+  show FILE...                               print the whole device model as JSON
+  records [--json] FILE...                   print every record of OXL files or ESI files' exports, field by field
+  check [-q] FILE...                         warn about what the controller or the program cannot take
+  diff [-q] [--with-time] [--json] A B       compare two configurations (ESI or OXL) device by device
 
 A FILE whose extension contains "xml" (in any case) is read as an ESI file and completed by the derivation
 steps; one whose extension contains "oxl" is imported as an OXL file and gives one entry per export it holds
 (an export cut off before its END record gives none, and the file fails: "cut off after N bytes"). "-" reads
-standard input: an ESI file when it starts with "<", else an OXL file. Errors go to standard error. Exit status:
-0 success, 1 a file could not be read or written, 2 usage error, 3 check found warnings or diff found differences.
+standard input: an ESI file when it starts with "<", else an OXL file. records, dump and diff take an ESI file as
+the export of all its devices, built in memory. A command given several files goes on past one that fails and
+shows what the others give (export reports every failing input and writes nothing). Errors go to standard
+error. Exit status: 0 success, 1 a file could not be read or written, 2 usage error, 3 check found warnings or
+diff found differences; of several, the first of 2, 1, 3.
 
-Options:
+Options (every command takes -h and -V as well):
+  --lang zh|en   the language of the controller's warnings (check, export): zh the designed Chinese texts, en
+                 English; without it the locale decides (Chinese for a Chinese locale, else English)
   -V, --version  print the program's name and version
   -h, --help     show this help
 
@@ -67,36 +73,45 @@ Options:
                         last export closed by an END record), and it is locked while the export is added
   -q, --quiet           print no warnings
   -h, --help            show this help
+  -V, --version         print the program's name and version
+
+OUT.oxl cannot be "-" (standard output): an OXL file needs its dump beside it.
 
 The export date and time in the DeviceMoreInfo records is the local date and time or, when the environment
 variable SOURCE_DATE_EPOCH is set, that many seconds after 1970-01-01 00:00 UTC (taken as UTC), so that two
 conversions of the same files give identical bytes.
 )";
 
-const char dumpHelp[] = R"(Usage: oxltool dump FILE.oxl
+const char dumpHelp[] = R"(Usage: oxltool dump FILE
 
-Prints the text dump of FILE.oxl to standard output: the text an export writes into OUT.oxl.txt, the version
-line and then, for every record of the file, a head line with its type, length and kind and a line of its
-32-bit words in hexadecimal. A file that cannot be read to a clean end (a malformed record head, or cut off
-before the END record of its last export) is dumped as far as it goes, and the status is 1.
+Prints the text dump of the OXL file FILE to standard output: the text an export writes into OUT.oxl.txt, the
+version line and then, for every record of the file, a head line with its type, length and kind and a line of its
+32-bit words in hexadecimal. An ESI file is dumped as the export of all its devices would be (its date and time as
+export sets them). A file that cannot be read to a clean end (a malformed record head, or cut off before the END
+record of its last export) is dumped as far as it goes, and the status is 1.
 
 Options:
-  -h, --help  show this help
+  -h, --help     show this help
+  -V, --version  print the program's name and version
 )";
 
-const char listHelp[] = R"(Usage: oxltool list [--json] FILE...
+const char listHelp[] = R"help(Usage: oxltool list [--json] FILE...
 
 Prints every loaded file with its vendor and the numbers of its devices and catalogue modules, and under it
 every device with its product code, revision, device type, drive axes and the numbers of its sync managers,
 FMMUs, PDOs (its own and those of the modules placed in its slots), startup commands (CoE, EoE and module
 commands) and slots.
 
-Options:
-  --json      the same as a JSON array of files, each with the array of its devices
-  -h, --help  show this help
-)";
+An EtherCAT module description (root element EtherCATModule: modules for the slots of other files' devices, no
+device of its own) lists as one line: "FILE: EtherCAT module description: N modules (no devices)".
 
-const char showHelp[] = R"(Usage: oxltool show --json FILE...
+Options:
+  --json         the same as a JSON array of files, each with the array of its devices
+  -h, --help     show this help
+  -V, --version  print the program's name and version
+)help";
+
+const char showHelp[] = R"(Usage: oxltool show [--json] FILE...
 
 Prints the whole device model of the files as one JSON array of file records, for scripts and diffs: every
 record and field under the model's field names, in the model's order. Numbers are JSON numbers, flags true or
@@ -104,29 +119,10 @@ false, byte.bit quantities (PDO sizes, entry offsets, sync-manager lengths) numb
 are 2.1), name tokens their ESI text ("PS", "rw"; "" for none), texts UTF-8 strings.
 
 Options:
-  --json      JSON output (the only form there is; required)
-  -h, --help  show this help
+  --json         JSON output (the only form there is, also without the option)
+  -h, --help     show this help
+  -V, --version  print the program's name and version
 )";
-
-// The moment written into the export: SOURCE_DATE_EPOCH (seconds since 1970, UTC) when set, else now, local.
-bool exportTime(QDateTime *time)
-{
-    const QByteArray epoch = qgetenv("SOURCE_DATE_EPOCH");
-    if (epoch.isEmpty()) {
-        *time = QDateTime::currentDateTime();
-        return true;
-    }
-    bool ok = false;
-    const qint64 seconds = epoch.toLongLong(&ok);
-    if (!ok) {
-        reportUsageError(
-            QStringLiteral("export"),
-            QStringLiteral("SOURCE_DATE_EPOCH is not a number of seconds: %1").arg(QString::fromLatin1(epoch)));
-        return false;
-    }
-    *time = QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
-    return true;
-}
 
 // A signal during the export undoes the unfinished save before the program ends as the signal asks.
 extern "C" void undoSaveAndEnd(int signal)
@@ -168,6 +164,24 @@ bool dumpOxlStream(FILE *out, FILE *oxlStream, const QString &oxlPath)
     return false;
 }
 
+// The stream dump reads: a named OXL file as it is, read as it goes; any other input through its OXL bytes.
+FILE *dumpInput(const QString &path, const QDateTime &time, QString *error)
+{
+    FILE *stream = nullptr;
+    if (!isStandardInput(path) && inputKindOf(path) == InputKind::Oxl) {
+        stream = openOxlInput(path);
+    } else {
+        QByteArray bytes;
+        QVector<QByteArray> names;
+        if (!readInputAsOxl(path, time, &bytes, &names, error))
+            return nullptr;
+        stream = streamOfBytes(bytes);
+    }
+    if (!stream)
+        *error = QStringLiteral("cannot be read: %1").arg(lastSystemError());
+    return stream;
+}
+
 } // namespace
 
 int runOxlTool(const QStringList &arguments)
@@ -188,18 +202,20 @@ int runOxlTool(const QStringList &arguments)
         return runCheck(rest);
     if (command == QLatin1String("diff"))
         return runDiff(rest);
-    if (command == QLatin1String("-V") || command == QLatin1String("--version")) {
-        std::printf("oxltool (Ostrel Xml Parser) %s\n", OXL_VERSION_TEXT);
-        return finishStandardOutput(true);
-    }
+    if (command == QLatin1String("-V") || command == QLatin1String("--version"))
+        return printVersion();
     if (command == QLatin1String("help") && rest.size() == 1)
         return runOxlTool({rest.first(), QStringLiteral("--help")});
     if (command == QLatin1String("-h") || command == QLatin1String("--help") || command == QLatin1String("help")) {
         printHelp(programHelp);
         return ExitSuccess;
     }
-    reportUsageError(QString(), command.isEmpty() ? QStringLiteral("no command given")
-                                                  : QStringLiteral("unknown command %1").arg(command));
+    if (command.isEmpty())
+        reportUsageError(QString(), QStringLiteral("no command given"));
+    else if (command.startsWith(QLatin1Char('-')))
+        reportUsageError(QString(), QStringLiteral("unknown option %1").arg(command));
+    else
+        reportUsageError(QString(), QStringLiteral("unknown command %1").arg(command));
     return ExitUsage;
 }
 
@@ -216,8 +232,13 @@ int runExport(const QStringList &arguments)
         reportUsageError(command, QStringLiteral("no output file given (-o OUT.oxl)"));
         return ExitUsage;
     }
+    if (isStandardInput(parsed.output)) {
+        reportUsageError(command, QStringLiteral("cannot write to standard output (-o -): an OXL file needs its "
+                                                 "dump beside it"));
+        return ExitUsage;
+    }
     QDateTime time;
-    if (!exportTime(&time))
+    if (!exportTime(command, &time))
         return ExitUsage;
     QVector<struct_FilenameDevice> files;
     if (!loadInputFiles(parsed.files, files))
@@ -239,10 +260,14 @@ int runDump(const QStringList &arguments)
         reportUsageError(command, QStringLiteral("one OXL file at a time"));
         return ExitUsage;
     }
+    QDateTime time;
+    if (!exportTime(command, &time))
+        return ExitUsage;
     const QString path = parsed.files.first();
-    FILE *oxlStream = openOxlInput(path);
+    QString error;
+    FILE *oxlStream = dumpInput(path, time, &error);
     if (!oxlStream) {
-        reportFileError(path, QStringLiteral("cannot be read: %1").arg(lastSystemError()));
+        reportFileError(path, error);
         return ExitFailure;
     }
     errno = 0;
@@ -274,10 +299,6 @@ int runShow(const QStringList &arguments)
     const int status = parseOrExit(command, arguments, CommandArguments::Json, showHelp, &parsed);
     if (status >= 0)
         return status;
-    if (!parsed.json) {
-        reportUsageError(command, QStringLiteral("JSON is the only form of show: add --json"));
-        return ExitUsage;
-    }
     QVector<struct_FilenameDevice> files;
     const bool loaded = loadInputFiles(parsed.files, files);
     const bool written = writeJsonToStandardOutput([&](JsonWriter &json) { writeModelJson(json, files); });

@@ -3,6 +3,7 @@
 #include "cli/commands.h"
 #include "cli/jsonwriter.h"
 #include "cli/report.h"
+#include "oxl/oxlformat.h"
 
 #include <QFile>
 
@@ -11,6 +12,28 @@
 void printHelp(const char *text)
 {
     std::fputs(text, stdout);
+}
+
+int printVersion()
+{
+    std::printf("oxltool (Ostrel Xml Parser) %s\n", OXL_VERSION_TEXT);
+    return finishStandardOutput(true);
+}
+
+int worseStatus(int first, int second)
+{
+    const auto rank = [](int status) {
+        switch (status) {
+        case ExitSuccess:
+            return 0;
+        case ExitFindings:
+            return 1;
+        case ExitFailure:
+            return 2;
+        }
+        return 3;
+    };
+    return rank(first) >= rank(second) ? first : second;
 }
 
 int parseOrExit(const QString &command, const QStringList &arguments, int accepted, const char *help,
@@ -25,6 +48,8 @@ int parseOrExit(const QString &command, const QStringList &arguments, int accept
         printHelp(help);
         return ExitSuccess;
     }
+    if (parsed->version)
+        return printVersion();
     if (parsed->files.isEmpty()) {
         reportUsageError(command, QStringLiteral("no input file given"));
         return ExitUsage;

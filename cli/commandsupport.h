@@ -12,7 +12,14 @@ class JsonWriter;
 
 void printHelp(const char *text);
 
-// Parses a subcommand's arguments; returns -1 when the subcommand should go on, else the exit status to end with.
+// "oxltool (Ostrel Xml Parser) V1.0.28" on standard output; the exit status of that write.
+int printVersion();
+
+// The worse of two exit statuses: a usage error before a failure before findings before success.
+int worseStatus(int first, int second);
+
+// Parses a subcommand's arguments (with -h/--help and -V/--version); returns -1 when the subcommand should go on, else
+// the exit status to end with.
 int parseOrExit(const QString &command, const QStringList &arguments, int accepted, const char *help,
                 CommandArguments *parsed);
 

@@ -1,6 +1,7 @@
 #include "cli/devicelist.h"
 
 #include "cli/jsonwriter.h"
+#include "cli/moduledescription.h"
 #include "cli/textescape.h"
 #include "esi/xmlcharconversion.h"
 #include "oxl/oxlrules.h"
@@ -17,6 +18,10 @@ QByteArray deviceTypeText(int deviceType)
 
 QByteArray fileLine(const struct_FilenameDevice &file)
 {
+    const int modules = file.device.isEmpty() ? moduleDescriptionModules(file.xmlfilepath) : -1;
+    if (modules >= 0)
+        return printableText(file.xmlfilepath) + ": EtherCAT module description: " + QByteArray::number(modules) +
+               " modules (no devices)\n";
     return printableText(file.xmlfilepath) + ": vendor " + xmlGetStringuintBytes(file.Vendor_Id) + ", devices " +
            QByteArray::number(file.device.size()) + ", catalogue modules " +
            QByteArray::number(oxlCatalogueModuleCount(file)) + '\n';

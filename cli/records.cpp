@@ -1,27 +1,29 @@
 // oxltool records: the records of OXL files decoded field by field.
 #include "cli/commands.h"
 #include "cli/commandsupport.h"
+#include "cli/inputexport.h"
 #include "cli/jsonwriter.h"
 #include "cli/recordtext.h"
 #include "cli/report.h"
-#include "cli/standardinput.h"
 
 namespace {
 
-const char recordsHelp[] = R"(Usage: oxltool records [--json] FILE.oxl...
+const char recordsHelp[] = R"(Usage: oxltool records [--json] FILE...
 
 Prints every record of each OXL file ("-" reads standard input), one line per record: its offset in bytes, kind
 and type number, length, and its fields under the names of the record layouts, then its elements (sync managers,
 PDO entries, startup commands, slots, slot instances...) numbered from 0, the complete-access words of a CoE
 record and the text of a DeviceMoreInfo record. Exports are numbered and their devices counted from 1 (a device
 starts at its General record). Numbers that name indexes, identities, addresses or data are hexadecimal.
+An ESI file gives the records of the export of all its devices (its date and time as export sets them).
 
 A file that cannot be read to a clean end (a malformed record head, a record cut off, an export without its END
 record) gives the records before the fault, then the fault on standard error, and the status is 1.
 
 Options:
-  --json      the same as a JSON array with one object per file
-  -h, --help  show this help
+  --json         the same as a JSON array with one object per file
+  -h, --help     show this help
+  -V, --version  print the program's name and version
 )";
 
 struct DecodedFile
@@ -39,12 +41,16 @@ int runRecords(const QStringList &arguments)
     const int status = parseOrExit(command, arguments, CommandArguments::Json, recordsHelp, &parsed);
     if (status >= 0)
         return status;
+    QDateTime time;
+    if (!exportTime(command, &time))
+        return ExitUsage;
     QVector<DecodedFile> files;
     bool allRead = true;
     for (const QString &path : parsed.files) {
         QByteArray bytes;
+        QVector<QByteArray> names;
         QString error;
-        if (!readInputBytes(path, &bytes, &error)) {
+        if (!readInputAsOxl(path, time, &bytes, &names, &error)) {
             reportFileError(path, error);
             allRead = false;
             continue;

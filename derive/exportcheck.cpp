@@ -14,6 +14,7 @@ constexpr int kMaxSyncManagers = 4;
 constexpr int kMaxStartupCommands = 254;
 
 // The texts pass through the translation function, as every message of the program does; "%1" is the device name.
+// The formats are marked where they stand, so that the translation tools find them.
 ExportWarning warning(int file, int device, ExportCheckKind kind, const char *format, const QByteArray &name)
 {
     return {file, device, kind, QCoreApplication::translate("ExportCheck", format).arg(QString::fromUtf8(name))};
@@ -42,19 +43,26 @@ bool slotIncrementMismatch(const str_EtherCatDevice &device, ExportCheckKind *ki
 void checkControllerLimits(int file, int device, const str_EtherCatDevice &dev, QVector<ExportWarning> &warnings)
 {
     if (dev.vSM.size() > kMaxSyncManagers)
-        warnings.append(warning(file, device, ExportCheckKind::TooManySyncManagers,
-                                "存在设备sm通道大于4个，控制器不支持sm 大于4个以上。请谨慎操作 %1:\n", dev.Name));
+        warnings.append(warning(
+            file, device, ExportCheckKind::TooManySyncManagers,
+            QT_TRANSLATE_NOOP("ExportCheck", "存在设备sm通道大于4个，控制器不支持sm 大于4个以上。请谨慎操作 %1:\n"),
+            dev.Name));
     ExportCheckKind mismatch;
     if (slotIncrementMismatch(dev, &mismatch))
-        warnings.append(warning(file, device, mismatch,
-                                mismatch == ExportCheckKind::SlotPdoIncrementMismatch
-                                    ? "存在设备多个slot的SlotPdoIncrement不一致，控制器不支持。请谨慎操作 %1:\n"
-                                    : "存在设备多个slot的SlotIndexIncrement不一致，控制器不支持。请谨慎操作 %1:\n",
-                                dev.Name));
+        warnings.append(warning(
+            file, device, mismatch,
+            mismatch == ExportCheckKind::SlotPdoIncrementMismatch
+                ? QT_TRANSLATE_NOOP("ExportCheck",
+                                    "存在设备多个slot的SlotPdoIncrement不一致，控制器不支持。请谨慎操作 %1:\n")
+                : QT_TRANSLATE_NOOP("ExportCheck",
+                                    "存在设备多个slot的SlotIndexIncrement不一致，控制器不支持。请谨慎操作 %1:\n"),
+            dev.Name));
     const int commands = dev.Mailbox.COE.InitCmd.vinitcmd.size() + dev.mMailbox.COE.vinitcmd.size();
     if (commands > kMaxStartupCommands)
-        warnings.append(warning(file, device, ExportCheckKind::TooManyStartupCommands,
-                                "设备的startup启动项超过254个。固件必须升级大于20240929 %1:\n", dev.Name));
+        warnings.append(
+            warning(file, device, ExportCheckKind::TooManyStartupCommands,
+                    QT_TRANSLATE_NOOP("ExportCheck", "设备的startup启动项超过254个。固件必须升级大于20240929 %1:\n"),
+                    dev.Name));
 }
 
 // ---- Notes on the program's own limits. Texts in English: only oxltool prints them.

@@ -116,6 +116,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     QFont treeFont = font();
     treeFont.setWeight(12); // extra light, for the module and dictionary trees
     ui->setupUi(this);
+    connectFormSignals();
 
     connectDeviceTree();
     setAcceptDrops(true);
@@ -126,6 +127,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     setupDeviceFilter();
     setupFittingTexts();
     connectDeviceTreeKeys();
+    setupLanguageMenu();
 
     // --- Process data tab connections ---
     connect(ui->SmView, &QWidget::customContextMenuRequested, this, &MainWindow::SmViewCustomMenu);
@@ -149,6 +151,32 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
 MainWindow::~MainWindow()
 {
     delete ui;
+}
+
+// The handlers named on_<child>_<signal>. The form makes no connections by name (it would warn of every other
+// slot that starts with "on_"), so they are made here, in the order the form would make them.
+void MainWindow::connectFormSignals()
+{
+    connect(ui->actionAbout, &QAction::triggered, this, &MainWindow::on_actionAbout_triggered);
+    connect(ui->actionInPort_oxl, &QAction::triggered, this, &MainWindow::on_actionInPort_oxl_triggered);
+    connect(ui->DriveAxies, &QLineEdit::editingFinished, this, &MainWindow::on_DriveAxies_editingFinished);
+    connect(ui->comboBox_DeviceType, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &MainWindow::on_comboBox_DeviceType_currentIndexChanged);
+    connect(ui->comboBox_Dc, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &MainWindow::on_comboBox_Dc_currentIndexChanged);
+    connect(ui->DownlaodCfg, &QCheckBox::stateChanged, this, &MainWindow::on_DownlaodCfg_stateChanged);
+    connect(ui->SmView, &QAbstractItemView::doubleClicked, this, &MainWindow::on_SmView_doubleClicked);
+    connect(ui->SyncManagerView, &QAbstractItemView::clicked, this, &MainWindow::on_SyncManagerView_clicked);
+    connect(ui->PdoListView, &QAbstractItemView::clicked, this, &MainWindow::on_PdoListView_clicked);
+    connect(ui->PdoContentView, &QAbstractItemView::doubleClicked, this, &MainWindow::on_PdoContentView_doubleClicked);
+    connect(ui->StartupView, &QAbstractItemView::doubleClicked, this, &MainWindow::on_StartupView_doubleClicked);
+    connect(ui->ModuleView, &QAbstractItemView::clicked, this, &MainWindow::on_ModuleView_clicked);
+    connect(ui->ModuleTree, &QTreeWidget::currentItemChanged, this, &MainWindow::on_ModuleTree_currentItemChanged);
+    connect(ui->InsertModule, &QAbstractButton::clicked, this, &MainWindow::on_InsertModule_clicked);
+    connect(ui->DeleteModule, &QAbstractButton::clicked, this, &MainWindow::on_DeleteModule_clicked);
+    connect(ui->mPdoListView, &QAbstractItemView::clicked, this, &MainWindow::on_mPdoListView_clicked);
+    connect(ui->mPdoContentView, &QAbstractItemView::doubleClicked, this,
+            &MainWindow::on_mPdoContentView_doubleClicked);
 }
 
 void MainWindow::connectDeviceTree()
@@ -387,7 +415,7 @@ void MainWindow::dragEnterEvent(QDragEnterEvent *event)
         return;
     }
     event->ignore();
-    qDebug("无效文件哦");
+    qDebug().noquote() << tr("无效文件哦");
 }
 
 void MainWindow::dropEvent(QDropEvent *event)

@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "model/globals.h"
+#include "translations/language.h"
 
 class QTableView;
 class QTreeWidget;
@@ -49,6 +50,9 @@ QSize mainwindow_minimum_size(const QRect &available);
 // Where a window of the `wanted` size opens: at least the form's size, but never beyond the available area of the
 // screen, centred in it.
 QRect mainwindow_fitted_geometry(const QSize &wanted, const QRect &available);
+// The language the window's menu kept for the next start; false when none was chosen or the program keeps no
+// settings.
+bool mainwindow_kept_language(UiLanguage *language);
 
 class MainWindow : public QMainWindow
 {
@@ -169,6 +173,7 @@ private:
     struct_FilenameDevice *selectedFile() const;
     struct_EtherCatDevice *selectedDevice() const;
 
+    void connectFormSignals();
     void setupTableViews();
     void setupTrees(const QFont &treeFont);
     void setupDeviceTypes();
@@ -187,6 +192,9 @@ private:
     // The folder a file dialog used last; empty when none is kept.
     QString lastFolder(const QString &key) const;
     void rememberFolder(const QString &key, const QString &chosenPath);
+    // The "Language(语言)" entry of the menu, which keeps the chosen language for the next start.
+    void setupLanguageMenu();
+    void keepLanguage(UiLanguage language);
     // Where a file dialog starts: the last folder (with `fileName` in it, pre-selected), else "." or `fileName`
     // alone, as without settings.
     QString dialogStart(const QString &key, const QString &fileName = QString()) const;

@@ -23,7 +23,11 @@
 
 namespace {
 
-const QString placementTitle = QStringLiteral("操作警告");
+// The title of the placement warnings, in the window's language.
+QString placementTitle()
+{
+    return MainWindow::tr("操作警告");
+}
 
 QString slotRowName(const str_Slot &slot, int instance)
 {
@@ -228,11 +232,11 @@ bool MainWindow::moduleTypeAllowsPlacement(const struct_EtherCatDevice &device)
     switch (manual_placement_of(device)) {
     case ManualPlacement::NoModules:
         DialogSeam::current().warning(
-            this, placementTitle, tr("当前设备配置成类型1或类型2，此设备类型不存在模块，请检查设备类型配置是否正确"));
+            this, placementTitle(), tr("当前设备配置成类型1或类型2，此设备类型不存在模块，请检查设备类型配置是否正确"));
         return false;
     case ManualPlacement::ModulesIdentified:
         DialogSeam::current().warning(
-            this, placementTitle,
+            this, placementTitle(),
             tr("当前设备配置成类型4，不需要手动插入模块预配置，如果需要预配置模块信息，请配置成类型6"));
         return false;
     case ManualPlacement::Allowed:
@@ -262,7 +266,7 @@ void MainWindow::on_InsertModule_clicked()
         return;
     if (device->Slots.Attributes.DownloadModuleIdentList)
         DialogSeam::current().warning(
-            this, placementTitle,
+            this, placementTitle(),
             tr("当前设备支持写F030，建议配置设备类型为类型4。请谨慎操作 %1:\n").arg(QString::fromUtf8(device->Name)));
     const QModelIndex current = ui->ModuleView->currentIndex();
     if (!current.isValid()) {
@@ -276,7 +280,7 @@ void MainWindow::on_InsertModule_clicked()
     }
     // A row without a slot places nothing, and the views are refreshed all the same.
     if (slot_place_module(*device, current.row(), *chosen) == SlotPlacement::Refused) {
-        DialogSeam::current().warning(this, placementTitle,
+        DialogSeam::current().warning(this, placementTitle(),
                                       tr("当前模块不能插入模块到当前槽 %1:\n").arg(QString::fromUtf8(chosen->Name)));
         return;
     }

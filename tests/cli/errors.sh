@@ -74,7 +74,7 @@ expect 2 "^oxltool: unknown command frobnicate" frobnicate
 expect 2 "^oxltool export: no output file given" export "$data/cli/tiny.xml"
 expect 2 "^oxltool export: option -o needs a file name" export "$data/cli/tiny.xml" -o
 expect 2 "^oxltool list: unknown option --append" list --append "$data/cli/tiny.xml"
-expect 2 "^oxltool show: JSON is the only form" show "$data/cli/tiny.xml"
+expect 2 "^oxltool export: cannot write to standard output (-o -): an OXL file needs its dump" export -o - "$data/cli/tiny.xml"
 expect 2 "^oxltool dump: no input file given" dump
 expect 2 "^oxltool dump: one OXL file at a time" dump a.oxl b.oxl
 SOURCE_DATE_EPOCH=yesterday expect 2 "SOURCE_DATE_EPOCH is not a number" export -o "$work/y.oxl" "$data/cli/tiny.xml"
@@ -105,6 +105,10 @@ if ! ldd "$oxltool" | grep -q libasan; then
     [ $status = 1 ] || fail "list of $input short of memory: status $status: $(cat "$work/err")"
     grep -q "^oxltool: $input: file too large to load" "$work/err" || fail "no 'too large' for $input: $(cat "$work/err")"
   done
+  # diff says so as well instead of ending on the exhaustion.
+  (ulimit -v $limit && "$oxltool" diff "$work/many8.oxl" "$work/many8.oxl") >/dev/null 2>"$work/err"
+  status=$?
+  [ $status = 1 ] && grep -q "too large to" "$work/err" || fail "diff short of memory: status $status: $(cat "$work/err")"
 fi
 
 for command in "" export dump list show; do

@@ -15,20 +15,32 @@ status() { set +e; "$@" >out 2>err; echo $?; set -e; }
 [ "$("$oxltool" help diff)" = "$("$oxltool" diff --help)" ] || fail "help diff"
 
 # check: one line per warning (the sync-manager limit of the controller, then the PDO on a sync manager the device
-# lacks), exit 3; exit 0 and nothing printed without warnings.
+# lacks), exit 3; exit 0 and nothing printed without warnings. The controller's warnings come in the language of
+# --lang (the designed texts for zh), else of the locale: English under C.
 limits=$data/cli/limits.xml
-[ "$(status "$oxltool" check "$limits")" = 3 ] || fail "check of limits.xml: status"
-expected="$limits: device 1: 存在设备sm通道大于4个，控制器不支持sm 大于4个以上。请谨慎操作 Wide IO:
-$limits: device 1: Wide IO: PDO 0x1a00 names sync manager 7, which the device does not have (it has 5): its size adds to no sync-manager length"
+[ "$(status "$oxltool" --lang zh check "$limits")" = 3 ] || fail "check of limits.xml: status"
+note="$limits: device 1: Wide IO: PDO 0x1a00 names sync manager 7, which the device does not have (it has 5): its size adds to no sync-manager length"
+expected="$limits: device 1: 存在设备sm通道大于4个，控制器不支持sm 大于4个以上。请谨慎操作 Wide IO
+$note"
 [ "$(cat out)" = "$expected" ] || fail "check output: $(cat out)"
+english="$limits: device 1: A device has more than 4 sync managers, which the controller does not support. Proceed with care: Wide IO
+$note"
+[ "$(LC_ALL=C "$oxltool" check "$limits")" = "$english" ] || fail "check under LC_ALL=C: $(LC_ALL=C "$oxltool" check "$limits")"
+[ "$(LC_ALL=zh_CN.UTF-8 "$oxltool" check --lang=en "$limits")" = "$english" ] || fail "check --lang=en"
+[ "$(status "$oxltool" --lang fr check "$limits")" = 2 ] && grep -qF -- '--lang takes zh' err || fail "--lang fr: $(cat err)"
 [ "$(status "$oxltool" check -q "$limits")" = 3 ] && [ ! -s out ] || fail "check -q: silent, status 3"
 [ "$(status "$oxltool" check "$data/cli/records.xml")" = 0 ] && [ ! -s out ] || fail "check of records.xml: $(cat out)"
 [ "$(status "$oxltool" check missing.xml)" = 1 ] || fail "check of a missing file: status 1"
 
 # export prints the same warnings on standard error and writes all the same; -q silences them.
-[ "$(status "$oxltool" export -o w.oxl "$limits")" = 0 ] && [ -s w.oxl ] || fail "export with warnings"
+[ "$(status "$oxltool" --lang zh export -o w.oxl "$limits")" = 0 ] && [ -s w.oxl ] || fail "export with warnings"
 [ "$(sed 's/^oxltool: //' err)" = "$expected" ] || [ "$(cat err)" = "$expected" ] || fail "export warnings: $(cat err)"
 [ "$(status "$oxltool" export -q -o w.oxl "$limits")" = 0 ] && [ ! -s err ] || fail "export -q: $(cat err)"
+# The language changes the warnings only: in English, the same bytes.
+[ "$(SOURCE_DATE_EPOCH=0 status "$oxltool" --lang en export -o en.oxl "$limits")" = 0 ] || fail "export --lang en"
+[ "$(sed 's/^oxltool: //' err)" = "$english" ] || [ "$(cat err)" = "$english" ] || fail "English warnings: $(cat err)"
+SOURCE_DATE_EPOCH=0 "$oxltool" --lang zh export -q -o zh.oxl "$limits"
+cmp -s en.oxl zh.oxl && cmp -s en.oxl.txt zh.oxl.txt || fail "the language changed the export's bytes"
 
 # records: kinds and fields by name; "-" as a filter; a cut-off file gives the records before, then the fault.
 SOURCE_DATE_EPOCH=0 "$oxltool" export -o a.oxl "$data/cli/records.xml"

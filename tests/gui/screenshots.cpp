@@ -4,18 +4,25 @@
 //   window   the window on tab OXL_SCREENSHOT_TAB (default 0), as "window.png"
 //   tabs     the General, Process Data and Startup tabs and the three editors
 //   module   a module put into a slot of a modular device, the Module and CoE tabs
+//   boxes    the open File menu and the real boxes of an export (its warnings, then the save dialog), from the
+//            screen, as "menu.png" and "box-N.png"
+// OXL_SCREENSHOT_LANG (zh or en) shows the texts in that language; without it the designed texts.
 // OXL_SCREENSHOT_ESI names the file, OXL_SCREENSHOT_DEVICE the device: its position in the file, or a part of its
 // name; without it the first device (window), the one with the most PDOs (tabs) or the first with slots (module).
 #include "model/globals.h"
 #include "tests/gui/guisupport.h"
 #include "tests/gui/guisupport_tabs.h"
+#include "translations/language.h"
 #include "ui/mainwindow.h"
 #include "ui/pdoeditwin.h"
 #include "ui/smeditwin.h"
 #include "ui/startupeditwin.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
@@ -86,11 +93,13 @@ class Screenshots : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void window();
     void tabs();
     void module();
+    void boxes();
 
 private:
     // Drops OXL_SCREENSHOT_ESI onto the window and clicks the chosen device; false when nothing loaded.
@@ -101,6 +110,13 @@ private:
     FakeDialogs *dialogs = nullptr;
     MainWindow *shown = nullptr;
 };
+
+void Screenshots::initTestCase()
+{
+    UiLanguage language;
+    if (ui_language_from_code(qEnvironmentVariable("OXL_SCREENSHOT_LANG"), &language))
+        ui_language_apply(language);
+}
 
 void Screenshots::init()
 {
@@ -224,6 +240,37 @@ void Screenshots::module()
     save(shown, "tab-module");
     tabWidgetOf(*shown)->setCurrentIndex(4);
     save(shown, "tab-coe");
+}
+
+void Screenshots::boxes()
+{
+    QFont font = QApplication::font();
+    font.setFamily(QStringLiteral("Microsoft YaHei"));
+    font.setPointSize(12);
+    QApplication::setFont(font);
+    QVERIFY2(openDevice([](const QVector<struct_EtherCatDevice> &) { return 0; }),
+             qPrintable(dialogs->messages().join(QLatin1Char('|'))));
+    auto *menu = shown->findChild<QMenu *>(QStringLiteral("menuEtherCAT"));
+    menu->popup(shown->mapToGlobal(shown->menuBar()->geometry().bottomLeft()));
+    QTest::qWait(500);
+    const QString menuPath = dir + QStringLiteral("/menu.png");
+    QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(menuPath));
+    qInfo("wrote %s", qPrintable(menuPath));
+    menu->hide();
+
+    // The real boxes: the fake's watch meets each, takes it from the screen and closes it like a cancel.
+    QtDialogs real;
+    DialogSeam::install(&real);
+    int taken = 0;
+    dialogs->watch.expected = [&](QWidget *box) {
+        const QString path = dir + QStringLiteral("/box-%1.png").arg(++taken);
+        QGuiApplication::primaryScreen()->grabWindow(0).save(path);
+        qInfo("wrote %s", qPrintable(path));
+        box->close();
+        return true;
+    };
+    shown->findChild<QAction *>(QStringLiteral("actionexport"))->trigger();
+    DialogSeam::install(dialogs);
 }
 
 QTEST_MAIN(Screenshots)

@@ -226,9 +226,10 @@ void TestMainWindow::imagesAreBuiltIn()
     QVERIFY(!window->windowIcon().pixmap(16).isNull());
     auto *menu = child<QMenu>("menuEtherCAT");
     QVERIFY(!menu->icon().pixmap(16).isNull());
-    QCOMPARE(menu->actions().size(), 5);
+    QCOMPARE(menu->actions().size(), 6);
     for (QAction *entry : menu->actions())
-        QVERIFY2(!entry->icon().pixmap(16).isNull(), qPrintable(entry->objectName()));
+        if (!entry->menu()) // the language entry has no image
+            QVERIFY2(!entry->icon().pixmap(16).isNull(), qPrintable(entry->objectName()));
 }
 
 void TestMainWindow::formHoldsEveryWidget()
@@ -301,9 +302,12 @@ void TestMainWindow::formHoldsEveryWidget()
                                  {"actionExit", "Exit(退出)", "Ctrl+Q"}};
     auto *menu = child<QMenu>("menuEtherCAT");
     QCOMPARE(menu->title(), QStringLiteral("File"));
-    QCOMPARE(menu->actions().size(), 5);
+    // The language entry stands before "Exit(退出)".
+    QList<QAction *> actions = menu->actions();
+    QCOMPARE(actions.size(), 6);
+    QCOMPARE(actions.takeAt(4)->menu()->objectName(), QStringLiteral("menuLanguage"));
     for (int index = 0; index < 5; ++index) {
-        QAction *entry = menu->actions().at(index);
+        QAction *entry = actions.at(index);
         QCOMPARE(entry->objectName(), QString::fromLatin1(entries[index].name));
         QCOMPARE(entry->text(), ts(entries[index].text));
         QCOMPARE(entry->shortcut(), QKeySequence(QString::fromLatin1(entries[index].shortcut)));

@@ -1,0 +1,33 @@
+#include "cli/moduledescription.h"
+
+#include "cli/inputfiles.h"
+
+#include <QFile>
+#include <QXmlStreamReader>
+
+int moduleDescriptionModules(const QByteArray &path)
+{
+    QFile file(QString::fromUtf8(path));
+    if (inputKindOf(file.fileName()) != InputKind::Esi || !file.open(QIODevice::ReadOnly))
+        return -1;
+    QXmlStreamReader xml(&file);
+    if (!xml.readNextStartElement() || xml.name() != QLatin1String("EtherCATModule"))
+        return -1;
+    int modules = 0;
+    int depth = 1;
+    bool inModules = false;
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            ++depth;
+            if (depth == 2 && xml.name() == QLatin1String("Modules"))
+                inModules = true;
+            else if (depth == 3 && inModules && xml.name() == QLatin1String("Module"))
+                ++modules;
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (depth-- == 2)
+                inModules = false;
+        }
+    }
+    return modules;
+}
