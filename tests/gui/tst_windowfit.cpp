@@ -18,6 +18,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 #include <QTreeWidget>
 
 #include <memory>
@@ -25,7 +26,29 @@
 #include "tests/gui/guisupport.h"
 #include "ui/mainwindow.h"
 
+// Outside any namespace, as Qt's resource macro requires: the English translation compiled into the window.
+static void initTranslationsResource()
+{
+    Q_INIT_RESOURCE(translations);
+}
+
 namespace {
+
+// The English texts installed while it lives (the window built then shows them), the designed texts after.
+class EnglishTexts
+{
+public:
+    EnglishTexts()
+    {
+        initTranslationsResource();
+        QVERIFY(translator.load(QStringLiteral(":/translations/ostrel-xml-parser_en.qm")));
+        QCoreApplication::installTranslator(&translator);
+    }
+    ~EnglishTexts() { QCoreApplication::removeTranslator(&translator); }
+
+private:
+    QTranslator translator;
+};
 
 // The fonts tools/deps.sh installs: a Latin family and one with the Chinese glyphs.
 const char *const fontFamilies[] = {"DejaVu Sans", "WenQuanYi Micro Hei"};
@@ -304,9 +327,12 @@ void TestWindowFit::tabsShowEveryWidgetWhole_data()
 {
     QTest::addColumn<QString>("family");
     QTest::addColumn<int>("tab");
+    QTest::addColumn<bool>("english");
     for (const char *family : fontFamilies) {
-        for (int tab = 0; tab < 5; ++tab)
-            QTest::addRow("%s, tab %d", family, tab) << QString::fromLatin1(family) << tab;
+        for (int tab = 0; tab < 5; ++tab) {
+            QTest::addRow("%s, tab %d", family, tab) << QString::fromLatin1(family) << tab << false;
+            QTest::addRow("%s, tab %d, English", family, tab) << QString::fromLatin1(family) << tab << true;
+        }
     }
 }
 
@@ -314,7 +340,11 @@ void TestWindowFit::tabsShowEveryWidgetWhole()
 {
     QFETCH(QString, family);
     QFETCH(int, tab);
+    QFETCH(bool, english);
+    std::unique_ptr<EnglishTexts> englishTexts(english ? new EnglishTexts : nullptr);
     openWindow(family, 6, 4);
+    // The window shows the row's texts.
+    QCOMPARE(child<QComboBox>("comboBox_DeviceType")->itemText(0) != QString::fromUtf8("1:IOBlock(单IO模块)"), english);
     auto *tabs = child<QTabWidget>("tabWidget");
     tabs->setCurrentIndex(tab);
     QWidget *page = tabs->widget(tab);
