@@ -13,7 +13,7 @@
 // bench_esi --ratios=/tmp/large.xml and bench_esi --memory=/tmp/large.xml; the parallel load is measured on
 // "Beckhoff EL1xxx.xml".
 #include "esi/documentparse.h"
-#include "esi/parallelload.h"
+#include "esi/fast/parallelload.h"
 #include "esi/xmlparsing.h"
 
 #include <benchmark/benchmark.h>

@@ -38,8 +38,9 @@ Commands:
   check [-q] FILE...                         warn about what the controller or the program cannot take
   diff [-q] [--with-time] [--json] A B       compare two configurations (ESI or OXL) device by device
 
-A FILE whose extension contains "xml" (in any case) is read as an ESI file and completed by the derivation
-steps; one whose extension contains "oxl" is imported as an OXL file and gives one entry per export it holds
+A FILE whose extension contains "xml" (in small letters, as the window reads a dropped file) is read as an ESI
+file and completed by the derivation steps; one whose extension contains "oxl" is imported as an OXL file and
+gives one entry per export it holds
 (an export cut off before its END record gives none, and the file fails: "cut off after N bytes"). "-" reads
 standard input: an ESI file when it starts with "<", else an OXL file. records, dump and diff take an ESI file as
 the export of all its devices, built in memory. A command given several files goes on past one that fails and

@@ -2,99 +2,56 @@
 
 #include "cli/report.h"
 #include "cli/standardinput.h"
-#include "esi/parallelload.h"
-#include "esi/xmlparsing.h"
-#include "oxl/oxlimport.h"
 
-#include <QFileInfo>
-
-#include <algorithm>
-#include <iterator>
+#include <utility>
 
 namespace {
 
-// What went wrong with an ESI file, empty when it loaded.
-QString esiFailureText(const EsiLoadResult &result)
+InputLoad loadNamedFile(const QString &path)
 {
-    switch (result.status) {
-    case EsiLoadResult::Loaded:
-        return QString();
-    case EsiLoadResult::CannotRead:
-        return QStringLiteral("cannot be read: %1").arg(result.errorText);
-    case EsiLoadResult::NotWellFormed:
-        return QStringLiteral("not well-formed XML at line %1, column %2: %3")
-            .arg(result.line)
-            .arg(result.column)
-            .arg(result.errorText);
-    case EsiLoadResult::TooLarge:
-        return result.errorText;
-    case EsiLoadResult::NotEtherCat:
-        break;
-    }
-    return QStringLiteral("not an EtherCAT description (no Vendor element)");
+    return load_input({path, inputKindOf(path)});
 }
 
-QString loadEsiFile(const QString &path, QVector<struct_FilenameDevice> &files)
+// What went wrong with an input, empty when it loaded.
+QString failureOf(const InputLoad &load)
 {
-    return esiFailureText(esi_load_file(path, files));
+    if (load.kind == InputKind::Unsupported)
+        return QStringLiteral("unsupported file type (the extension must contain \"xml\" for an ESI file or \"oxl\" "
+                              "for an OXL file)");
+    return load.reason();
 }
 
-// Named ESI files load all at once, before the inputs join the list in their order.
-bool loadsAtOnce(const QString &path)
+QString joinLoad(InputLoad load, QVector<struct_FilenameDevice> &files)
 {
-    return !isStandardInput(path) && inputKindOf(path) == InputKind::Esi;
-}
-
-QString loadOxlFile(const QString &path, QVector<struct_FilenameDevice> &files)
-{
-    return OXL_import_file(path, files).reason;
+    for (str_FilenameDevice &record : load.files)
+        files.append(std::move(record));
+    return failureOf(load);
 }
 
 } // namespace
 
 InputKind inputKindOf(const QString &path)
 {
-    const QString name = QFileInfo(path).fileName();
-    const QString extension = name.mid(name.lastIndexOf(QLatin1Char('.')) + 1);
-    if (extension.contains(QLatin1String("xml"), Qt::CaseInsensitive))
-        return InputKind::Esi;
-    if (extension.contains(QLatin1String("oxl"), Qt::CaseInsensitive))
-        return InputKind::Oxl;
-    return InputKind::Unsupported;
+    return input_kind_of_name(path);
 }
 
 QString loadInputFile(const QString &path, QVector<struct_FilenameDevice> &files)
 {
-    if (isStandardInput(path))
-        return loadStandardInput(files);
-    switch (inputKindOf(path)) {
-    case InputKind::Esi:
-        return loadEsiFile(path, files);
-    case InputKind::Oxl:
-        return loadOxlFile(path, files);
-    case InputKind::Unsupported:
-        break;
-    }
-    return QStringLiteral("unsupported file type (the extension must contain \"xml\" for an ESI file or \"oxl\" "
-                          "for an OXL file)");
+    return joinLoad(isStandardInput(path) ? loadStandardInput() : loadNamedFile(path), files);
 }
 
 bool loadInputFiles(const QStringList &paths, QVector<struct_FilenameDevice> &files)
 {
-    QStringList esiPaths;
-    std::copy_if(paths.cbegin(), paths.cend(), std::back_inserter(esiPaths), loadsAtOnce);
-    QVector<EsiLoadedFile> esiFiles = esi_load_files(esiPaths);
-    int nextEsi = 0;
+    QVector<InputRequest> named;
+    for (const QString &path : paths) {
+        if (!isStandardInput(path))
+            named.append({path, inputKindOf(path)});
+    }
+    QVector<InputLoad> loads = load_inputs(named);
+    int next = 0;
     bool allLoaded = true;
     for (const QString &path : paths) {
-        QString failure;
-        if (loadsAtOnce(path)) {
-            EsiLoadedFile &loaded = esiFiles[nextEsi++];
-            failure = esiFailureText(loaded.result);
-            esi_join_loaded(loaded, files);
-        } else {
-            failure = loadInputFile(path, files);
-        }
+        const QString failure = joinLoad(isStandardInput(path) ? loadStandardInput() : std::move(loads[next++]), files);
         if (!failure.isEmpty()) {
             reportFileError(path, failure);
             allLoaded = false;

@@ -1,27 +1,22 @@
 #pragma once
-// Loading the files named on the command line into a local list, as the window loads a dropped file: by the
-// extension, ESI files through the reader with the derivation steps, OXL files through the import.
+// Loading the files named on the command line into a local list through the core's loader, as the window loads a
+// dropped file: by the extension, ESI files through the reader with the derivation steps, OXL files through the
+// import.
 
 #include "model/xmlparsing.h"
+#include "oxl/inputload.h"
 
 #include <QString>
 #include <QStringList>
 
-enum class InputKind
-{
-    Esi,
-    Oxl,
-    Unsupported,
-};
-
-// The window's rule (the part of the file name after its last ".", the whole name when it has none, containing
-// "xml" or else "oxl"), here ignoring case: on the command line a.XML is as clearly an ESI file as a.xml.
+// The window's rule (input_kind_of_name): the part of the file name after its last ".", the whole name when it has
+// none, containing "xml" or else "oxl", case-sensitive.
 InputKind inputKindOf(const QString &path);
 
 // Appends the file records of `path` to `files`. Returns an empty text on success, else what went wrong, for a
 // message that names the file.
 QString loadInputFile(const QString &path, QVector<struct_FilenameDevice> &files);
 
-// Loads every path and reports each failure on standard error; false when any failed. The ESI files load at once
+// Loads every path and reports each failure on standard error; false when any failed. The named files load at once
 // on all cores; the records join files in the order of paths.
 bool loadInputFiles(const QStringList &paths, QVector<struct_FilenameDevice> &files);

@@ -5,6 +5,10 @@
 #include "cli/jsonwriter.h"
 #include "cli/recordtext.h"
 #include "cli/report.h"
+#include "model/loadtexts.h"
+
+#include <functional>
+#include <new>
 
 namespace {
 
@@ -26,11 +30,79 @@ Options:
   -V, --version  print the program's name and version
 )";
 
-struct DecodedFile
+// A file that did not end cleanly, reported once the output is written.
+struct FileFault
 {
     QString path;
-    OxlRecordList list;
+    QString reason;
 };
+
+// Text goes out in blocks of about this size, so a large file's records are never all in memory at once.
+constexpr int kTextBlock = 1 << 16;
+
+// Writes the records of `bytes` as text; the file's shape.
+OxlFileShape writeRecordsText(const QString &path, const QByteArray &bytes, bool *written)
+{
+    QByteArray text = path.toLocal8Bit() + ":\n";
+    RecordTextStream stream;
+    const OxlFileShape shape = OXL_decode_records(bytes, [&](const OxlRecord &record) {
+        text += stream.next(record);
+        if (text.size() >= kTextBlock) {
+            *written = writeToStandardOutput(text) && *written;
+            text.clear();
+        }
+    });
+    *written = writeToStandardOutput(text + RecordTextStream::end(shape)) && *written;
+    return shape;
+}
+
+OxlFileShape writeRecordsJson(JsonWriter &json, const QString &path, const QByteArray &bytes)
+{
+    json.beginObject();
+    json.key("file");
+    json.value(path.toUtf8());
+    json.key("records");
+    json.beginArray();
+    OxlFileShape shape;
+    try {
+        shape = OXL_decode_records(bytes, [&](const OxlRecord &record) { writeRecordJson(json, record); });
+    } catch (const std::bad_alloc &) {
+        // The records before stay; the array and the object are closed, so the output stays JSON.
+        json.endArray();
+        json.endObject();
+        throw;
+    }
+    json.endArray();
+    writeRecordFaultJson(json, shape);
+    json.endObject();
+    return shape;
+}
+
+// Reads and decodes each file in turn, one at a time, with `write` printing its records as they are decoded; the
+// faults are collected for after the output. False when a file could not be read.
+bool forEachFile(const QStringList &paths, const QDateTime &time, QVector<FileFault> &faults,
+                 const std::function<OxlFileShape(const QString &, const QByteArray &)> &write)
+{
+    bool allRead = true;
+    for (const QString &path : paths) {
+        try {
+            QByteArray bytes;
+            QVector<QByteArray> names;
+            QString error;
+            if (!readInputAsOxl(path, time, &bytes, &names, &error)) {
+                reportFileError(path, error);
+                allRead = false;
+                continue;
+            }
+            const OxlFileShape shape = write(path, bytes);
+            if (!shape.ok())
+                faults.append({path, shape.reason});
+        } catch (const std::bad_alloc &) {
+            faults.append({path, load_too_large_text()});
+        }
+    }
+    return allRead;
+}
 
 } // namespace
 
@@ -44,37 +116,24 @@ int runRecords(const QStringList &arguments)
     QDateTime time;
     if (!exportTime(command, &time))
         return ExitUsage;
-    QVector<DecodedFile> files;
+    QVector<FileFault> faults;
     bool allRead = true;
-    for (const QString &path : parsed.files) {
-        QByteArray bytes;
-        QVector<QByteArray> names;
-        QString error;
-        if (!readInputAsOxl(path, time, &bytes, &names, &error)) {
-            reportFileError(path, error);
-            allRead = false;
-            continue;
-        }
-        files.append({path, OXL_decode_records(bytes)});
-    }
     bool written = true;
     if (parsed.json) {
         written = writeJsonToStandardOutput([&](JsonWriter &json) {
             json.beginArray();
-            for (const DecodedFile &file : files)
-                writeRecordListJson(json, file.path.toUtf8(), file.list);
+            allRead = forEachFile(parsed.files, time, faults, [&](const QString &path, const QByteArray &bytes) {
+                return writeRecordsJson(json, path, bytes);
+            });
             json.endArray();
         });
     } else {
-        for (const DecodedFile &file : files)
-            written = writeToStandardOutput(file.path.toLocal8Bit() + ":\n" + recordListText(file.list)) && written;
+        allRead = forEachFile(parsed.files, time, faults, [&](const QString &path, const QByteArray &bytes) {
+            return writeRecordsText(path, bytes, &written);
+        });
     }
-    for (const DecodedFile &file : files) {
-        if (file.list.shape.status != OxlFileShape::Complete) {
-            reportFileError(file.path, file.list.fault());
-            allRead = false;
-        }
-    }
+    for (const FileFault &fault : faults)
+        reportFileError(fault.path, fault.reason);
     const int writeStatus = finishStandardOutput(written);
-    return allRead ? writeStatus : ExitFailure;
+    return allRead && faults.isEmpty() ? writeStatus : ExitFailure;
 }

@@ -73,6 +73,8 @@ void writeFieldsJson(JsonWriter &json, const OxlRecordFields &fields)
     json.endObject();
 }
 
+} // namespace
+
 void writeRecordJson(JsonWriter &json, const OxlRecord &record)
 {
     json.beginObject();
@@ -110,8 +112,6 @@ void writeRecordJson(JsonWriter &json, const OxlRecord &record)
     json.endObject();
 }
 
-} // namespace
-
 QByteArray recordFieldText(const OxlRecordField &field)
 {
     const bool hex = readsInHex(field.name);
@@ -138,26 +138,33 @@ QByteArray quotedText(const QByteArray &text)
     return '"' + printableText(quoted) + '"';
 }
 
-QByteArray recordListText(const OxlRecordList &list)
+QByteArray RecordTextStream::next(const OxlRecord &record)
 {
     QByteArray text;
-    int exportNumber = 0;
-    int deviceNumber = 0;
-    for (const OxlRecord &record : list.records) {
-        if (record.exportNumber != exportNumber) {
-            exportNumber = record.exportNumber;
-            deviceNumber = 0;
-            text += "export " + QByteArray::number(exportNumber) + '\n';
-        }
-        if (record.deviceNumber != deviceNumber) {
-            deviceNumber = record.deviceNumber;
-            text += "  device " + QByteArray::number(deviceNumber) + '\n';
-        }
-        text += "    " + recordLine(record) + '\n';
+    if (record.exportNumber != m_exportNumber) {
+        m_exportNumber = record.exportNumber;
+        m_deviceNumber = 0;
+        text += "export " + QByteArray::number(m_exportNumber) + '\n';
     }
-    if (list.shape.status != OxlFileShape::Complete)
-        text += "fault: " + list.fault().toUtf8() + '\n';
-    return text;
+    if (record.deviceNumber != m_deviceNumber) {
+        m_deviceNumber = record.deviceNumber;
+        text += "  device " + QByteArray::number(m_deviceNumber) + '\n';
+    }
+    return text + "    " + recordLine(record) + '\n';
+}
+
+QByteArray RecordTextStream::end(const OxlFileShape &shape)
+{
+    return shape.ok() ? QByteArray() : "fault: " + shape.reason.toUtf8() + '\n';
+}
+
+QByteArray recordListText(const OxlRecordList &list)
+{
+    RecordTextStream stream;
+    QByteArray text;
+    for (const OxlRecord &record : list.records)
+        text += stream.next(record);
+    return text + RecordTextStream::end(list.shape);
 }
 
 void writeRecordFieldJson(JsonWriter &json, const OxlRecordField &field)
@@ -172,6 +179,16 @@ void writeRecordFieldJson(JsonWriter &json, const OxlRecordField &field)
     json.endArray();
 }
 
+void writeRecordFaultJson(JsonWriter &json, const OxlFileShape &shape)
+{
+    if (shape.ok())
+        return;
+    json.key("fault");
+    json.value(shape.reason.toUtf8());
+    json.key("faultOffset");
+    json.value(std::int64_t(shape.status == OxlFileShape::Malformed ? shape.offset : shape.size));
+}
+
 void writeRecordListJson(JsonWriter &json, const QByteArray &path, const OxlRecordList &list)
 {
     json.beginObject();
@@ -182,11 +199,6 @@ void writeRecordListJson(JsonWriter &json, const QByteArray &path, const OxlReco
     for (const OxlRecord &record : list.records)
         writeRecordJson(json, record);
     json.endArray();
-    if (list.shape.status != OxlFileShape::Complete) {
-        json.key("fault");
-        json.value(list.fault().toUtf8());
-        json.key("faultOffset");
-        json.value(std::int64_t(list.shape.status == OxlFileShape::Malformed ? list.shape.offset : list.shape.size));
-    }
+    writeRecordFaultJson(json, list.shape);
     json.endObject();
 }

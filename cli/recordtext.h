@@ -20,6 +20,24 @@ QByteArray quotedText(const QByteArray &text);
 // a last line with the fault of a file that does not end cleanly.
 QByteArray recordListText(const OxlRecordList &list);
 
+// The same text a record at a time, for a file whose records are never all in memory.
+class RecordTextStream
+{
+public:
+    // The record's line, after the lines of the export and the device it starts.
+    QByteArray next(const OxlRecord &record);
+    // The last line: the fault of a file that does not end cleanly, else nothing.
+    static QByteArray end(const OxlFileShape &shape);
+
+private:
+    int m_exportNumber = 0;
+    int m_deviceNumber = 0;
+};
+
 void writeRecordFieldJson(JsonWriter &json, const OxlRecordField &field);
+// One record as a JSON object.
+void writeRecordJson(JsonWriter &json, const OxlRecord &record);
+// The "fault" and "faultOffset" members of a file that does not end cleanly; nothing for one that does.
+void writeRecordFaultJson(JsonWriter &json, const OxlFileShape &shape);
 // One file as a JSON object: "file", "records" and, when the file has one, "fault" and "faultOffset".
 void writeRecordListJson(JsonWriter &json, const QByteArray &path, const OxlRecordList &list);

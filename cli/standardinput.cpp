@@ -1,10 +1,10 @@
 #include "cli/standardinput.h"
 
 #include "cli/report.h"
+#include "model/loadtexts.h"
 #include "oxl/oxlfile.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -46,12 +46,12 @@ bool readInputBytes(const QString &path, QByteArray *bytes, QString *error)
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("cannot be read: %1").arg(file.errorString());
+        *error = load_cannot_read_text(file.errorString());
         return false;
     }
     *bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        *error = QStringLiteral("cannot be read: %1").arg(file.errorString());
+        *error = load_cannot_read_text(file.errorString());
         return false;
     }
     return true;
@@ -59,31 +59,21 @@ bool readInputBytes(const QString &path, QByteArray *bytes, QString *error)
 
 InputKind inputKindOfContent(const QByteArray &bytes)
 {
-    int start = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    while (start < bytes.size() && QByteArray(" \t\r\n").contains(bytes.at(start)))
-        ++start;
-    return start < bytes.size() && bytes.at(start) == '<' ? InputKind::Esi : InputKind::Oxl;
+    return input_kind_of_content(bytes);
 }
 
-QString loadStandardInput(QVector<struct_FilenameDevice> &files)
+InputLoad loadStandardInput()
 {
     QString error;
     const QByteArray *bytes = standardInputBytes(&error);
-    if (!bytes)
-        return error;
-    // The loaders read named files; a copy under the extension the content calls for goes through them unchanged.
-    QTemporaryDir dir;
-    const QString copy = dir.filePath(inputKindOfContent(*bytes) == InputKind::Esi ? QStringLiteral("in.xml")
-                                                                                   : QStringLiteral("in.oxl"));
-    QFile file(copy);
-    if (!dir.isValid() || !file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.flush())
-        return QStringLiteral("standard input cannot be buffered: %1").arg(file.errorString());
-    file.close();
-    const int first = files.size();
-    const QString failure = loadInputFile(copy, files);
-    for (int i = first; i < files.size(); ++i)
-        files[i].xmlfilepath = "-";
-    return failure;
+    if (bytes)
+        return load_input_bytes(*bytes, QStringLiteral("-"));
+    // Told as a failed OXL import: the reason is all a message needs.
+    InputLoad failed;
+    failed.kind = InputKind::Oxl;
+    failed.oxl.status = OxlImportResult::CannotOpen;
+    failed.oxl.reason = error;
+    return failed;
 }
 
 FILE *openOxlInput(const QString &path)

@@ -17,8 +17,9 @@ bool readInputBytes(const QString &path, QByteArray *bytes, QString *error);
 
 InputKind inputKindOfContent(const QByteArray &bytes);
 
-// Loads standard input into `files` as loadInputFile loads a named file; the file records are named "-".
-QString loadStandardInput(QVector<struct_FilenameDevice> &files);
+// Loads standard input from memory, as the core loads a named file; the file records are named "-".
+InputLoad loadStandardInput();
 
-// Opens an OXL file for reading, standard input through a temporary copy (the readers rewind it); null on failure.
+// Opens an OXL file for reading, standard input through an unnamed temporary copy (the readers rewind it), which
+// vanishes with the process however it ends; null on failure.
 FILE *openOxlInput(const QString &path);

@@ -1,5 +1,6 @@
 #include "esi/documentparse.h"
 
+#include <QBuffer>
 #include <QXmlSimpleReader>
 
 // QDomDocument offers its parser's depth only through the SAX interfaces of Qt's simple reader, deprecated since
@@ -121,13 +122,199 @@ private:
     NoEntities entities;
 };
 
+// Counts the attributes of every start tag in the text Qt's parser reads, a chunk at a time, and stops at the first
+// element that carries more than kXmlAttributesMax. It only tells markup from text as far as that needs: comments,
+// character data, processing instructions and declarations are passed over; whether the document is well-formed is
+// left to Qt's parser.
+class AttributeCounter
+{
+public:
+    // False once an element beyond the limit has begun; line and column are then those of its '<'.
+    bool feed(const QString &chunk)
+    {
+        for (const QChar ch : chunk) {
+            if (!step(ch.unicode()))
+                return false;
+            advancePosition(ch.unicode());
+        }
+        return true;
+    }
+    int line() const { return tagLine; }
+    int column() const { return tagColumn; }
+
+private:
+    enum State
+    {
+        Text,
+        Open, // after '<'
+        Bang, // after "<!", telling a comment or character data from a declaration
+        StartTag,
+        Quoted,      // an attribute value inside a start tag
+        Declaration, // "<!" other than a comment or character data, up to its '>' outside quotes
+        DeclarationQuoted,
+        EndTag,
+        Comment,
+        CharacterData,
+        Instruction,
+    };
+
+    bool step(ushort ch)
+    {
+        switch (state) {
+        case Text:
+            if (ch == '<') {
+                state = Open;
+                tagLine = currentLine;
+                tagColumn = currentColumn;
+            }
+            break;
+        case Open:
+            state = ch == '!' ? Bang : ch == '?' ? Instruction : ch == '/' ? EndTag : StartTag;
+            attributes = 0;
+            bang.clear();
+            return state != StartTag || step(ch);
+        case Bang:
+            bang.append(QChar(ch));
+            if (bang == QLatin1String("--"))
+                enter(Comment);
+            else if (bang == QLatin1String("[CDATA["))
+                enter(CharacterData);
+            else if (!QLatin1String("--").startsWith(bang) && !QLatin1String("[CDATA[").startsWith(bang))
+                state = Declaration;
+            break;
+        case StartTag:
+            if (ch == '"' || ch == '\'') {
+                quote = ch;
+                state = Quoted;
+            } else if (ch == '=') {
+                return ++attributes <= kXmlAttributesMax;
+            } else if (ch == '>') {
+                state = Text;
+            }
+            break;
+        case Quoted:
+            if (ch == quote)
+                state = StartTag;
+            break;
+        case Declaration:
+            if (ch == '"' || ch == '\'') {
+                quote = ch;
+                state = DeclarationQuoted;
+            } else if (ch == '>') {
+                state = Text;
+            }
+            break;
+        case DeclarationQuoted:
+            if (ch == quote)
+                state = Declaration;
+            break;
+        case EndTag:
+            if (ch == '>')
+                state = Text;
+            break;
+        case Comment:
+            endsAfter(ch, '-');
+            break;
+        case CharacterData:
+            endsAfter(ch, ']');
+            break;
+        case Instruction:
+            if (ch == '>' && previous == '?')
+                state = Text;
+            previous = ch;
+            break;
+        }
+        return true;
+    }
+
+    void enter(State inside)
+    {
+        state = inside;
+        previous = beforePrevious = 0;
+    }
+    // A comment ends with "-->", character data with "]]>".
+    void endsAfter(ushort ch, ushort doubled)
+    {
+        if (ch == '>' && previous == doubled && beforePrevious == doubled)
+            state = Text;
+        beforePrevious = previous;
+        previous = ch;
+    }
+    void advancePosition(ushort ch)
+    {
+        if (ch == '\n') {
+            ++currentLine;
+            currentColumn = 1;
+        } else {
+            ++currentColumn;
+        }
+    }
+
+    State state = Text;
+    int attributes = 0;
+    QString bang;
+    ushort quote = 0;
+    ushort previous = 0;
+    ushort beforePrevious = 0;
+    int currentLine = 1;
+    int currentColumn = 1;
+    int tagLine = 0;
+    int tagColumn = 0;
+};
+
+// Qt's input source with the attribute count checked on every chunk it decodes: at the first element beyond the
+// limit the rest of the document is withheld, so that Qt's parser ends there before it reads those attributes.
+class AttributeLimitedSource : public QXmlInputSource
+{
+public:
+    explicit AttributeLimitedSource(QIODevice *device) : QXmlInputSource(device) {}
+
+    void fetchData() override
+    {
+        if (!refused) {
+            QXmlInputSource::fetchData();
+            refused = !counter.feed(data());
+        }
+        if (refused)
+            setData(QString());
+    }
+    bool isRefused() const { return refused; }
+    const AttributeCounter &position() const { return counter; }
+
+private:
+    AttributeCounter counter;
+    bool refused = false;
+};
+
 } // namespace
 
 bool parse_esi_document(QIODevice *device, QDomDocument &document, QString *errorText, int *line, int *column)
 {
-    QXmlInputSource source(device);
+    AttributeLimitedSource source(device);
     DepthLimitedReader reader;
-    return document.setContent(&source, &reader, errorText, line, column);
+    const bool parsed = document.setContent(&source, &reader, errorText, line, column);
+    if (!source.isRefused())
+        return parsed;
+    document.clear();
+    if (errorText)
+        *errorText = QStringLiteral("an element with more than %1 attributes").arg(kXmlAttributesMax);
+    if (line)
+        *line = source.position().line();
+    if (column)
+        *column = source.position().column();
+    return false;
+}
+
+QString esi_document_text(const QByteArray &bytes)
+{
+    QBuffer device;
+    device.setData(bytes);
+    device.open(QIODevice::ReadOnly);
+    QXmlInputSource source(&device);
+    QString text;
+    for (source.fetchData(); !source.data().isEmpty(); source.fetchData())
+        text += source.data();
+    return text;
 }
 
 QT_WARNING_POP

@@ -1,7 +1,8 @@
 #pragma once
 // The two document trees the ESI reader walks, behind one small node interface, so that the element readers are
 // written once: DomNode over Qt's DOM (the entry points that take a QDomDocument or QDomElement) and FastNode over
-// the pugixml tree the loader builds without a DOM. Each gives what the reader looks at and nothing more:
+// the pugixml tree the loader builds without a DOM (esi/fast/fastnode.h). Each gives what the reader looks at and
+// nothing more:
 //
 //   isNull(), isElement(), isComment()   the kind of node (text, character data and processing instructions are
 //                                        neither element nor comment)
@@ -11,14 +12,9 @@
 //   text()                               all text and character data below the element, in order, as Text
 //   commentText()                        a comment's text
 //
-// FastNode gives for every document the loader lets it read (esi/fastdocument.h) what DomNode gives for the same
-// document parsed by Qt.
+// FastNode gives for every document the loader lets it read (esi/fast/fastdocument.h) what DomNode gives for the
+// same document parsed by Qt.
 
-#include "esi/xmlcharconversion.h"
-
-#include <pugixml.hpp>
-
-#include <QByteArray>
 #include <QDomElement>
 #include <QLatin1String>
 #include <QString>
@@ -62,41 +58,4 @@ public:
 
 private:
     QDomNode node;
-};
-
-// A text of the fast tree: where it stands in the file when it is one piece without references, else joined or
-// decoded into storage of its own (view then points into it).
-struct FastText
-{
-    Utf8View view;
-    QByteArray storage;
-
-    operator Utf8View() const { return view; }
-};
-
-class FastNode
-{
-public:
-    using Tag = Utf8View;
-    using Text = FastText;
-
-    FastNode() = default;
-    explicit FastNode(pugi::xml_node node) : node(node) {}
-
-    bool isNull() const { return !node; }
-    bool isElement() const { return node.type() == pugi::node_element; }
-    bool isComment() const { return node.type() == pugi::node_comment; }
-    FastNode firstChild() const { return FastNode(visibleFrom(node.first_child())); }
-    FastNode nextSibling() const { return FastNode(visibleFrom(node.next_sibling())); }
-    FastNode parent() const { return FastNode(node.parent()); }
-    Utf8View tag() const;
-    bool attribute(QLatin1String name, FastText &value) const;
-    FastText text() const;
-    FastText commentText() const;
-
-private:
-    // The node, or the first sibling after it that Qt would have made a node of.
-    static pugi::xml_node visibleFrom(pugi::xml_node node);
-
-    pugi::xml_node node;
 };

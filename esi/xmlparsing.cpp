@@ -4,10 +4,12 @@
 #include "derive/derivation.h"
 #include "esi/documentparse.h"
 #include "esi/esinode.h"
-#include "esi/fastdocument.h"
+#include "esi/fast/fastdocument.h"
 #include "esi/xmlcharconversion.h"
 #include "model/globals.h"
+#include "model/loadtexts.h"
 
+#include <QBuffer>
 #include <QDomDocument>
 #include <QFile>
 
@@ -1243,8 +1245,6 @@ bool read_xmldevice(const QString &projectName)
 
 namespace {
 
-const char *const tooLargeText = "file too large to load";
-
 EsiLoadResult cannotRead(const QFile &file)
 {
     EsiLoadResult result;
@@ -1253,23 +1253,28 @@ EsiLoadResult cannotRead(const QFile &file)
     return result;
 }
 
-// Qt's DOM reads the file: for what the fast tree does not match, and for every error with its position.
-EsiLoadResult loadThroughDom(const QString &path, QVector<str_FilenameDevice> &files)
+// Qt's DOM reads the document: for what the fast tree does not match, and for every error with its position.
+EsiLoadResult loadThroughDom(QIODevice &device, const QString &name, QVector<str_FilenameDevice> &files)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return cannotRead(file);
     EsiLoadResult result;
     result.tree = EsiTree::Dom;
     QDomDocument document;
-    if (!parse_esi_document(&file, document, &result.errorText, &result.line, &result.column)) {
+    if (!parse_esi_document(&device, document, &result.errorText, &result.line, &result.column)) {
         result.status = EsiLoadResult::NotWellFormed;
         return result;
     }
-    file.close();
-    if (!read_xmldevice(document, path, files))
+    device.close();
+    if (!read_xmldevice(document, name, files))
         result.status = EsiLoadResult::NotEtherCat;
     return result;
+}
+
+EsiLoadResult loadThroughDom(const QByteArray &bytes, const QString &name, QVector<str_FilenameDevice> &files)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return loadThroughDom(buffer, name, files);
 }
 
 // The whole file, with room for the one byte the fast parse adds.
@@ -1288,30 +1293,94 @@ QByteArray bytesOf(QFile &file)
     return bytes;
 }
 
-EsiLoadResult loadFile(const QString &path, QVector<str_FilenameDevice> &files, EsiTree tree)
+// Reads the bytes through the fast tree; `throughDom` reads them again through the DOM when the fast tree cannot
+// match them.
+template <typename ThroughDom>
+EsiLoadResult loadFast(QByteArray bytes, const QString &name, QVector<str_FilenameDevice> &files,
+                       const ThroughDom &throughDom)
 {
-    if (tree == EsiTree::Dom)
-        return loadThroughDom(path, files);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return cannotRead(file);
-    QByteArray bytes = bytesOf(file);
-    if (file.error() != QFileDevice::NoError)
-        return cannotRead(file);
-    file.close();
     auto document = std::make_unique<FastDocument>();
     switch (document->parse(std::move(bytes))) {
     case FastDocument::Parsed:
         break;
     case FastDocument::NeedsDom:
         document.reset(); // gone before the DOM takes its memory
-        return loadThroughDom(path, files);
+        return throughDom();
     case FastDocument::OutOfMemory:
         throw std::bad_alloc();
     }
     EsiLoadResult result;
-    if (!readDocument(document->root(), path, files))
+    if (!readDocument(document->root(), name, files))
         result.status = EsiLoadResult::NotEtherCat;
+    return result;
+}
+
+// The DOM reads what the fast tree leaves to it from the file already open, never by opening the path again (a named
+// pipe would wait for a writer forever): a file from its start, a pipe, which cannot go back, from the bytes kept.
+EsiLoadResult loadLeftToDom(const QString &path, QFile &file, const QByteArray &keptBytes,
+                            QVector<str_FilenameDevice> &files)
+{
+    if (!file.isSequential()) {
+        if (!file.seek(0))
+            return cannotRead(file);
+        return loadThroughDom(file, path, files);
+    }
+    return loadThroughDom(keptBytes, path, files);
+}
+
+EsiLoadResult loadFile(const QString &path, QVector<str_FilenameDevice> &files, EsiTree tree)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return cannotRead(file);
+    if (tree == EsiTree::Dom)
+        return loadThroughDom(file, path, files);
+    QByteArray bytes = bytesOf(file);
+    if (file.error() != QFileDevice::NoError)
+        return cannotRead(file);
+    const QByteArray keptBytes = file.isSequential() ? bytes : QByteArray(); // the fast parse takes its own copy
+    return loadFast(std::move(bytes), path, files, [&] { return loadLeftToDom(path, file, keptBytes, files); });
+}
+
+EsiLoadResult loadBytes(const QByteArray &bytes, const QString &name, QVector<str_FilenameDevice> &files, EsiTree tree)
+{
+    if (tree == EsiTree::Dom)
+        return loadThroughDom(bytes, name, files);
+    return loadFast(bytes, name, files, [&] { return loadThroughDom(bytes, name, files); });
+}
+
+QString reasonOf(const EsiLoadResult &result)
+{
+    switch (result.status) {
+    case EsiLoadResult::Loaded:
+        return QString();
+    case EsiLoadResult::CannotRead:
+        return load_cannot_read_text(result.errorText);
+    case EsiLoadResult::NotWellFormed:
+        return QStringLiteral("not well-formed XML at line %1, column %2: %3")
+            .arg(result.line)
+            .arg(result.column)
+            .arg(result.errorText);
+    case EsiLoadResult::TooLarge:
+        return result.errorText;
+    case EsiLoadResult::NotEtherCat:
+        break;
+    }
+    return QStringLiteral("not an EtherCAT description (no Vendor element)");
+}
+
+// A file whose tree or model does not fit into memory fails alone; the program and the files loaded before go on.
+template <typename Load> EsiLoadResult loadWithinMemory(const Load &load)
+{
+    EsiLoadResult result;
+    try {
+        result = load();
+    } catch (const std::bad_alloc &) {
+        result = EsiLoadResult();
+        result.status = EsiLoadResult::TooLarge;
+        result.errorText = load_too_large_text();
+    }
+    result.reason = reasonOf(result);
     return result;
 }
 
@@ -1319,14 +1388,11 @@ EsiLoadResult loadFile(const QString &path, QVector<str_FilenameDevice> &files, 
 
 EsiLoadResult esi_load_file(const QString &path, QVector<str_FilenameDevice> &files, EsiTree tree)
 {
-    try {
-        return loadFile(path, files, tree);
-    } catch (const std::bad_alloc &) {
-        // A file whose tree or model does not fit into memory fails alone; the program and the files loaded before
-        // go on.
-        EsiLoadResult result;
-        result.status = EsiLoadResult::TooLarge;
-        result.errorText = QString::fromLatin1(tooLargeText);
-        return result;
-    }
+    return loadWithinMemory([&] { return loadFile(path, files, tree); });
+}
+
+EsiLoadResult esi_load_bytes(const QByteArray &bytes, const QString &name, QVector<str_FilenameDevice> &files,
+                             EsiTree tree)
+{
+    return loadWithinMemory([&] { return loadBytes(bytes, name, files, tree); });
 }

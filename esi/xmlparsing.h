@@ -16,7 +16,7 @@ bool read_xmldevice(const QDomDocument &document, const QString &projectName, QV
 bool read_xmldevice(const QString &projectName);
 
 // The trees the loader reads a file through: its own fast tree, which gives the model Qt's DOM would give and falls
-// back to the DOM for the few documents it cannot match (esi/fastdocument.cpp), or Qt's DOM throughout (tests and
+// back to the DOM for the few documents it cannot match (esi/fast/fastdocument.cpp), or Qt's DOM throughout (tests and
 // benchmarks compare the two).
 enum class EsiTree
 {
@@ -42,11 +42,20 @@ struct EsiLoadResult
     int line = 0;
     int column = 0;
     EsiTree tree = EsiTree::Fast; // the tree the file was read through
+
+    // What went wrong, for a message that names the file ("cannot be read: ...", "not well-formed XML at line 5,
+    // column 12: ..."); empty when the file loaded.
+    QString reason;
+
+    bool ok() const { return status == Loaded; }
 };
 
 // Reads the ESI file at path (the XML prolog decides the encoding), completes it by the derivation steps and appends
 // it to files. Touches no global state, so several files may load at once on several threads.
 EsiLoadResult esi_load_file(const QString &path, QVector<str_FilenameDevice> &files, EsiTree tree = EsiTree::Fast);
+// The same for a file already in memory (standard input); the file record is named `name`.
+EsiLoadResult esi_load_bytes(const QByteArray &bytes, const QString &name, QVector<str_FilenameDevice> &files,
+                             EsiTree tree = EsiTree::Fast);
 
 // Device type and axis count from a profile number; 10 when p_ether_device is null, else 0.
 int SetXmlTypeToDevice(str_EtherCatDevice *p_ether_device, int iType, int bHasSlots);

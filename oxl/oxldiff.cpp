@@ -13,40 +13,14 @@ bool OxlDeviceKey::operator<(const OxlDeviceKey &other) const
 
 namespace {
 
-// Steps over the records of `bytes` by their heads, calling visit(offset, type, length) for each whole record, and
-// gives the shape of the file (the diff reads its records one device at a time, so it walks the heads itself).
+// Steps over the whole records of `bytes` through the one walk of OXL files, calling visit(offset, type, length)
+// for each, and gives the shape of the file (the diff reads its records one device at a time).
 template <typename Visit> OxlFileShape walkRecordHeads(const QByteArray &bytes, Visit visit)
 {
-    OxlFileShape shape;
-    shape.size = bytes.size();
-    const auto *data = reinterpret_cast<const unsigned char *>(bytes.constData());
-    const std::size_t size = std::size_t(bytes.size());
-    std::size_t offset = 0;
-    bool closed = true; // nothing yet, or the last record was an END record
-    while (offset < size) {
-        std::int32_t type = 0;
-        std::int32_t length = 0;
-        if (size - offset < 8) {
-            closed = false;
-            break;
-        }
-        OxlByteReader(data + offset, 8)(type, length);
-        if (!OXL_record_head_valid(type, length)) {
-            shape.status = OxlFileShape::Malformed;
-            shape.offset = std::int64_t(offset);
-            return shape;
-        }
-        if (size - offset < std::size_t(length)) {
-            closed = false;
-            break;
-        }
-        visit(offset, std::uint32_t(type), std::size_t(length));
-        offset += std::size_t(length);
-        closed = type == OXL_ITEM_END;
-    }
-    if (!closed)
-        shape.status = OxlFileShape::CutOff;
-    return shape;
+    return OXL_walk_records(bytes, [&](const OxlWalkedRecord &record) {
+        if (record.whole())
+            visit(std::size_t(record.offset), std::uint32_t(record.type), std::size_t(record.length));
+    });
 }
 
 // Where one device's records lie in its input: from its General record to the next General or END record.
@@ -288,6 +262,9 @@ QVector<QPair<int, int>> pairDevices(const QVector<DeviceSpan> &a, const QVector
 
 OxlFileShape OXL_diff_input_shape(const QByteArray &bytes)
 {
+    // An empty side is compared as a configuration without devices: every device of the other is only on one side.
+    if (bytes.isEmpty())
+        return OxlFileShape();
     return walkRecordHeads(bytes, [](std::size_t, std::uint32_t, std::size_t) {});
 }
 

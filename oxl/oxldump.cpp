@@ -4,7 +4,6 @@
 #include "oxl/oxlformat.h"
 
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -22,10 +21,10 @@ void appendWord(std::string &text, std::uint32_t word)
     text.append(" \t");
 }
 
-std::uint32_t wordAt(const std::vector<unsigned char> &bytes, std::size_t offset)
+std::uint32_t wordAt(const unsigned char *bytes, std::size_t offset)
 {
     std::uint32_t word = 0;
-    OxlByteReader reader(bytes.data() + offset, 4);
+    OxlByteReader reader(bytes + offset, 4);
     reader(word);
     return word;
 }
@@ -88,44 +87,39 @@ const char *OXL_record_kind_name(std::uint32_t type)
     }
 }
 
+namespace {
+
+// The two lines of one record: its head, then its words after the head. A word past the file's end prints 0.
+void appendRecordLines(std::string &text, const OxlWalkedRecord &record)
+{
+    char line[96];
+    std::snprintf(line, sizeof line, "ItemHead-dec: %d,Len: %d   ", record.type, record.length);
+    text.assign(line);
+    text.append(" ").append(OXL_record_kind_name(std::uint32_t(record.type))).append(" \r\n  0x");
+    if (record.length > 11) {
+        for (std::size_t offset = 8; offset + 4 <= std::size_t(record.length); offset += 4)
+            appendWord(text, offset + 4 <= record.size ? wordAt(record.bytes, offset) : 0);
+    }
+    text.append("\r\n");
+}
+
+} // namespace
+
 bool OXL_write_log_devices(FILE *out, FILE *fileIn, int *piErrorCode)
 {
     if (piErrorCode)
         *piErrorCode = 0;
     if (!out || !fileIn)
         return false;
-    std::rewind(fileIn);
     std::fprintf(out, "OXL Version %s \n", OXL_VERSION_TEXT);
-
-    std::vector<unsigned char> body;
     std::string text;
-    char line[96];
-    for (;;) {
-        unsigned char headBytes[8];
-        // No complete record head left: the file ends here as a clean file does.
-        if (std::fread(headBytes, 1, sizeof headBytes, fileIn) != sizeof headBytes)
-            return true;
-        std::int32_t type = 0;
-        std::int32_t length = 0;
-        OxlByteReader(headBytes, sizeof headBytes)(type, length);
-        if (!OXL_record_head_valid(type, length)) {
-            std::fprintf(out, "Err para: Id value-dec: %d,Len: %d\r\n  \r\n", type, length);
-            return false;
-        }
-        std::snprintf(line, sizeof line, "ItemHead-dec: %d,Len: %d   ", type, length);
-        text.assign(line);
-        text.append(" ").append(OXL_record_kind_name(std::uint32_t(type))).append(" \r\n  0x");
-
-        // The whole record is read, so the next head is found at m_iSize even when the length is no multiple of 4.
-        body.resize(std::size_t(length) - 8);
-        const std::size_t got = std::fread(body.data(), 1, body.size(), fileIn);
-        if (length > 11) {
-            for (std::size_t offset = 0; offset + 4 <= body.size(); offset += 4)
-                appendWord(text, offset + 4 <= got ? wordAt(body, offset) : 0); // a word past the file's end prints 0
-        }
-        text.append("\r\n");
+    // A read error or a cut-off record ends the dump as the end of a clean file does.
+    const OxlFileShape shape = OXL_walk_records(fileIn, [&](const OxlWalkedRecord &record) {
+        appendRecordLines(text, record);
         std::fwrite(text.data(), 1, text.size(), out);
-        if (got < body.size())
-            return true;
-    }
+    });
+    if (shape.status != OxlFileShape::Malformed)
+        return true;
+    std::fprintf(out, "Err para: Id value-dec: %d,Len: %d\r\n  \r\n", shape.headType, shape.headLength);
+    return false;
 }

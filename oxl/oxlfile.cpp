@@ -1,9 +1,11 @@
 #include "oxl/oxlfile.h"
 
+#include "model/loadtexts.h"
 #include "oxl/oxlformat.h"
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -27,63 +29,173 @@ bool OXL_record_head_valid(std::int32_t type, std::int32_t length)
 
 namespace {
 
-// Reads up to `count` bytes; fewer only at the end of the stream or on a read error.
-std::size_t readUpTo(FILE *stream, unsigned char *data, std::size_t count, OxlFileShape &shape)
+// The records of a stream, each read into one buffer that grows to the longest record met (up to the size limit).
+class StreamSource
 {
-    errno = 0;
-    const std::size_t got = std::fread(data, 1, count, stream);
-    shape.size += std::int64_t(got);
-    if (got < count && std::ferror(stream)) {
-        shape.status = OxlFileShape::ReadFailed;
-        shape.error = errno;
+public:
+    explicit StreamSource(FILE *stream) : m_stream(stream) { std::rewind(stream); }
+
+    // Starts the next record: reads its head, fewer bytes at the end of the stream or on a read error.
+    std::size_t startRecord()
+    {
+        m_record.resize(8);
+        return readInto(0, 8);
     }
-    return got;
+    // Reads the rest of the record; the bytes of it there are.
+    std::size_t extendTo(std::size_t length)
+    {
+        m_record.resize(length);
+        return 8 + readInto(8, length - 8);
+    }
+    const unsigned char *data() const { return m_record.data(); }
+    std::int64_t position() const { return m_position; }
+    int error() const { return m_error; }
+
+private:
+    std::size_t readInto(std::size_t from, std::size_t count)
+    {
+        errno = 0;
+        const std::size_t got = std::fread(m_record.data() + from, 1, count, m_stream);
+        m_position += std::int64_t(got);
+        if (got < count && std::ferror(m_stream))
+            m_error = errno != 0 ? errno : EIO;
+        return got;
+    }
+
+    FILE *m_stream;
+    std::vector<unsigned char> m_record;
+    std::int64_t m_position = 0;
+    int m_error = 0;
+};
+
+// The records of bytes in memory, handed over where they lie.
+class BytesSource
+{
+public:
+    explicit BytesSource(const QByteArray &bytes)
+        : m_data(reinterpret_cast<const unsigned char *>(bytes.constData())), m_size(std::size_t(bytes.size()))
+    {
+    }
+
+    std::size_t startRecord()
+    {
+        m_start += m_held;
+        m_held = std::min<std::size_t>(8, m_size - m_start);
+        return m_held;
+    }
+    std::size_t extendTo(std::size_t length)
+    {
+        m_held = std::min(length, m_size - m_start);
+        return m_held;
+    }
+    const unsigned char *data() const { return m_data + m_start; }
+    std::int64_t position() const { return std::int64_t(m_start + m_held); }
+    int error() const { return 0; }
+
+private:
+    const unsigned char *m_data;
+    std::size_t m_size;
+    std::size_t m_start = 0;
+    std::size_t m_held = 0;
+};
+
+template <typename Source> bool readFailed(const Source &source, OxlFileShape &shape)
+{
+    shape.size = source.position();
+    if (source.error() == 0)
+        return false;
+    shape.status = OxlFileShape::ReadFailed;
+    shape.error = source.error();
+    return true;
+}
+
+QString reasonOf(const OxlFileShape &shape)
+{
+    switch (shape.status) {
+    case OxlFileShape::Complete:
+        break;
+    case OxlFileShape::Empty:
+        return load_holds_no_export_text();
+    case OxlFileShape::ReadFailed:
+        return load_cannot_read_text(QString::fromLocal8Bit(std::strerror(shape.error)));
+    case OxlFileShape::Malformed:
+        return OXL_malformed_head_text() + QStringLiteral(" at byte %1").arg(shape.offset);
+    case OxlFileShape::CutOff:
+        return QStringLiteral("cut off after %1 bytes").arg(shape.size);
+    }
+    return QString();
+}
+
+template <typename Source> OxlFileShape walk(Source &source, const OxlRecordVisitor &visit)
+{
+    OxlFileShape shape;
+    bool closed = true; // nothing yet, or the last record was an END record
+    // Every record advances at least 8 bytes, so the walk ends with the file.
+    for (;;) {
+        const std::int64_t offset = source.position();
+        const std::size_t got = source.startRecord();
+        if (readFailed(source, shape))
+            return shape;
+        if (got < 8) {
+            closed = closed && got == 0;
+            break;
+        }
+        OxlWalkedRecord record;
+        record.offset = offset;
+        OxlByteReader(source.data(), 8)(record.type, record.length);
+        if (!OXL_record_head_valid(record.type, record.length)) {
+            shape.status = OxlFileShape::Malformed;
+            shape.offset = offset;
+            shape.headType = record.type;
+            shape.headLength = record.length;
+            return shape;
+        }
+        record.size = source.extendTo(std::size_t(record.length));
+        record.bytes = source.data();
+        visit(record);
+        if (readFailed(source, shape))
+            return shape;
+        if (!record.whole()) {
+            closed = false;
+            break;
+        }
+        closed = record.type == OXL_ITEM_END;
+    }
+    if (shape.size == 0)
+        shape.status = OxlFileShape::Empty;
+    else if (!closed)
+        shape.status = OxlFileShape::CutOff;
+    return shape;
 }
 
 } // namespace
 
-OxlFileShape OXL_file_shape(FILE *stream)
+OxlFileShape OXL_walk_records(FILE *stream, const OxlRecordVisitor &visit)
 {
-    OxlFileShape shape;
     if (!stream) {
+        OxlFileShape shape;
         shape.status = OxlFileShape::ReadFailed;
         shape.error = EBADF;
+        shape.reason = reasonOf(shape);
         return shape;
     }
-    std::rewind(stream);
-    std::vector<unsigned char> body;
-    bool closed = true; // nothing yet, or the last record was an END record
-    for (;;) {
-        unsigned char headBytes[8];
-        const std::size_t got = readUpTo(stream, headBytes, sizeof headBytes, shape);
-        if (shape.status == OxlFileShape::ReadFailed)
-            return shape;
-        if (got == 0)
-            break;
-        if (got < sizeof headBytes) {
-            closed = false;
-            break;
-        }
-        std::int32_t type = 0;
-        std::int32_t length = 0;
-        OxlByteReader(headBytes, sizeof headBytes)(type, length);
-        if (!OXL_record_head_valid(type, length)) {
-            shape.status = OxlFileShape::Malformed;
-            shape.offset = shape.size - std::int64_t(sizeof headBytes);
-            return shape;
-        }
-        body.resize(std::size_t(length) - sizeof headBytes);
-        if (readUpTo(stream, body.data(), body.size(), shape) < body.size()) {
-            if (shape.status == OxlFileShape::ReadFailed)
-                return shape;
-            closed = false;
-            break;
-        }
-        closed = type == OXL_ITEM_END;
-    }
-    if (!closed)
-        shape.status = OxlFileShape::CutOff;
+    StreamSource source(stream);
+    OxlFileShape shape = walk(source, visit);
+    shape.reason = reasonOf(shape);
     return shape;
+}
+
+OxlFileShape OXL_walk_records(const QByteArray &bytes, const OxlRecordVisitor &visit)
+{
+    BytesSource source(bytes);
+    OxlFileShape shape = walk(source, visit);
+    shape.reason = reasonOf(shape);
+    return shape;
+}
+
+OxlFileShape OXL_file_shape(FILE *stream)
+{
+    return OXL_walk_records(stream, [](const OxlWalkedRecord &) {});
 }
 
 QString OXL_malformed_head_text()
@@ -94,15 +206,5 @@ QString OXL_malformed_head_text()
 
 QString OXL_file_shape_text(const OxlFileShape &shape)
 {
-    switch (shape.status) {
-    case OxlFileShape::Complete:
-        break;
-    case OxlFileShape::ReadFailed:
-        return QStringLiteral("cannot be read: %1").arg(QString::fromLocal8Bit(std::strerror(shape.error)));
-    case OxlFileShape::Malformed:
-        return OXL_malformed_head_text() + QStringLiteral(" at byte %1").arg(shape.offset);
-    case OxlFileShape::CutOff:
-        return QStringLiteral("cut off after %1 bytes").arg(shape.size);
-    }
-    return QString();
+    return shape.reason;
 }

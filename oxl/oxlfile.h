@@ -1,7 +1,10 @@
 #pragma once
 // Opening OXL files and their dumps by path, and checking that a file is a whole sequence of exports.
 
+#include <QByteArray>
 #include <QString>
+
+#include <functional>
 
 #include <cstdint>
 #include <cstdio>
@@ -22,20 +25,48 @@ struct OxlFileShape
 {
     enum Status
     {
-        Complete, // empty, or every record whole and the last one an END record
+        Complete, // every record whole and the last one an END record
+        Empty,    // no bytes at all: a file that holds no export (an append may still go onto it)
         ReadFailed,
         Malformed, // a record head no reader can step over, at `offset`
         CutOff,    // the file ends inside a record or after an export without its END record
     };
     Status status = Complete;
-    std::int64_t size = 0;   // the bytes the walk read
-    std::int64_t offset = 0; // where the malformed head starts
-    int error = 0;           // errno of a failed read
+    std::int64_t size = 0;     // the bytes the walk read
+    std::int64_t offset = 0;   // where the malformed head starts
+    std::int32_t headType = 0; // the malformed head's type and length
+    std::int32_t headLength = 0;
+    int error = 0; // errno of a failed read
+    // The reason for a message, "cut off after 580 bytes"; empty for a complete file.
+    QString reason;
+
+    bool ok() const { return status == Complete; }
 };
+
+// One record as the walk meets it: the record, head included, in `bytes`. Only the record the file ends in can be
+// shorter than its `length` (cut off, or a read failed inside it); it is the last one handed over.
+struct OxlWalkedRecord
+{
+    std::int64_t offset = 0;
+    std::int32_t type = 0;
+    std::int32_t length = 0;
+    const unsigned char *bytes = nullptr;
+    std::size_t size = 0; // how many bytes of the record there are
+
+    bool whole() const { return size == std::size_t(length); }
+};
+using OxlRecordVisitor = std::function<void(const OxlWalkedRecord &)>;
+
+// The one walk over an OXL file, for every reader (import, dump, records, the file's shape): reads the record heads
+// in turn, stops at one no reader can step over, reads each record whole and tracks whether the last export was
+// closed by its END record. `visit` gets each record, a cut-off last one included; the shape says how the file
+// ended. The stream is rewound first.
+OxlFileShape OXL_walk_records(FILE *stream, const OxlRecordVisitor &visit);
+OxlFileShape OXL_walk_records(const QByteArray &bytes, const OxlRecordVisitor &visit);
 
 // Walks `stream` (rewound first) record by record to its end.
 OxlFileShape OXL_file_shape(FILE *stream);
-// The reason for a message, "cut off after 580 bytes"; empty for a complete file.
+// The same as shape.reason.
 QString OXL_file_shape_text(const OxlFileShape &shape);
 // The reason given for a malformed record head.
 QString OXL_malformed_head_text();

@@ -4,6 +4,7 @@
 #include "derive/workmeter.h"
 #include "esi/xmlcharconversion.h"
 #include "model/globals.h"
+#include "model/loadtexts.h"
 #include "oxl/oxlfile.h"
 #include "oxl/oxlformat.h"
 
@@ -353,14 +354,6 @@ struct ImportState
     }
 };
 
-bool readHead(FILE *fileIn, unsigned char (&bytes)[8], std::int32_t &type, std::int32_t &length)
-{
-    if (std::fread(bytes, 1, sizeof bytes, fileIn) != sizeof bytes)
-        return false;
-    OxlByteReader(bytes, sizeof bytes)(type, length);
-    return true;
-}
-
 // device_oxlupdatexmldata with the idents that start the file record's module groups at hand.
 bool applyRecord(const unsigned char *aOxlBuf, std::size_t size, const CatalogueIdents &catalogue,
                  str_EtherCatDevice &device, str_commentmodule &module)
@@ -396,6 +389,58 @@ bool applyRecord(const unsigned char *aOxlBuf, std::size_t size, const Catalogue
     default:
         return false; // END, EoE (its commands are rebuilt by nothing), SlotPreConfig, DeviceMoreInfo, reserved
     }
+}
+
+// Rebuilds every export of the walk's records into `files`; an export without its END record adds nothing.
+template <typename Source>
+OxlFileShape importRecords(const Source &source, const QString &xmlfilepath, QVector<str_FilenameDevice> &files)
+{
+    const QByteArray path = xmlfilepath.toUtf8();
+    ImportState state;
+    return OXL_walk_records(source, [&](const OxlWalkedRecord &record) {
+        if (!record.whole())
+            return; // the file ends inside this record: an interrupted export, dropped
+        switch (record.type) {
+        case OXL_ITEM_General:
+            state.finishDevice();
+            break;
+        case OXL_ITEM_ModuleType:
+            state.finishGroup();
+            break;
+        case OXL_ITEM_END:
+            state.finishExport(path, files);
+            break;
+        default:
+            break;
+        }
+        applyRecord(record.bytes, record.size, state.catalogue, state.device, state.group);
+    });
+}
+
+// Imports within the memory there is and tells how the file ended: the import passes over what it cannot use in
+// silence, the walk's shape says why the file did not end cleanly.
+template <typename Source>
+OxlImportResult importWithinMemory(const Source &source, const QString &path, QVector<str_FilenameDevice> &files)
+{
+    OxlImportResult result;
+    const int filesBefore = files.size();
+    OxlFileShape shape;
+    try {
+        shape = importRecords(source, path, files);
+    } catch (const std::bad_alloc &) {
+        // A file whose records ask for more memory than there is fails like a file that cannot be read; what it
+        // had added is given back at once, and the program goes on.
+        files.resize(filesBefore);
+        result.status = OxlImportResult::TooLarge;
+        result.reason = load_too_large_text();
+        return result;
+    }
+    if (shape.status == OxlFileShape::Empty)
+        result.status = OxlImportResult::NoExport;
+    else if (!shape.ok())
+        result.status = OxlImportResult::StoppedEarly;
+    result.reason = shape.reason;
+    return result;
 }
 
 } // namespace
@@ -439,40 +484,9 @@ bool device_writeoxltodevices(FILE *fileIn, const QString &xmlfilepath, QVector<
         error = -1;
         return false;
     }
-    std::rewind(fileIn);
-    const QByteArray path = xmlfilepath.toUtf8();
-    ImportState state;
-    std::vector<unsigned char> record; // grows to the longest record met, up to the size limit
-    unsigned char headBytes[8];
-    std::int32_t type = 0;
-    std::int32_t length = 0;
-    // Every record advances at least 8 bytes, so the walk ends with the file.
-    while (readHead(fileIn, headBytes, type, length)) {
-        if (!OXL_record_head_valid(type, length)) {
-            error = -2;
-            return false;
-        }
-        record.assign(headBytes, headBytes + sizeof headBytes);
-        record.resize(std::size_t(length));
-        if (std::fread(record.data() + 8, 1, record.size() - 8, fileIn) != record.size() - 8)
-            break; // the file ends inside this record: an interrupted export, dropped
-        switch (type) {
-        case OXL_ITEM_General:
-            state.finishDevice();
-            break;
-        case OXL_ITEM_ModuleType:
-            state.finishGroup();
-            break;
-        case OXL_ITEM_END:
-            state.finishExport(path, files);
-            break;
-        default:
-            break;
-        }
-        applyRecord(record.data(), record.size(), state.catalogue, state.device, state.group);
-    }
-    error = 0;
-    return true;
+    const bool malformed = importRecords(fileIn, xmlfilepath, files).status == OxlFileShape::Malformed;
+    error = malformed ? -2 : 0;
+    return !malformed;
 }
 
 bool device_writeoxltodevices(FILE *fileIn, QString xmlfilepath, int *piErrorCode)
@@ -482,33 +496,20 @@ bool device_writeoxltodevices(FILE *fileIn, QString xmlfilepath, int *piErrorCod
 
 OxlImportResult OXL_import_file(const QString &path, QVector<str_FilenameDevice> &files)
 {
-    OxlImportResult result;
     errno = 0;
     FILE *stream = OXL_open_file(path, "rb");
     if (!stream) {
+        OxlImportResult result;
         result.status = OxlImportResult::CannotOpen;
-        result.reason = QStringLiteral("cannot be read: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        result.reason = load_cannot_read_text(QString::fromLocal8Bit(std::strerror(errno)));
         return result;
     }
-    int errorCode = 0;
-    const int filesBefore = files.size();
-    try {
-        device_writeoxltodevices(stream, path, files, &errorCode);
-    } catch (const std::bad_alloc &) {
-        // A file whose records ask for more memory than there is fails like a file that cannot be read; what it
-        // had added is given back at once, and the program goes on.
-        files.resize(filesBefore);
-        std::fclose(stream);
-        result.status = OxlImportResult::TooLarge;
-        result.reason = QStringLiteral("file too large to load");
-        return result;
-    }
-    // The import passes over what it cannot use in silence; the walk says why the file did not end cleanly.
-    const OxlFileShape shape = OXL_file_shape(stream);
+    const OxlImportResult result = importWithinMemory(stream, path, files);
     std::fclose(stream);
-    if (shape.status != OxlFileShape::Complete) {
-        result.status = OxlImportResult::StoppedEarly;
-        result.reason = OXL_file_shape_text(shape);
-    }
     return result;
+}
+
+OxlImportResult OXL_import_bytes(const QByteArray &bytes, const QString &name, QVector<str_FilenameDevice> &files)
+{
+    return importWithinMemory(bytes, name, files);
 }

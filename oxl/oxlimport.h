@@ -28,9 +28,11 @@ struct OxlImportResult
         CannotOpen,   // nothing was read
         StoppedEarly, // a read error, a malformed record head or a cut-off end; the exports before it were imported
         TooLarge,     // memory ran out while importing: nothing of the file was kept
+        NoExport,     // the file has no bytes at all
     };
     Status status = Imported;
-    // For a message: "cannot be read: Is a directory", "cut off after 580 bytes", "file too large to load".
+    // For a message: "cannot be read: Is a directory", "cut off after 580 bytes", "file too large to load",
+    // "holds no export"; empty when imported.
     QString reason;
 
     bool ok() const { return status == Imported; }
@@ -39,6 +41,8 @@ struct OxlImportResult
 // Imports the OXL file at `path` into `files` (see device_writeoxltodevices) and tells whether the file was read
 // to a clean end: a file cut off behind its last END record, or one that cannot be read to its end, is reported.
 OxlImportResult OXL_import_file(const QString &path, QVector<str_FilenameDevice> &files);
+// The same for a file already in memory (standard input); the file entries are named `name`.
+OxlImportResult OXL_import_bytes(const QByteArray &bytes, const QString &name, QVector<str_FilenameDevice> &files);
 
 // Applies one whole record (head included, `size` bytes) to the file record, device and module group under
 // construction. Counts are bounded by the record: nothing past `size` is read. Returns false when the record is of a

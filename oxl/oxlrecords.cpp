@@ -192,55 +192,37 @@ void decodeBody(OxlRecord &record, const unsigned char *data)
 
 } // namespace
 
-OxlRecordList OXL_decode_records(const QByteArray &bytes)
+OxlFileShape OXL_decode_records(const QByteArray &bytes, const std::function<void(const OxlRecord &)> &visit)
 {
-    OxlRecordList list;
-    const auto *data = reinterpret_cast<const unsigned char *>(bytes.constData());
-    const std::size_t size = std::size_t(bytes.size());
-    std::size_t offset = 0;
     int exportNumber = 1;
     int deviceNumber = 0;
-    bool closed = true; // nothing yet, or the last record was an END record
-    while (offset < size) {
-        std::int32_t type = 0;
-        std::int32_t length = 0;
-        if (size - offset < 8) {
-            closed = false;
-            break;
-        }
-        OxlByteReader(data + offset, 8)(type, length);
-        if (!OXL_record_head_valid(type, length)) {
-            list.shape.status = OxlFileShape::Malformed;
-            list.shape.offset = std::int64_t(offset);
-            list.shape.size = std::int64_t(size);
-            return list;
-        }
-        if (size - offset < std::size_t(length)) {
-            closed = false;
-            break;
-        }
-        OxlRecord record;
-        record.offset = std::int64_t(offset);
-        record.type = std::uint32_t(type);
-        record.length = std::uint32_t(length);
+    OxlRecord record;
+    return OXL_walk_records(bytes, [&](const OxlWalkedRecord &walked) {
+        if (!walked.whole())
+            return;
+        record = OxlRecord();
+        record.offset = walked.offset;
+        record.type = std::uint32_t(walked.type);
+        record.length = std::uint32_t(walked.length);
         // The dump names every kind but the END record, whose head line it leaves without a name.
         record.kind = record.type == OXL_ITEM_END ? QByteArray("END") : QByteArray(OXL_record_kind_name(record.type));
         if (record.type == OXL_ITEM_General)
             ++deviceNumber;
         record.exportNumber = exportNumber;
         record.deviceNumber = deviceNumber;
-        decodeBody(record, data + offset);
-        list.records.append(record);
-        offset += std::size_t(length);
-        closed = record.type == OXL_ITEM_END;
-        if (closed) {
+        decodeBody(record, walked.bytes);
+        visit(record);
+        if (record.type == OXL_ITEM_END) {
             ++exportNumber;
             deviceNumber = 0;
         }
-    }
-    list.shape.size = std::int64_t(size);
-    if (!closed)
-        list.shape.status = OxlFileShape::CutOff;
+    });
+}
+
+OxlRecordList OXL_decode_records(const QByteArray &bytes)
+{
+    OxlRecordList list;
+    list.shape = OXL_decode_records(bytes, [&](const OxlRecord &record) { list.records.append(record); });
     return list;
 }
 

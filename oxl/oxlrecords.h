@@ -10,6 +10,7 @@
 #include <QVector>
 
 #include <cstdint>
+#include <functional>
 
 // One field of a layout: a number, or the numbers of a fixed array (ModuleIdent, m_aDesc).
 struct OxlRecordField
@@ -40,12 +41,15 @@ struct OxlRecordList
 {
     QVector<OxlRecord> records; // every whole record before the fault
     OxlFileShape shape;         // Complete, or Malformed / CutOff with where
-    QString fault() const { return OXL_file_shape_text(shape); }
+    QString fault() const { return shape.reason; }
 };
 
 // Decodes the bytes of an OXL file from its first byte to its end or to its first fault: a malformed record head,
 // a record cut off by the end of the file, or a last export without its END record.
 OxlRecordList OXL_decode_records(const QByteArray &bytes);
+// The same, one record at a time: `visit` gets each record as it is decoded, so a large file never has all its
+// records in memory at once. Returns how the file ended.
+OxlFileShape OXL_decode_records(const QByteArray &bytes, const std::function<void(const OxlRecord &)> &visit);
 
 // A field's value, found by name; 0 when the record has no such field.
 std::int64_t OXL_record_value(const OxlRecordFields &fields, const char *name);

@@ -2,7 +2,7 @@
 // result, the same model and the same OXL bytes both ways; the constructs where the two parsers differ give the same
 // model too, read by the fast tree where it can match the DOM and by the DOM where not. Several files loaded at once
 // join the list in the order given.
-#include "esi/parallelload.h"
+#include "esi/fast/parallelload.h"
 #include "esi/xmlparsing.h"
 #include "oxl/oxlexport.h"
 #include "tst_oxlsupport.h"
@@ -10,6 +10,9 @@
 #include <QDirIterator>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 Q_DECLARE_METATYPE(EsiTree)
 
@@ -22,6 +25,7 @@ private slots:
     void constructsGiveTheSameModel_data();
     void constructsGiveTheSameModel();
     void severalFilesJoinInTheirOrder();
+    void treeMemoryGivenBack();
 };
 
 namespace {
@@ -108,6 +112,15 @@ QByteArray utf16Of(const QByteArray &utf8)
     return QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
 }
 
+// A document whose Name holds sequence at the end of the first `boundary` bytes (a comment before it fills them),
+// then "x": Qt's input source decodes a kilobyte at a time and carries a sequence cut there over to the next.
+QByteArray cutAt(int boundary, const QByteArray &sequence)
+{
+    const QByteArray empty = esiDocument("<!----><Name>");
+    const int padding = boundary - empty.indexOf("<Name>") - 6 - sequence.size();
+    return esiDocument("<!--" + QByteArray(padding, 'a') + "--><Name>" + sequence + "x</Name>");
+}
+
 QByteArray esiWithModules(const QByteArray &modulesBody)
 {
     return "<EtherCATInfo><Vendor><Id>2</Id></Vendor><Descriptions><Devices/><Modules>" + modulesBody +
@@ -144,9 +157,12 @@ void TestFastReader::constructsGiveTheSameModel_data()
     QTest::newRow("prefixed names") << esiDocument("<e:Type xmlns:e=\"urn:e\" e:ProductCode=\"#x7\">T</e:Type>")
                                     << fast;
     QTest::newRow("namespace declaration named like an attribute")
-        << esiDocument("<Type xmlns:ProductCode=\"urn:x\">T</Type>") << fast;
+        << esiDocument("<Type xmlns:ProductCode=\"#x99\">T</Type>") << fast;
     QTest::newRow("carriage returns kept")
         << esiDocument("<Name>a\r\nb\r</Name><Sm Enable=\"\r1\">\rMBoxIn</Sm>") << fast;
+    QTest::newRow("reference kept in character data")
+        << esiDocument("<Name><![CDATA[Drive &amp; Motion]]></Name>") << fast;
+    QTest::newRow("ampersand in character data") << esiDocument("<Name><![CDATA[Inputs & Outputs]]></Name>") << fast;
     QTest::newRow("character data in texts") << esiDocument("<Name><![CDATA[ <x> ]]>y<![CDATA[]]></Name>") << fast;
     QTest::newRow("text split by comments") << esiDocument("<Name>a<!-- c -->b<?p i?>c</Name>") << fast;
     QTest::newRow("text of nested elements")
@@ -171,6 +187,17 @@ void TestFastReader::constructsGiveTheSameModel_data()
                                             "ller \xA0</Name>",
                                             "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>")
                              << fast;
+    QTest::newRow("latin-1 that is valid UTF-8")
+        << esiDocument("<Name>M\xC3\xBCller</Name>", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>") << fast;
+    // Qt's input source looks for the encoding in the first kilobyte only: it reads this file as UTF-8.
+    QTest::newRow("encoding declared after 1000 blanks")
+        << esiDocument("<Name>M\xFCller</Name>",
+                       "<?xml version=\"1.0\"" + QByteArray(1000, ' ') + "encoding=\"ISO-8859-1\"?>")
+        << fast;
+    for (const int boundary : {1024, 4096, 8192}) {
+        QTest::addRow("two of three bytes cut at %d", boundary) << cutAt(boundary, "\xE2\x82") << fast;
+        QTest::addRow("three of four bytes cut at %d", boundary) << cutAt(boundary, "\xF0\x9F\x98") << fast;
+    }
     QTest::newRow("GB2312") << esiDocument("<Name>\xD6\xD0\xCE\xC4</Name>",
                                            "<?xml version=\"1.0\" encoding=\"GB2312\" standalone=\"yes\"?>")
                             << fast;
@@ -186,6 +213,7 @@ void TestFastReader::constructsGiveTheSameModel_data()
 
     // Left to the DOM: the fast tree would read them otherwise.
     QTest::newRow("character reference beyond 16 bits") << esiDocument("<Name>&#x1F600;</Name>") << dom;
+    QTest::newRow("character reference to a surrogate") << esiDocument("<Name>a&#xD800;b</Name>") << dom;
     QTest::newRow("character reference 0") << esiDocument("<Name>a&#0;b</Name>") << dom;
     QTest::newRow("undeclared entity") << esiDocument("<Slots><Slot><ModuleIdent>&x;</ModuleIdent></Slot></Slots>")
                                        << dom;
@@ -203,6 +231,7 @@ void TestFastReader::constructsGiveTheSameModel_data()
     QTest::newRow("second root") << esiDocument("<Name>x</Name>") + "<x/>" << dom;
     QTest::newRow("text after the root") << esiDocument("<Name>x</Name>") + "x" << dom;
     QTest::newRow("double hyphen in a comment") << esiDocument("<!-- a -- b -->") << dom;
+    QTest::newRow("comment ending in a hyphen") << esiDocument("<!-- a --->") << dom;
     QTest::newRow("end of character data in text") << esiDocument("<Name>]]></Name>") << dom;
     QTest::newRow("less-than in an attribute") << esiDocument("<Type ProductCode=\"<\">T</Type>") << dom;
     QTest::newRow("instruction named xml") << esiDocument("<?xml x?>") << dom;
@@ -249,6 +278,47 @@ void TestFastReader::severalFilesJoinInTheirOrder()
         esi_join_loaded(file, joined);
     QCOMPARE(joined.size(), 1 + oneByOne.size());
     QVERIFY(joined.mid(1) == oneByOne);
+}
+
+void TestFastReader::treeMemoryGivenBack()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer keeps freed memory in quarantine");
+#else
+    const QString path = QStringLiteral(OXL_ESI_SAMPLES_DIR "/Beckhoff EL1xxx.xml");
+    if (!QFile::exists(path))
+        QSKIP("the vendor files are absent");
+    // A child process, so that the memory the test run holds already does not count. After a small file has set up
+    // what any load sets up once, it loads the vendor file 24 times one after the other, keeping every model as the
+    // window keeps its files. Each load after the first adds its model only; the first may add no more than twice
+    // that: a tree kept after its load would be three models more.
+    const auto residentKilobytes = [] {
+        QFile status(QStringLiteral("/proc/self/statm"));
+        if (!status.open(QIODevice::ReadOnly))
+            return -1L;
+        return status.readAll().split(' ').value(1).toLong() * (sysconf(_SC_PAGESIZE) / 1024);
+    };
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        QVector<str_FilenameDevice> files;
+        esi_load_file(QStringLiteral(OXL_TEST_DATA_DIR "/esi/pdos.xml"), files);
+        files.clear();
+        const long before = residentKilobytes();
+        esi_load_file(path, files);
+        const long first = residentKilobytes() - before;
+        for (int i = 1; i < 24; ++i)
+            esi_load_file(path, files);
+        const long eachModel = (residentKilobytes() - before - first) / 23;
+        if (first > 2 * eachModel)
+            fprintf(stderr, "the first load keeps %ld KiB, a model takes %ld KiB\n", first, eachModel);
+        _exit(files.size() == 24 && first <= 2 * eachModel ? 0 : 1);
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestFastReader)

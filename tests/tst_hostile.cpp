@@ -18,11 +18,14 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 Q_DECLARE_METATYPE(EsiTree)
+Q_DECLARE_METATYPE(EsiLoadResult::Status)
 
 class TestHostile : public QObject
 {
@@ -32,6 +35,11 @@ private slots:
     void xmlRefused();
     void xmlNestedTooDeep();
     void xmlNestedDeepButWithinLimit();
+    void xmlAttributesBeyondLimit_data();
+    void xmlAttributesBeyondLimit();
+    void xmlManyAttributesReadNoFurther();
+    void xmlFromNamedPipe_data();
+    void xmlFromNamedPipe();
     void esiFieldLimits();
     void esiPdoOf65535Entries();
     void esiOversamplingBounded();
@@ -167,6 +175,15 @@ QByteArray esiWithDevice(const QByteArray &deviceBody)
            deviceBody + "</Device></Devices></Descriptions></EtherCATInfo>\n";
 }
 
+// The device's elements with one element of `count` attributes among them.
+QByteArray esiWithAttributes(int count)
+{
+    QByteArray element = "<Extra";
+    for (int i = 0; i < count; ++i)
+        element += " a" + QByteArray::number(i) + "=\"" + QByteArray::number(i) + "\"";
+    return esiWithDevice(element + "/>");
+}
+
 int commandCount(const str_EtherCatDevice &device)
 {
     return device.Mailbox.COE.InitCmd.vinitcmd.size() + device.mMailbox.COE.vinitcmd.size();
@@ -257,6 +274,102 @@ void TestHostile::xmlNestedDeepButWithinLimit()
     QCOMPARE(loaded.result.status, EsiLoadResult::Loaded);
     QCOMPARE(loaded.files.size(), 1);
     QCOMPARE(loaded.files[0].device.size(), 1);
+}
+
+void TestHostile::xmlAttributesBeyondLimit_data()
+{
+    QTest::addColumn<EsiTree>("tree");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("refused");
+    for (const EsiTree tree : {EsiTree::Fast, EsiTree::Dom}) {
+        const char *name = tree == EsiTree::Fast ? "fast tree" : "DOM";
+        QTest::addRow("%s, at the limit", name) << tree << kXmlAttributesMax << false;
+        QTest::addRow("%s, one beyond", name) << tree << kXmlAttributesMax + 1 << true;
+    }
+}
+
+void TestHostile::xmlAttributesBeyondLimit()
+{
+    // Both trees refuse the element, with its position, as a parse error; at the limit the file loads.
+    QFETCH(EsiTree, tree);
+    QFETCH(int, count);
+    QFETCH(bool, refused);
+    const QByteArray text = esiWithAttributes(count);
+    QTemporaryDir directory;
+    const QString path = directory.filePath(QStringLiteral("attributes.xml"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(text) == text.size());
+    file.close();
+    Loaded loaded;
+    loaded.result = esi_load_file(path, loaded.files, tree);
+    if (!refused) {
+        QCOMPARE(loaded.result.status, EsiLoadResult::Loaded);
+        QCOMPARE(loaded.files.size(), 1);
+        return;
+    }
+    QCOMPARE(loaded.result.status, EsiLoadResult::NotWellFormed);
+    QCOMPARE(loaded.result.errorText, QStringLiteral("an element with more than 1024 attributes"));
+    QCOMPARE(loaded.result.line, 2);
+    QCOMPARE(loaded.result.column, text.indexOf("<Extra") - text.indexOf('\n'));
+    QVERIFY(loaded.files.isEmpty());
+}
+
+void TestHostile::xmlManyAttributesReadNoFurther()
+{
+    // Qt's time grows with the square of an element's attributes (20000 take it seconds): the parse stops within a
+    // few kilobytes of the element's start, before Qt reads the rest of them.
+    const QByteArray text = esiWithAttributes(20000);
+    CountingBuffer source(text);
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    QDomDocument document;
+    QString errorText;
+    int line = 0, column = 0;
+    QVERIFY(!parse_esi_document(&source, document, &errorText, &line, &column));
+    QCOMPARE(line, 2);
+    QVERIFY2(source.bytesRead() < 32 * 1024, qPrintable(QString::number(source.bytesRead())));
+}
+
+void TestHostile::xmlFromNamedPipe_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<EsiTree>("tree");
+    QTest::addColumn<EsiLoadResult::Status>("status");
+    // The fast tree leaves both files to the DOM, which must read the bytes taken from the pipe already.
+    const QByteArray withDoctype = esiWithDevice("").replace("?>\n", "?>\n<!DOCTYPE EtherCATInfo>\n");
+    QTest::newRow("document type") << withDoctype << EsiTree::Fast << EsiLoadResult::Loaded;
+    QTest::newRow("document type, DOM") << withDoctype << EsiTree::Dom << EsiLoadResult::Loaded;
+    QTest::newRow("not well-formed") << esiWithDevice("<Name>") << EsiTree::Fast << EsiLoadResult::NotWellFormed;
+}
+
+void TestHostile::xmlFromNamedPipe()
+{
+    // A child process loads from the pipe the test writes into; reading the pipe a second time would wait for a
+    // writer forever, so the child's alarm ends that wait as a failure.
+    QFETCH(QByteArray, text);
+    QFETCH(EsiTree, tree);
+    QFETCH(EsiLoadResult::Status, status);
+    QTemporaryDir directory;
+    const QByteArray pipePath = QFile::encodeName(directory.filePath(QStringLiteral("pipe.xml")));
+    QCOMPARE(mkfifo(pipePath.constData(), 0600), 0);
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        alarm(60);
+        QVector<str_FilenameDevice> files;
+        const EsiLoadResult result = esi_load_file(QFile::decodeName(pipePath), files, tree);
+        const bool expected = result.status == status && result.tree == EsiTree::Dom &&
+                              (status == EsiLoadResult::Loaded ? files.size() == 1 && files[0].device.size() == 1
+                                                               : !result.errorText.isEmpty() && result.line == 2);
+        _exit(expected ? 0 : 1);
+    }
+    const int pipe = ::open(pipePath.constData(), O_WRONLY); // waits for the child to open it
+    QVERIFY(pipe >= 0);
+    QCOMPARE(::write(pipe, text.constData(), size_t(text.size())), ssize_t(text.size()));
+    ::close(pipe);
+    int childStatus = 0;
+    QCOMPARE(waitpid(child, &childStatus, 0), child);
+    QVERIFY2(WIFEXITED(childStatus), "the load waited for the pipe to be written again");
+    QCOMPARE(WEXITSTATUS(childStatus), 0);
 }
 
 // ------------------------------------------------------------------------------------------------------------------

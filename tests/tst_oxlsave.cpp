@@ -327,7 +327,7 @@ void TestOxlSave::fileShape_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("text");
     const QByteArray end = QByteArray::fromHex("000000000c00000000000000");
-    QTest::newRow("empty") << QByteArray() << int(OxlFileShape::Complete) << QString();
+    QTest::newRow("empty") << QByteArray() << int(OxlFileShape::Empty) << QStringLiteral("holds no export");
     QTest::newRow("two exports") << m_export + end << int(OxlFileShape::Complete) << QString();
     QTest::newRow("no END") << m_export.left(m_export.size() - end.size()) << int(OxlFileShape::CutOff)
                             << QStringLiteral("cut off after %1 bytes").arg(m_export.size() - end.size());

@@ -11,8 +11,7 @@
 #include <atomic>
 #include <memory>
 
-#include "esi/parallelload.h"
-#include "oxl/oxlimport.h"
+#include "oxl/inputload.h"
 
 namespace {
 
@@ -51,67 +50,29 @@ void showProgress(QProgressDialog *dialog, int first, int end, int count, const 
         dialog->setLabelText(QObject::tr("Loading files %1 to %2 of %3").arg(first + 1).arg(end).arg(count));
 }
 
-// Where the batch that starts at `first` ends: ESI files in a row load together, as many as the cores take at once;
-// any other file loads alone.
-int batchEnd(const LoadRun &run, int first)
-{
-    int end = first + 1;
-    if (run.requests.at(first).kind != LoadRequest::Esi)
-        return end;
-    while (end < run.requests.size() && end - first < run.filesAtOnce && run.requests.at(end).kind == LoadRequest::Esi)
-        ++end;
-    return end;
-}
-
-void readBatch(LoadRun &run, int first, int end)
-{
-    if (run.reader || run.requests.at(first).kind != LoadRequest::Esi) {
-        for (int index = first; index < end; ++index)
-            run.outcomes.append(run.reader ? run.reader(run.requests.at(index))
-                                           : load_requested_file(run.requests.at(index)));
-        return;
-    }
-    QStringList paths;
-    for (int index = first; index < end; ++index)
-        paths << run.requests.at(index).path;
-    for (EsiLoadedFile &loaded : esi_load_files(paths)) {
-        LoadOutcome outcome;
-        outcome.esi = loaded.result;
-        esi_join_loaded(loaded, outcome.files);
-        run.outcomes.append(std::move(outcome));
-    }
-}
-
-// With `stopAtFailure`, the outcomes after the first failed file are dropped; true when there was one.
-bool dropAfterFailure(LoadRun &run, int first)
-{
-    for (int index = first; index < run.outcomes.size(); ++index) {
-        if (!load_succeeded(run.requests.at(index), run.outcomes.at(index))) {
-            run.outcomes.resize(index + 1);
-            return true;
-        }
-    }
-    return false;
-}
-
 void runRequests(LoadRun &run, QProgressDialog *dialog)
 {
-    const int count = run.requests.size();
-    for (int first = 0; first < count && !run.cancelled;) {
-        const int end = batchEnd(run, first);
-        if (first > 0) {
-            QMetaObject::invokeMethod(
-                dialog,
-                [dialog, first, end, count, path = run.requests.at(first).path] {
-                    showProgress(dialog, first, end, count, path);
-                },
-                Qt::QueuedConnection);
-        }
-        readBatch(run, first, end);
-        if (run.stopAtFailure && dropAfterFailure(run, first))
-            break;
-        first = end;
+    const QVector<InputRequest> requests(run.requests.cbegin(), run.requests.cend());
+    InputLoadControl control;
+    control.filesAtOnce = run.filesAtOnce;
+    control.stopAtFailure = run.stopAtFailure;
+    control.cancelled = &run.cancelled;
+    const int count = requests.size();
+    control.reading = [dialog, count, &requests](int first, int end) {
+        QMetaObject::invokeMethod(
+            dialog,
+            [dialog, first, end, count, path = requests.at(first).path] {
+                showProgress(dialog, first, end, count, path);
+            },
+            Qt::QueuedConnection);
+    };
+    if (run.reader) {
+        control.reader = [&run](const InputRequest &request) -> InputLoad {
+            return run.reader({request.path, request.kind});
+        };
     }
+    for (InputLoad &load : load_inputs(requests, control))
+        run.outcomes.append(std::move(load));
 }
 
 void prepareDialog(QProgressDialog &dialog, LoadRun &run)
@@ -125,10 +86,11 @@ void prepareDialog(QProgressDialog &dialog, LoadRun &run)
     dialog.setWindowModality(Qt::WindowModal);
     dialog.setAutoClose(false);
     dialog.setAutoReset(false);
-    // A load in one step (one file, or one batch) has nothing to count, so its bar only shows that it goes on.
-    const bool oneStep = batchEnd(run, 0) == run.requests.size();
-    dialog.setRange(0, oneStep ? 0 : run.requests.size());
-    showProgress(&dialog, 0, batchEnd(run, 0), run.requests.size(), run.requests.first().path);
+    // A load in one step (one file, or as many as are read at once) has nothing to count, so its bar only shows that
+    // it goes on.
+    const int firstEnd = std::min(run.filesAtOnce, run.requests.size());
+    dialog.setRange(0, firstEnd == run.requests.size() ? 0 : run.requests.size());
+    showProgress(&dialog, 0, firstEnd, run.requests.size(), run.requests.first().path);
     QObject::connect(&dialog, &QProgressDialog::canceled, &dialog, [&dialog, &run] {
         run.cancelled = true;
         dialog.setLabelText(QObject::tr("Cancelled: the files being read are finished first."));
@@ -149,41 +111,17 @@ QVector<LoadRequest> load_requests(const QStringList &paths, LoadRequest::Kind k
 
 LoadRequest::Kind dropped_file_kind(const QString &path)
 {
-    const QString extension = path.section(QLatin1Char('/'), -1).section(QLatin1Char('.'), -1);
-    if (extension.contains(QLatin1String("xml")))
-        return LoadRequest::Esi;
-    if (extension.contains(QLatin1String("oxl")))
-        return LoadRequest::Oxl;
-    return LoadRequest::Unsupported;
+    return input_kind_of_name(path);
 }
 
 LoadOutcome load_requested_file(const LoadRequest &request)
 {
-    LoadOutcome outcome;
-    switch (request.kind) {
-    case LoadRequest::Esi:
-        outcome.esi = esi_load_file(request.path, outcome.files);
-        break;
-    case LoadRequest::Oxl:
-        outcome.oxl = OXL_import_file(request.path, outcome.files);
-        break;
-    case LoadRequest::Unsupported:
-        break;
-    }
-    return outcome;
+    return load_input(request);
 }
 
-bool load_succeeded(const LoadRequest &request, const LoadOutcome &outcome)
+bool load_succeeded(const LoadRequest &, const LoadOutcome &outcome)
 {
-    switch (request.kind) {
-    case LoadRequest::Esi:
-        return outcome.esi.status == EsiLoadResult::Loaded;
-    case LoadRequest::Oxl:
-        return outcome.oxl.ok();
-    case LoadRequest::Unsupported:
-        return false;
-    }
-    return false;
+    return outcome.ok();
 }
 
 void install_file_reader(FileReader reader)

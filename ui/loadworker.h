@@ -11,34 +11,36 @@
 
 #include "esi/xmlparsing.h"
 #include "model/xmlparsing.h"
+#include "oxl/inputload.h"
 #include "oxl/oxlimport.h"
+
+#include <utility>
 
 class QWidget;
 
-struct LoadRequest
+// A file to read and the reader it goes to: the core's request under the window's names. An unsupported file is
+// read as nothing; the window reports it in its place among the others.
+struct LoadRequest : InputRequest
 {
-    enum Kind
-    {
-        Esi,
-        Oxl,
-        Unsupported, // read as nothing; the window reports it in its place among the others
-    };
-    QString path;
-    Kind kind = Esi;
+    using Kind = InputKind;
+    static constexpr Kind Esi = InputKind::Esi;
+    static constexpr Kind Oxl = InputKind::Oxl;
+    static constexpr Kind Unsupported = InputKind::Unsupported;
+
+    LoadRequest(const QString &path = QString(), Kind kind = Esi) : InputRequest{path, kind} {}
 };
 
-struct LoadOutcome
+// How one file went (esi, oxl) and the records it gave (files), as the core's loader tells it.
+struct LoadOutcome : InputLoad
 {
-    EsiLoadResult esi;                 // how an ESI file went
-    OxlImportResult oxl;               // how an OXL file went
-    QVector<str_FilenameDevice> files; // the records read, in the order they join the list
+    LoadOutcome() = default;
+    LoadOutcome(InputLoad load) : InputLoad(std::move(load)) {}
 };
 
 // The requests for files of one kind, in order; empty paths are passed over.
 QVector<LoadRequest> load_requests(const QStringList &paths, LoadRequest::Kind kind);
-// How a dropped file is read, by its extension (the part of the file name after its last "."): ESI when it contains
-// "xml", OXL when it contains "oxl", case-sensitive on purpose (".xmlx" is read as ESI, ".XML" and ".xml.bak" are
-// refused).
+// How a dropped file is read, by its extension: the core's rule (input_kind_of_name), case-sensitive (".xmlx" is read
+// as ESI, ".XML" and ".xml.bak" are refused).
 LoadRequest::Kind dropped_file_kind(const QString &path);
 
 // Reads one file into its own records. Safe on any thread.
@@ -47,10 +49,10 @@ LoadOutcome load_requested_file(const LoadRequest &request);
 bool load_succeeded(const LoadRequest &request, const LoadOutcome &outcome);
 
 // Reads the files in order on a worker thread while a modal progress dialog over `parent` shows file k of n and its
-// name (a busy bar for a single file) and the wait cursor is up. ESI files in a row load together on all cores
-// (esi_load_files), as many at a time as there are cores; the dialog then names the files of the batch. Cancel takes
-// effect between batches; with `stopAtFailure` the load also ends at the first file that fails. Returns the outcomes
-// of the files taken, in request order: a prefix of the requests.
+// name (a busy bar for a single file) and the wait cursor is up. The files load on all cores (load_inputs), as many
+// at a time as there are cores; the dialog then names the files being read. Cancel takes effect between files: the
+// files being read are finished, no other is started; with `stopAtFailure` the load also ends at the first file that
+// fails. Returns the outcomes of the files taken, in request order: a prefix of the requests.
 QVector<LoadOutcome> load_files_in_background(QWidget *parent, const QVector<LoadRequest> &requests,
                                               bool stopAtFailure);
 

@@ -53,6 +53,12 @@ export|$tiny|0|
 export|t.oxl|0|
 export|notes.txt|1|oxltool: \$f: unsupported file type (the extension must contain \"xml\" for an ESI file or \"oxl\" for an OXL file)
 export|none.xml|1|oxltool: \$f: cannot be read: No such file or directory
+list|empty.oxl|1|oxltool: \$f: holds no export
+show|empty.oxl|1|oxltool: \$f: holds no export
+dump|empty.oxl|1|oxltool: \$f: holds no export
+records|empty.oxl|1|oxltool: \$f: holds no export
+check|empty.oxl|1|oxltool: \$f: holds no export
+export|empty.oxl|1|oxltool: \$f: holds no export
 diff|$tiny|0|
 diff|t.oxl|0|
 diff|empty.oxl|3|only in B: Tiny IO 0x1234 rev 0x10000
@@ -60,17 +66,10 @@ diff|$modules|3|only in B: Tiny IO 0x1234 rev 0x10000
 diff|notes.txt|1|oxltool: \$f: not an OXL or ESI file: starts with \"hello\\n\"
 diff|none.xml|1|oxltool: \$f: cannot be read: No such file or directory"
 
-# Rows of inputs with nothing to export, whose rules are not built yet: an empty OXL input holds no export, an export
-# of no device writes nothing. They are not run until those rules are in (show reads through the same import); to
-# run them, add them to the table: table+=$'\n'$pending
+# Rows of inputs with nothing to export, whose rule is not built yet: an export of no device writes nothing. They are
+# not run until that rule is in; to run them, add them to the table: table+=$'\n'$pending
 # shellcheck disable=SC2034
-pending="list|empty.oxl|1|oxltool: \$f: holds no export
-show|empty.oxl|1|oxltool: \$f: holds no export
-dump|empty.oxl|1|oxltool: \$f: holds no export
-records|empty.oxl|1|oxltool: \$f: holds no export
-check|empty.oxl|1|oxltool: \$f: holds no export
-export|empty.oxl|1|oxltool: \$f: holds no export
-export|$modules|1|oxltool: no device to export in $modules"
+pending="export|$modules|1|oxltool: no device to export in $modules"
 
 while IFS='|' read -r command f expected_status expected_line; do
   case $command in

@@ -71,9 +71,13 @@ cmp "$work/设备配置.oxl" "$work/b.oxl" || fail "export to a Chinese file nam
 "$oxltool" list "$work/设备配置.oxl" | grep -q "^$work/设备配置.oxl: vendor 0x9a, devices 3," ||
   fail "import of a Chinese file name"
 
-# An OXL file is an input like an ESI file; the extension is matched in any case.
+# An OXL file is an input like an ESI file; the extension is matched as the window matches a dropped file's, in
+# small letters only.
 cp "$data/cli/tiny.xml" "$work/TINY.XML"
-"$oxltool" export -o "$work/d.oxl" "$work/TINY.XML" "$work/b.oxl"
+"$oxltool" export -o "$work/d.oxl" "$work/TINY.XML" 2>"$work/err" && fail "an extension in capitals is read"
+grep -q "TINY.XML: unsupported file type" "$work/err" || fail "an extension in capitals is not refused by name"
+cp "$data/cli/tiny.xml" "$work/tiny.xmlx"
+"$oxltool" export -o "$work/d.oxl" "$work/tiny.xmlx" "$work/b.oxl"
 [ "$(end_records "$work/d.oxl.txt")" = 1 ] || fail "one export of two inputs"
 [ "$(grep -c '^ItemHead-dec: 40000,' "$work/d.oxl.txt")" = 6 ] || fail "3 devices from the ESI and 3 from the OXL file"
 echo ok

@@ -8,6 +8,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSemaphore>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -198,7 +199,13 @@ void TestLoading::cancelKeepsTheFilesLoadedSoFar()
 void TestLoading::failureBoxesFollowTheLoadInFileOrder()
 {
     const QString missing = QDir::temp().filePath(QStringLiteral("no such file.oxl"));
-    window->openDroppedFiles({fixture("malformed.xml"), fixture("one_device.xml"), fixture("notes.txt"), missing,
+    // An OXL file without bytes is imported as nothing, without a box.
+    QTemporaryDir folder;
+    const QString empty = folder.filePath(QStringLiteral("empty.oxl"));
+    QFile emptyFile(empty);
+    QVERIFY(emptyFile.open(QIODevice::WriteOnly));
+    emptyFile.close();
+    window->openDroppedFiles({fixture("malformed.xml"), fixture("one_device.xml"), fixture("notes.txt"), missing, empty,
                               fixture("not_ethercat.xml"), fixture("three_devices.xml")});
     // Every box comes once both good files are loaded and listed.
     QCOMPARE(dialogs->seen, strings({"2 listed, 2 loaded: XML Field format", "2 listed, 2 loaded: The file unsupport",

@@ -1,10 +1,11 @@
-#include "esi/fastdocument.h"
+#include "esi/fast/fastdocument.h"
 
-#include "esi/fasttreememory.h"
+#include "esi/documentparse.h"
+#include "esi/fast/fasttreememory.h"
+#include "esi/fast/xmlreference.h"
 #include "esi/xmlnesting.h"
 
 #include <QTextCodec>
-#include <QXmlInputSource>
 
 #include <cstdint>
 #include <cstring>
@@ -20,7 +21,8 @@
 //   a reference to any entity but the five predefined ones (Qt keeps an entity-reference node);
 // - names beyond plain ASCII names with at most one colon inside (Qt checks name characters by Unicode class and
 //   splits prefixes its own way), a prefix declared empty, attributes whose local names repeat (Qt keeps one of
-//   them), more than 32 attributes on one element (the repeat check stays cheap);
+//   them), more than 32 attributes on one element (the repeat check stays cheap; the DOM's parse refuses an element
+//   beyond kXmlAttributesMax before Qt reads its attributes);
 // - what XML forbids but pugixml lets pass: "]]>" in text, "--" in a comment or one ending in "-", "<" in an
 //   attribute value, a processing instruction named xml or with a colon, text or a second element beside the root;
 // - elements nested deeper than Qt's parse allows (Qt reports the position);
@@ -28,19 +30,10 @@
 //   and 0xFFFF (Qt's reader takes those for the end of its input), or to text that starts with a byte-order mark
 //   character (pugixml would drop it).
 // A file in an encoding other than UTF-8 (a byte-order mark of UTF-16 or UTF-32, or an encoding declaration that
-// names another codec) is decoded with Qt's codec, as Qt's parser decodes it, and then read as UTF-8.
-
-QT_WARNING_PUSH
-QT_WARNING_DISABLE_DEPRECATED
+// names another codec), and every file that is not plainly UTF-8, is decoded as Qt's parser decodes it, a kilobyte at
+// a time (esi_document_text), and then read as UTF-8.
 
 namespace {
-
-// Qt's parser decodes its input through QXmlInputSource: byte-order mark, then the encoding declaration.
-class QtDecoder : public QXmlInputSource
-{
-public:
-    QString decode(const QByteArray &bytes) { return fromRawData(bytes, true); }
-};
 
 bool isSpace(char ch)
 {
@@ -243,7 +236,7 @@ bool toUtf8Text(QByteArray &bytes)
             bytes.remove(0, 3); // Qt's decoder drops the byte-order mark
         return true;
     case Decoding::ByQt: {
-        const QString decoded = QtDecoder().decode(bytes);
+        const QString decoded = esi_document_text(bytes);
         if (!isPlainDecoded(decoded))
             return false;
         bytes = decoded.toUtf8();
@@ -287,30 +280,11 @@ const char *localNameOf(const char *name)
     return colon ? colon + 1 : name;
 }
 
-// Every reference is a predefined entity or a character reference of 1 to 0xFFFD outside the surrogates.
+// Every reference is one that Qt reads as one character.
 bool hasPlainReferences(const char *text)
 {
     for (const char *at = std::strchr(text, '&'); at; at = std::strchr(at + 1, '&')) {
-        const char *name = at + 1;
-        if (!std::strncmp(name, "amp;", 4) || !std::strncmp(name, "lt;", 3) || !std::strncmp(name, "gt;", 3) ||
-            !std::strncmp(name, "quot;", 5) || !std::strncmp(name, "apos;", 5))
-            continue;
-        if (*name != '#')
-            return false;
-        const bool hexadecimal = name[1] == 'x';
-        const int base = hexadecimal ? 16 : 10;
-        std::uint32_t code = 0;
-        int digits = 0;
-        for (const char *digit = name + (hexadecimal ? 2 : 1); *digit != ';'; ++digit, ++digits) {
-            const char lower = char(*digit | 0x20);
-            const int value = *digit >= '0' && *digit <= '9'                ? *digit - '0'
-                              : hexadecimal && lower >= 'a' && lower <= 'f' ? lower - 'a' + 10
-                                                                            : -1;
-            if (value < 0 || digits >= 6)
-                return false;
-            code = code * std::uint32_t(base) + std::uint32_t(value);
-        }
-        if (digits == 0 || code == 0 || code > 0xFFFD || (code >= 0xD800 && code <= 0xDFFF))
+        if (xml_reference_at(at + 1).length == 0)
             return false;
     }
     return true;
@@ -432,8 +406,6 @@ bool hasPlainProlog(const pugi::xml_document &document, const QByteArray &text)
 
 } // namespace
 
-QT_WARNING_POP
-
 FastDocument::Status FastDocument::parse(QByteArray fileBytes)
 {
     fast_tree_use_page_blocks();
@@ -447,7 +419,7 @@ FastDocument::Status FastDocument::parse(QByteArray fileBytes)
         if (!DeclarationReader(text.constData(), text.size()).read(encoding))
             return NeedsDom;
     }
-    // Texts keep their carriage returns and their references (resolved as Qt does when read, esi/esinode.cpp);
+    // Texts keep their carriage returns and their references (resolved as Qt does when read, esi/fast/fastnode.cpp);
     // comments and processing instructions are nodes, as in Qt's DOM.
     constexpr unsigned options = pugi::parse_pi | pugi::parse_comments | pugi::parse_cdata | pugi::parse_declaration |
                                  pugi::parse_doctype | pugi::parse_fragment;

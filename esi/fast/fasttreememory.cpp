@@ -1,4 +1,4 @@
-#include "esi/fasttreememory.h"
+#include "esi/fast/fasttreememory.h"
 
 #include <pugixml.hpp>
 

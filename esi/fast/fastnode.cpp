@@ -1,4 +1,6 @@
-#include "esi/esinode.h"
+#include "esi/fast/fastnode.h"
+
+#include "esi/fast/xmlreference.h"
 
 #include <QChar>
 
@@ -10,15 +12,6 @@ namespace {
 Utf8View viewOf(const char *raw)
 {
     return Utf8View{raw, int(std::strlen(raw))};
-}
-
-int hexValue(char ch)
-{
-    if (ch >= '0' && ch <= '9')
-        return ch - '0';
-    if ((ch | 0x20) >= 'a' && (ch | 0x20) <= 'f')
-        return (ch | 0x20) - 'a' + 10;
-    return -1;
 }
 
 void appendUtf8(QByteArray &out, unsigned code)
@@ -35,31 +28,6 @@ void appendUtf8(QByteArray &out, unsigned code)
     }
 }
 
-// Resolves the reference at raw (just after its '&') into out and returns the length of its name and ';'. The loader
-// lets only the predefined entities and character references of 1 to 0xFFFD reach the tree (esi/fastdocument.cpp).
-int appendReference(const char *raw, QByteArray &out)
-{
-    static const struct
-    {
-        const char *name;
-        char value;
-    } predefined[] = {{"amp;", '&'}, {"lt;", '<'}, {"gt;", '>'}, {"quot;", '"'}, {"apos;", '\''}};
-    for (const auto &entity : predefined) {
-        const int size = int(std::strlen(entity.name));
-        if (std::strncmp(raw, entity.name, size_t(size)) == 0) {
-            out.append(entity.value);
-            return size;
-        }
-    }
-    const bool hexadecimal = raw[1] == 'x';
-    int at = hexadecimal ? 2 : 1;
-    unsigned code = 0;
-    for (; raw[at] != ';'; ++at)
-        code = hexadecimal ? code * 16 + unsigned(hexValue(raw[at])) : code * 10 + unsigned(raw[at] - '0');
-    appendUtf8(out, code);
-    return at + 1;
-}
-
 // A text or attribute value of the tree with its references resolved, as Qt's parser hands it over.
 FastText resolved(const char *raw)
 {
@@ -72,7 +40,10 @@ FastText resolved(const char *raw)
     const char *from = raw;
     for (; reference; reference = std::strchr(from, '&')) {
         text.storage.append(from, int(reference - from));
-        from = reference + 1 + appendReference(reference + 1, text.storage);
+        // The parse lets only references Qt reads as one character reach the tree (esi/fast/fastdocument.cpp).
+        const XmlReference read = xml_reference_at(reference + 1);
+        appendUtf8(text.storage, read.code);
+        from = reference + 1 + read.length;
     }
     text.storage.append(from);
     text.view = Utf8View{text.storage.constData(), text.storage.size()};

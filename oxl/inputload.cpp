@@ -1,0 +1,141 @@
+#include "oxl/inputload.h"
+
+#include "esi/fast/parallelload.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+// Which files the workers are reading, for the control's `reading`.
+class ReadingFiles
+{
+public:
+    ReadingFiles(int count, const std::function<void(int, int)> &tell) : m_reading(std::size_t(count)), m_tell(tell) {}
+
+    void start(int index) { mark(index, true); }
+    void finish(int index) { mark(index, false); }
+
+private:
+    void mark(int index, bool reading)
+    {
+        if (!m_tell)
+            return;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_reading[std::size_t(index)] = reading;
+        const auto first = std::find(m_reading.cbegin(), m_reading.cend(), true);
+        if (first == m_reading.cend())
+            return;
+        const auto last = std::find(m_reading.crbegin(), m_reading.crend(), true);
+        m_tell(int(first - m_reading.cbegin()), int(m_reading.crend() - last));
+    }
+
+    std::mutex m_mutex;
+    std::vector<bool> m_reading;
+    const std::function<void(int, int)> &m_tell;
+};
+
+} // namespace
+
+InputKind input_kind_of_name(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const QString extension = name.mid(name.lastIndexOf(QLatin1Char('.')) + 1);
+    if (extension.contains(QLatin1String("xml")))
+        return InputKind::Esi;
+    if (extension.contains(QLatin1String("oxl")))
+        return InputKind::Oxl;
+    return InputKind::Unsupported;
+}
+
+InputKind input_kind_of_content(const QByteArray &bytes)
+{
+    int start = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    while (start < bytes.size() && QByteArray(" \t\r\n").contains(bytes.at(start)))
+        ++start;
+    return start < bytes.size() && bytes.at(start) == '<' ? InputKind::Esi : InputKind::Oxl;
+}
+
+bool InputLoad::ok() const
+{
+    switch (kind) {
+    case InputKind::Esi:
+        return esi.ok();
+    case InputKind::Oxl:
+        return oxl.ok();
+    case InputKind::Unsupported:
+        break;
+    }
+    return false;
+}
+
+QString InputLoad::reason() const
+{
+    switch (kind) {
+    case InputKind::Esi:
+        return esi.reason;
+    case InputKind::Oxl:
+        return oxl.reason;
+    case InputKind::Unsupported:
+        break;
+    }
+    return QString();
+}
+
+InputLoad load_input(const InputRequest &request)
+{
+    InputLoad load;
+    load.kind = request.kind;
+    switch (request.kind) {
+    case InputKind::Esi:
+        load.esi = esi_load_file(request.path, load.files);
+        break;
+    case InputKind::Oxl:
+        load.oxl = OXL_import_file(request.path, load.files);
+        break;
+    case InputKind::Unsupported:
+        break;
+    }
+    return load;
+}
+
+InputLoad load_input_bytes(const QByteArray &bytes, const QString &name)
+{
+    InputLoad load;
+    load.kind = input_kind_of_content(bytes);
+    if (load.kind == InputKind::Esi)
+        load.esi = esi_load_bytes(bytes, name, load.files);
+    else
+        load.oxl = OXL_import_bytes(bytes, name, load.files);
+    return load;
+}
+
+QVector<InputLoad> load_inputs(const QVector<InputRequest> &requests, const InputLoadControl &control)
+{
+    QVector<InputLoad> loads(requests.size());
+    // The workers share the list's elements, never the list itself.
+    InputLoad *const results = loads.data();
+    std::atomic<bool> failed{false};
+    ReadingFiles reading(requests.size(), control.reading);
+    const int taken = parallel_take(
+        requests.size(), control.filesAtOnce,
+        [&](int index) {
+            reading.start(index);
+            results[index] = control.reader ? control.reader(requests.at(index)) : load_input(requests.at(index));
+            if (control.stopAtFailure && !results[index].ok())
+                failed = true;
+            reading.finish(index);
+        },
+        [&] { return failed || (control.cancelled && *control.cancelled); });
+    loads.resize(taken);
+    if (control.stopAtFailure) {
+        const auto firstFailure =
+            std::find_if(loads.cbegin(), loads.cend(), [](const InputLoad &load) { return !load.ok(); });
+        if (firstFailure != loads.cend())
+            loads.resize(int(firstFailure - loads.cbegin()) + 1);
+    }
+    return loads;
+}
