@@ -60,12 +60,15 @@ Run "oxltool help COMMAND" or "oxltool COMMAND --help" for the details of a comm
 const char exportHelp[] = R"(Usage: oxltool export -o OUT.oxl [--append] [-q] FILE...
 
 Loads every FILE, then writes every device of every file, in the order given, into OUT.oxl, closed by one END
-record, and the text dump of the whole of OUT.oxl into OUT.oxl.txt beside it. When any FILE cannot be loaded
-nothing is written. OUT.oxl must be a regular file (or not exist yet) and none of the FILEs. Before it writes, it
-prints on standard error the warnings "oxltool check" gives, and goes on, as the window's export does.
+record, and the text dump of the whole of OUT.oxl into OUT.oxl.txt beside it. When any FILE cannot be loaded, or
+the FILEs hold no device, nothing is written. OUT.oxl must be a regular file (or not exist yet, or a symlink to one)
+in a folder that may be written, and no ESI FILE; an OXL FILE may be saved again under its name, but not appended
+to. Before it writes, it prints on standard error the warnings "oxltool check" gives, and goes on, as the window's
+export does.
 
-A failed export, or one ended by SIGINT or SIGTERM, leaves OUT.oxl and OUT.oxl.txt as they were: both are written
-to temporary files beside them and renamed over them once complete.
+A failed export, or one ended by SIGINT, SIGTERM or SIGHUP, leaves OUT.oxl and OUT.oxl.txt as they were: both are
+written to temporary files beside them and renamed over them once complete. A signal that comes while they are
+renamed waits for both, and the export then succeeds.
 
 Options:
   -o, --output OUT.oxl  the OXL file to write; an existing one is replaced
@@ -125,18 +128,9 @@ Options:
   -V, --version  print the program's name and version
 )";
 
-// A signal during the export undoes the unfinished save before the program ends as the signal asks.
-extern "C" void undoSaveAndEnd(int signal)
-{
-    OXL_undo_unfinished_save();
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
-}
-
 void undoSaveOnSignals()
 {
-    for (int signal : {SIGINT, SIGTERM, SIGHUP})
-        std::signal(signal, undoSaveAndEnd);
+    OXL_undo_save_on_signals();
     // A file-size limit makes the write fail like a full disk instead of ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
 }
@@ -147,7 +141,9 @@ bool saveExport(const CommandArguments &parsed, const QVector<struct_FilenameDev
     const OxlSaveResult result =
         OXL_save_devices(parsed.output, parsed.append ? OxlSaveMode::Append : OxlSaveMode::Overwrite, files,
                          OXL_every_device(files), time, parsed.files);
-    if (!result.ok())
+    if (result.status == OxlSaveResult::NoDevice)
+        reportError(QStringLiteral("no device to export in %1").arg(parsed.files.join(QStringLiteral(", "))));
+    else if (!result.ok())
         reportFileError(result.path, QStringLiteral("File write failure: %1").arg(result.reason));
     return result.ok();
 }

@@ -24,6 +24,12 @@ std::enable_if_t<std::is_integral_v<Number> && !std::is_same_v<Number, bool>> wr
         json.value(static_cast<std::uint64_t>(number));
 }
 
+// The model's codes (device type, sync-manager type) are written as the numbers they are.
+template <typename Code> std::enable_if_t<std::is_enum_v<Code>> writeValue(JsonWriter &json, Code code)
+{
+    writeValue(json, static_cast<std::underlying_type_t<Code>>(code));
+}
+
 // Every float of the model is a byte.bit quantity (PDO sizes, entry offsets, sync-manager lengths).
 void writeValue(JsonWriter &json, float byteBit)
 {

@@ -21,6 +21,11 @@ void reportFileError(const QString &path, const QString &message)
     writeLine(QStringLiteral("oxltool: %1: %2").arg(path, message));
 }
 
+void reportError(const QString &message)
+{
+    writeLine(QStringLiteral("oxltool: %1").arg(message));
+}
+
 void reportUsageError(const QString &command, const QString &message)
 {
     const QString program = command.isEmpty() ? QStringLiteral("oxltool") : QStringLiteral("oxltool ") + command;

@@ -1,6 +1,7 @@
 #include "derive/commandforms.h"
 
 #include "esi/xmlcharconversion.h"
+#include "model/pdoaccess.h"
 
 namespace {
 
@@ -78,21 +79,16 @@ std::uint32_t pdo_mapping_value(std::uint16_t entryIndex, std::uint32_t subIndex
     return std::uint32_t(entryIndex) << 16 | (subIndex & 0xFFu) << 8 | (std::uint32_t(bitLen) & 0xFFu);
 }
 
-QVector<std::uint32_t> pdo_mapping_values(const str_PDOList &pdo)
+template <typename Pdo> QVector<std::uint32_t> pdo_mapping_values(const Pdo &pdo)
 {
     QVector<std::uint32_t> values;
-    for (const str_EntryPDOContent &entry : addressable(pdo.Entry.vPdo_c))
-        values.append(pdo_mapping_value(entry.Index, entry.SubIndex, entry.Bitlen));
+    for (const auto &entry : addressable(pdo_entries(pdo)))
+        values.append(pdo_mapping_value(entry_index(entry), entry.SubIndex, entry_bit_length(entry)));
     return values;
 }
 
-QVector<std::uint32_t> pdo_mapping_values(const modulePdo &pdo)
-{
-    QVector<std::uint32_t> values;
-    for (const str_moduleEntry &entry : addressable(pdo.vEntry))
-        values.append(pdo_mapping_value(entry.indexAttributes.index, entry.SubIndex, entry.BitLen));
-    return values;
-}
+template QVector<std::uint32_t> pdo_mapping_values(const str_PDOList &pdo);
+template QVector<std::uint32_t> pdo_mapping_values(const modulePdo &pdo);
 
 std::uint16_t pdo_assignment_index(std::uint8_t smNumber)
 {

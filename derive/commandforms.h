@@ -46,9 +46,9 @@ constexpr int kMaxObjectSubIndex = 255;
 // length each keep their low 8 bits, the width their field has in the value.
 std::uint32_t pdo_mapping_value(std::uint16_t entryIndex, std::uint32_t subIndex, std::int32_t bitLen);
 
-// The mapping values of a PDO's entries, in entry order, at most kMaxObjectSubIndex of them.
-QVector<std::uint32_t> pdo_mapping_values(const str_PDOList &pdo);
-QVector<std::uint32_t> pdo_mapping_values(const modulePdo &pdo);
+// The mapping values of a PDO's entries, in entry order, at most kMaxObjectSubIndex of them. For a device's PDO
+// (str_PDOList) or a module's (modulePdo).
+template <typename Pdo> QVector<std::uint32_t> pdo_mapping_values(const Pdo &pdo);
 
 // 0x1C10 + the sync manager's number.
 std::uint16_t pdo_assignment_index(std::uint8_t smNumber);

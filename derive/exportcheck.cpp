@@ -2,6 +2,7 @@
 
 #include "derive/commandforms.h"
 #include "derive/slotrows.h"
+#include "model/pdoaccess.h"
 
 #include <QCoreApplication>
 
@@ -12,6 +13,7 @@ namespace {
 // What the controller takes at most.
 constexpr int kMaxSyncManagers = 4;
 constexpr int kMaxStartupCommands = 254;
+constexpr int kStartupRecordDataBytes = 4;
 
 // The texts pass through the translation function, as every message of the program does; "%1" is the device name.
 // The formats are marked where they stand, so that the translation tools find them.
@@ -40,6 +42,30 @@ bool slotIncrementMismatch(const str_EtherCatDevice &device, ExportCheckKind *ki
     return false;
 }
 
+// The startup record holds 4 data bytes; a longer value reaches the controller only as a complete access whose
+// values go into the block after the commands (the derived mapping commands). Any other longer command is written
+// with its length and Data 0, so the controller would write zeros.
+template <typename Command>
+void checkStartupDataOf(int file, int device, const str_EtherCatDevice &dev, const Command &command,
+                        QVector<ExportWarning> &warnings)
+{
+    if (command.DataBytes <= kStartupRecordDataBytes || command.bIfCA == 1)
+        return;
+    const QString text = QCoreApplication::translate(
+        "ExportCheck", "%1: startup command 0x%2:%3 has %4 data bytes: the controller gets none of them\n");
+    warnings.append({file, device, ExportCheckKind::StartupDataLeftOut,
+                     text.arg(QString::fromUtf8(dev.Name), QString::number(command_index(command), 16),
+                              QString::number(command.SubIndex), QString::number(command.DataBytes))});
+}
+
+void checkStartupData(int file, int device, const str_EtherCatDevice &dev, QVector<ExportWarning> &warnings)
+{
+    for (const str_InitCmd &command : dev.Mailbox.COE.InitCmd.vinitcmd)
+        checkStartupDataOf(file, device, dev, command, warnings);
+    for (const str_moduleInitCmd &command : dev.mMailbox.COE.vinitcmd)
+        checkStartupDataOf(file, device, dev, command, warnings);
+}
+
 void checkControllerLimits(int file, int device, const str_EtherCatDevice &dev, QVector<ExportWarning> &warnings)
 {
     if (dev.vSM.size() > kMaxSyncManagers)
@@ -63,6 +89,7 @@ void checkControllerLimits(int file, int device, const str_EtherCatDevice &dev, 
             warning(file, device, ExportCheckKind::TooManyStartupCommands,
                     QT_TRANSLATE_NOOP("ExportCheck", "设备的startup启动项超过254个。固件必须升级大于20240929 %1:\n"),
                     dev.Name));
+    checkStartupData(file, device, dev, warnings);
 }
 
 // ---- Notes on the program's own limits. Texts in English: only oxltool prints them.
@@ -85,23 +112,6 @@ struct NoteSink
     }
 };
 
-std::uint16_t pdoIndex(const str_PDOList &pdo)
-{
-    return pdo.IndexAttributes.Index;
-}
-std::uint16_t pdoIndex(const modulePdo &pdo)
-{
-    return pdo.indexAttributes.index;
-}
-int entryCount(const str_PDOList &pdo)
-{
-    return pdo.Entry.vPdo_c.size();
-}
-int entryCount(const modulePdo &pdo)
-{
-    return pdo.vEntry.size();
-}
-
 template <typename Pdo> void notePdos(NoteSink &sink, const QVector<Pdo> &pdos, bool mapped)
 {
     for (const Pdo &pdo : pdos) {
@@ -110,15 +120,15 @@ template <typename Pdo> void notePdos(NoteSink &sink, const QVector<Pdo> &pdos, 
             sink.add(ExportCheckKind::PdoWithoutSyncManager,
                      QStringLiteral("PDO %1 names sync manager %2, which the device does not have (it has %3): its "
                                     "size adds to no sync-manager length")
-                         .arg(hex(pdoIndex(pdo)))
+                         .arg(hex(pdo_index(pdo)))
                          .arg(sm)
                          .arg(sink.dev.vSM.size()));
-        const int entries = entryCount(pdo);
+        const int entries = pdo_entries(pdo).size();
         if (mapped && !pdo.Attributes.Fixed && entries > kMaxObjectSubIndex)
             sink.add(ExportCheckKind::EntriesLeftOut,
                      QStringLiteral("PDO %1 has %2 entries: its mapping commands take the first %3 and leave out "
                                     "the other %4")
-                         .arg(hex(pdoIndex(pdo)))
+                         .arg(hex(pdo_index(pdo)))
                          .arg(entries)
                          .arg(kMaxObjectSubIndex)
                          .arg(entries - kMaxObjectSubIndex));
@@ -200,6 +210,7 @@ bool export_check_is_controller_limit(ExportCheckKind kind)
     case ExportCheckKind::SlotPdoIncrementMismatch:
     case ExportCheckKind::SlotIndexIncrementMismatch:
     case ExportCheckKind::TooManyStartupCommands:
+    case ExportCheckKind::StartupDataLeftOut:
         return true;
     case ExportCheckKind::PdoWithoutSyncManager:
     case ExportCheckKind::EntriesLeftOut:

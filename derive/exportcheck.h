@@ -1,7 +1,7 @@
 #pragma once
-// The checks an export makes before it writes: the limits of the controller (which the window warns about, one
-// box each, and oxltool prints), and further notes on what the derivation did with data it could not take as it
-// stands (which only oxltool prints). Neither stops an export.
+// The checks an export makes before it writes: the limits of the controller (which the window's export warns about,
+// all in one box, and oxltool prints), and further notes on what the derivation did with data it could not take as
+// it stands (which only oxltool prints). Neither stops an export.
 
 #include "model/xmlparsing.h"
 
@@ -16,6 +16,7 @@ enum class ExportCheckKind
     SlotPdoIncrementMismatch,   // a slot's SlotPdoIncrement differs from the device's
     SlotIndexIncrementMismatch, // a slot's SlotIndexIncrement differs from the device's
     TooManyStartupCommands,     // more than 254 commands in the device and module CoE lists together
+    StartupDataLeftOut,         // a startup command of more than 4 data bytes: its record carries none of them
 
     // What the program did with data beyond its own limits: oxltool prints these, the window does not warn them.
     PdoWithoutSyncManager, // a PDO's Sm is a position the device has no sync manager at

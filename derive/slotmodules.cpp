@@ -2,7 +2,7 @@
 
 #include "derive/slotplacement.h"
 #include "derive/slotrows.h"
-#include "derive/workmeter.h"
+#include "tests/testsupport_workmeter.h"
 
 #include <QHash>
 
@@ -84,7 +84,7 @@ void count_axis(str_EtherCatDevice &device, const str_module &module)
     if (module.m_profileNO == kDriveProfile) {
         device.m_iDeviceType = OXL_DEVICE_TYPE_MultiDriver;
         ++device.m_iDriveAxies;
-    } else if (device.m_iDeviceType == OXL_DEVICE_TYPE_MultiDriver) {
+    } else if (device_type_counts_axes(device.m_iDeviceType)) {
         ++device.m_iDriveAxies;
     }
 }
@@ -160,7 +160,7 @@ void clear_module_data(str_EtherCatDevice &device)
 // in real drives and couplers, the first row is the slot's position.
 void place_default_modules(const CatalogueIndex &catalogue, str_EtherCatDevice &device, std::int64_t &budget)
 {
-    if (device.m_iDeviceType == OXL_DEVICE_TYPE_MultiDriver || device.m_iDeviceType == OXL_DEVICE_TYPE_PnpIOBlock)
+    if (device_type_recounts_axes_from_modules(device.m_iDeviceType))
         device.m_iDriveAxies = 0;
     const QVector<int> firstRows = slot_first_rows(device.Slots.vslot);
     for (int p = 0; p < device.Slots.vslot.size(); ++p) {
@@ -206,7 +206,7 @@ void device_slotmodule_defalutset(struct_FilenameDevice *xmlfile)
     const CatalogueIndex catalogue = catalogue_index(*xmlfile);
     std::int64_t budget = kDefaultModuleBudget;
     for (str_EtherCatDevice &device : xmlfile->device)
-        if (device.m_iDeviceType >= OXL_DEVICE_TYPE_MultiDriver)
+        if (device_type_holds_modules(device.m_iDeviceType))
             place_default_modules(catalogue, device, budget);
 }
 

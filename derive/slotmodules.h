@@ -12,7 +12,8 @@ void device_slotmodule_defalutset(struct_FilenameDevice *xmlfile);
 
 // Copies the first catalogue module (group by group, module by module) whose ModuleIdent is `ident` into
 // *getmodule and returns true; returns false, leaving *getmodule untouched, when the catalogue has none.
-// Kept as a public entry: the program itself looks modules up through the catalogue index of slotmodules.cpp.
+// One look-up for a caller that wants a single module (the tests pin the catalogue's order with it); placing the
+// default modules builds the catalogue index of slotmodules.cpp once per file instead and follows the same order.
 bool device_getmodule_byModuleIdent(struct_FilenameDevice *xmlfile, unsigned int ident, struct_module *getmodule);
 
 // The order of a slot's modules: ascending placement number.

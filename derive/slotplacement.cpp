@@ -16,9 +16,9 @@ auto placedAt(QVector<struct_slotmodule> &placed, int row)
 
 ManualPlacement manual_placement_of(const str_EtherCatDevice &device)
 {
-    if (device.m_iDeviceType <= OXL_DEVICE_TYPE_SingleDriver)
+    if (!device_type_holds_modules(device.m_iDeviceType))
         return ManualPlacement::NoModules;
-    if (device.m_iDeviceType == OXL_DEVICE_TYPE_PnpIOBlock)
+    if (device_type_identifies_modules(device.m_iDeviceType))
         return ManualPlacement::ModulesIdentified;
     return ManualPlacement::Allowed;
 }

@@ -1,6 +1,6 @@
 #include "derive/slotrows.h"
 
-#include "derive/workmeter.h"
+#include "tests/testsupport_workmeter.h"
 
 #include <limits>
 

@@ -1,22 +1,13 @@
 #include "derive/smlength.h"
 
 #include "derive/bytebit.h"
+#include "model/pdoaccess.h"
 
 namespace {
 
 bool is_mailbox(const str_SM &sm)
 {
     return sm.Smtype == OXL_MBoxOut || sm.Smtype == OXL_MBoxIn;
-}
-
-// Device PDOs call their size Size, module PDOs size.
-float pdo_size(const str_PDOList &pdo)
-{
-    return pdo.Size;
-}
-float pdo_size(const modulePdo &pdo)
-{
-    return pdo.size;
 }
 
 // Adds the bits of every PDO whose Sm names a sync manager of the device of the given type. A PDO with Sm -1, or

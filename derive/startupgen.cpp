@@ -1,7 +1,8 @@
 #include "derive/startupgen.h"
 
 #include "derive/commandforms.h"
-#include "derive/workmeter.h"
+#include "model/pdoaccess.h"
+#include "tests/testsupport_workmeter.h"
 
 #include <array>
 
@@ -10,15 +11,6 @@ namespace {
 bool is_process_data(const str_SM &sm)
 {
     return sm.Smtype == OXL_Outputs || sm.Smtype == OXL_Inputs;
-}
-
-std::uint16_t pdo_index(const str_PDOList &pdo)
-{
-    return pdo.IndexAttributes.Index;
-}
-std::uint16_t pdo_index(const modulePdo &pdo)
-{
-    return pdo.indexAttributes.index;
 }
 
 struct MappingRule

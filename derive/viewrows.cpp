@@ -1,13 +1,15 @@
 #include "derive/viewrows.h"
 
+#include "model/pdoaccess.h"
+
 namespace {
 
-PdoEntryFields fieldsOf(const struct_EntryPDOContent &entry)
+template <typename Entry> PdoEntryFields entryFieldsOf(const Entry &entry)
 {
     PdoEntryFields fields;
-    fields.index = entry.Index;
+    fields.index = entry_index(entry);
     fields.subIndex = entry.SubIndex;
-    fields.bitLen = entry.Bitlen;
+    fields.bitLen = entry_bit_length(entry);
     fields.name = entry.Name;
     fields.dataType = entry.DataType;
     fields.linkto = entry.Linkto;
@@ -16,25 +18,11 @@ PdoEntryFields fieldsOf(const struct_EntryPDOContent &entry)
     return fields;
 }
 
-PdoEntryFields fieldsOf(const struct_moduleEntry &entry)
-{
-    PdoEntryFields fields;
-    fields.index = entry.indexAttributes.index;
-    fields.subIndex = entry.SubIndex;
-    fields.bitLen = entry.BitLen;
-    fields.name = entry.Name;
-    fields.dataType = entry.DataType;
-    fields.linkto = entry.Linkto;
-    fields.defaultData = entry.DefaultData;
-    fields.offs = entry.Offs;
-    return fields;
-}
-
-StartupCommandFields fieldsOf(const struct_InitCmd &command)
+template <typename Command> StartupCommandFields commandFieldsOf(const Command &command)
 {
     StartupCommandFields fields;
     fields.transition = command.Transition;
-    fields.index = command.Index;
+    fields.index = command_index(command);
     fields.subIndex = command.SubIndex;
     fields.dataBytes = command.DataBytes;
     fields.data = command.Data;
@@ -44,35 +32,15 @@ StartupCommandFields fieldsOf(const struct_InitCmd &command)
     return fields;
 }
 
-StartupCommandFields fieldsOf(const struct_moduleInitCmd &command)
-{
-    StartupCommandFields fields;
-    fields.transition = command.Transition;
-    fields.index = command.indexAttributes.index;
-    fields.subIndex = command.SubIndex;
-    fields.dataBytes = command.DataBytes;
-    fields.data = command.Data;
-    fields.comment = command.Comment;
-    fields.strData = command.strData;
-    fields.bIfCA = command.bIfCA;
-    return fields;
-}
-
-PdoRow rowOf(PdoRow::Group group, QVector<struct_PDOList> &list, int position)
+template <typename Pdo> PdoRow rowOf(PdoRow::Group group, QVector<Pdo> &list, int position)
 {
     PdoRow row;
     row.group = group;
     row.position = position;
-    row.pdo = &list[position];
-    return row;
-}
-
-PdoRow rowOf(PdoRow::Group group, QVector<modulePdo> &list, int position)
-{
-    PdoRow row;
-    row.group = group;
-    row.position = position;
-    row.mpdo = &list[position];
+    if constexpr (is_module_record<Pdo, modulePdo>)
+        row.mpdo = &list[position];
+    else
+        row.pdo = &list[position];
     return row;
 }
 
@@ -127,7 +95,7 @@ PdoEntryFields PdoRow::entry(int position) const
 {
     if (position < 0 || position >= entryCount())
         return {};
-    return pdo ? fieldsOf(pdo->Entry.vPdo_c.at(position)) : fieldsOf(mpdo->vEntry.at(position));
+    return pdo ? entryFieldsOf(pdo->Entry.vPdo_c.at(position)) : entryFieldsOf(mpdo->vEntry.at(position));
 }
 
 void PdoRow::setEntryLinkto(int position, std::int32_t linkto)
@@ -200,9 +168,9 @@ StartupCommandFields StartupRow::fields() const
     switch (list) {
     case DeviceCoe:
     case DeviceEoe:
-        return fieldsOf(deviceList(*device, list).at(position));
+        return commandFieldsOf(deviceList(*device, list).at(position));
     case Module:
-        return fieldsOf(device->mMailbox.COE.vinitcmd.at(position));
+        return commandFieldsOf(device->mMailbox.COE.vinitcmd.at(position));
     case None:
         break;
     }
@@ -212,21 +180,18 @@ StartupCommandFields StartupRow::fields() const
 void StartupRow::storeEdited(std::uint32_t index, std::uint32_t subIndex, std::uint32_t dataBytes, std::uint32_t data,
                              const QByteArray &strData) const
 {
-    if (list == DeviceCoe || list == DeviceEoe) {
-        struct_InitCmd &command = deviceList(*device, list)[position];
-        command.Index = std::uint16_t(index);
-        command.SubIndex = std::uint8_t(subIndex);
+    const auto store = [&](auto &command) {
+        using SubIndex = std::remove_reference_t<decltype(command.SubIndex)>; // 8 bits for a device, 16 for a module
+        command_index(command) = std::uint16_t(index);
+        command.SubIndex = SubIndex(subIndex);
         command.DataBytes = std::uint16_t(dataBytes);
         command.Data = data;
         command.strData = strData;
-    } else if (list == Module) {
-        struct_moduleInitCmd &command = device->mMailbox.COE.vinitcmd[position];
-        command.indexAttributes.index = std::uint16_t(index);
-        command.SubIndex = std::uint16_t(subIndex);
-        command.DataBytes = std::uint16_t(dataBytes);
-        command.Data = data;
-        command.strData = strData;
-    }
+    };
+    if (list == DeviceCoe || list == DeviceEoe)
+        store(deviceList(*device, list)[position]);
+    else if (list == Module)
+        store(device->mMailbox.COE.vinitcmd[position]);
 }
 
 void StartupRow::insertAfter() const

@@ -182,18 +182,20 @@ template <typename Node> std::uint32_t uintOf(const Node &element)
 }
 
 // Readers take each attribute an element carries; one it does not carry leaves its field as it is: the zero value
-// of a fresh record, a default set before, or what an earlier element of the same kind set.
+// of a fresh record, a default set before, or what an earlier element of the same kind set. True when it carries it.
 template <typename Node, typename Field, typename Convert>
-void readAttribute(const Node &element, QLatin1String name, Field &field, Convert convert)
+bool readAttribute(const Node &element, QLatin1String name, Field &field, Convert convert)
 {
     typename Node::Text value;
-    if (element.attribute(name, value))
-        field = Field(convert(value));
+    if (!element.attribute(name, value))
+        return false;
+    field = Field(convert(value));
+    return true;
 }
 
-template <typename Node, typename Field> void uintAttribute(const Node &element, QLatin1String name, Field &field)
+template <typename Node, typename Field> bool uintAttribute(const Node &element, QLatin1String name, Field &field)
 {
-    readAttribute(element, name, field, [](const auto &text) { return xmlGetuintString(text); });
+    return readAttribute(element, name, field, [](const auto &text) { return xmlGetuintString(text); });
 }
 
 template <typename Node> void flagAttribute(const Node &element, QLatin1String name, bool &field)
@@ -476,7 +478,7 @@ template <typename Node> void readCoE(const Node &coe, str_EtherCatDevice &devic
 // Files generated from a slave's EEPROM name no sync manager; there the control byte tells what each one is: its
 // operation mode (bits 0-1: 2 mailbox, 0 buffered) and direction (bits 2-3: 1 written by the master, 0 read). A
 // missing or zero control byte, or any other combination, gives MBoxOut as any unknown name does.
-std::uint8_t syncManagerTypeOfControlByte(std::uint32_t controlByte)
+enum_OXL_SMFMMU_TYPE syncManagerTypeOfControlByte(std::uint32_t controlByte)
 {
     if (controlByte == 0)
         return OXL_MBoxOut;
@@ -494,7 +496,7 @@ std::uint8_t syncManagerTypeOfControlByte(std::uint32_t controlByte)
     }
 }
 
-std::uint8_t syncManagerTypeOf(const QByteArray &name, std::uint32_t controlByte)
+enum_OXL_SMFMMU_TYPE syncManagerTypeOf(const QByteArray &name, std::uint32_t controlByte)
 {
     if (name.isEmpty())
         return syncManagerTypeOfControlByte(controlByte);
@@ -505,6 +507,19 @@ std::uint8_t syncManagerTypeOf(const QByteArray &name, std::uint32_t controlByte
     if (name == "Inputs")
         return OXL_Inputs;
     return OXL_MBoxOut; // MBoxOut, and whatever else a file writes
+}
+
+// A process-data sync manager whose ControlByte says the other direction than its text is typed by the ControlByte:
+// the data on it runs that way, and the type decides which PDOs make up its length. Only the direction bits (2-3: 01
+// written by the master, 00 read by it) count; the mode bits do not.
+enum_OXL_SMFMMU_TYPE processDataTypeOfDirection(enum_OXL_SMFMMU_TYPE type, std::uint32_t controlByte)
+{
+    const std::uint32_t direction = (controlByte >> 2) & 0x3;
+    if (type == OXL_Outputs && direction == 0)
+        return OXL_Inputs;
+    if (type == OXL_Inputs && direction == 1)
+        return OXL_Outputs;
+    return type;
 }
 
 std::int16_t fmmuTypeOf(const QByteArray &name)
@@ -838,11 +853,13 @@ template <typename Node> void readSyncManager(const Node &element, str_EtherCatD
     uintAttribute(element, QLatin1String("StartAddress"), attributes.StartAddress);
     uintAttribute(element, QLatin1String("MinSize"), attributes.MinSize);
     uintAttribute(element, QLatin1String("MaxSize"), attributes.MaxSize);
-    uintAttribute(element, QLatin1String("ControlByte"), attributes.ControlByte);
+    const bool controlByteGiven = uintAttribute(element, QLatin1String("ControlByte"), attributes.ControlByte);
     uintAttribute(element, QLatin1String("Enable"), attributes.Enable);
     uintAttribute(element, QLatin1String("Virtual"), attributes.m_Virtual);
     sm.Name = textOf(element);
     sm.Smtype = syncManagerTypeOf(sm.Name, attributes.ControlByte);
+    if (controlByteGiven)
+        sm.Smtype = processDataTypeOfDirection(sm.Smtype, attributes.ControlByte);
     device.vSM.append(sm);
 }
 

@@ -12,7 +12,8 @@
 // has no Vendor element (it is no EtherCAT device description).
 bool read_xmldevice(const QDomDocument &document, const QString &projectName, QVector<str_FilenameDevice> &files);
 // The same over the globals: reads domDocument, appends to g_xmlfiledevices, then clears domDocument (nothing reads
-// it later, and its memory is worth releasing). Kept as a public entry: the program loads through esi_load_file.
+// it later, and its memory is worth releasing). For code that works on the globals (the tests); the window and
+// oxltool load through esi_load_file.
 bool read_xmldevice(const QString &projectName);
 
 // The trees the loader reads a file through: its own fast tree, which gives the model Qt's DOM would give and falls

@@ -16,6 +16,58 @@ enum enum_OXL_DEVICE_TYPE : std::uint16_t
     OXL_DEVICE_TYPE_ManualIOBlock = 5, // a coupler that needs its modules preset by hand
 };
 
+// What a device type asks of the program. The rules that depend on the type ask these questions, never the codes'
+// order; a code beyond the known ones (an imported file may hold any) answers as the comparisons always did.
+
+// Counts its drive axes in m_iDriveAxies, which the user may edit.
+constexpr bool device_type_counts_axes(enum_OXL_DEVICE_TYPE type)
+{
+    return type == OXL_DEVICE_TYPE_MultiDriver;
+}
+
+// Starts counting its axes afresh when the default modules are placed: a drive module makes the device a
+// multi-axis drive and adds an axis.
+constexpr bool device_type_recounts_axes_from_modules(enum_OXL_DEVICE_TYPE type)
+{
+    return type == OXL_DEVICE_TYPE_MultiDriver || type == OXL_DEVICE_TYPE_PnpIOBlock;
+}
+
+// Holds modules in its slots: the default modules are placed on loading.
+constexpr bool device_type_holds_modules(enum_OXL_DEVICE_TYPE type)
+{
+    return type >= OXL_DEVICE_TYPE_MultiDriver;
+}
+
+// Identifies its modules itself, so the user places none by hand.
+constexpr bool device_type_identifies_modules(enum_OXL_DEVICE_TYPE type)
+{
+    return type == OXL_DEVICE_TYPE_PnpIOBlock;
+}
+
+// Needs its modules preset by hand: the export writes the slots' preset configuration.
+constexpr bool device_type_presets_modules(enum_OXL_DEVICE_TYPE type)
+{
+    return type == OXL_DEVICE_TYPE_ManualIOBlock;
+}
+
+// Takes the indexes of the module configuration and detection objects, which the user may edit.
+constexpr bool device_type_takes_module_indexes(enum_OXL_DEVICE_TYPE type)
+{
+    return type > OXL_DEVICE_TYPE_MultiDriver && type != OXL_DEVICE_TYPE_ManualIOBlock;
+}
+
+// Sends its modules' PDOs along with its own (the AddModule records).
+constexpr bool device_type_sends_module_pdos(enum_OXL_DEVICE_TYPE type)
+{
+    return type == OXL_DEVICE_TYPE_MultiDriver || type == OXL_DEVICE_TYPE_Special;
+}
+
+// Sends the file's module catalogue with the device (the Module records): a coupler whose modules are plugged.
+constexpr bool device_type_sends_module_catalogue(enum_OXL_DEVICE_TYPE type)
+{
+    return type == OXL_DEVICE_TYPE_PnpIOBlock || type == OXL_DEVICE_TYPE_ManualIOBlock;
+}
+
 // A sync manager's Smtype and an FMMU's m_FmmuType; the model uses 0 to 4 only.
 enum enum_OXL_SMFMMU_TYPE : std::uint8_t
 {

@@ -1,7 +1,7 @@
 #pragma once
 // The global state of the running tool: the loaded files, the one DOM document an ESI file is parsed into, the
 // selection, and the two flags that say how the window last opened the PDO entry editor. Core code takes what it
-// works on as parameters; only the window and the entries kept for it reach these.
+// works on as parameters; only the window and the few functions that work on the globals for it reach these.
 
 #include "model/xmlparsing.h"
 

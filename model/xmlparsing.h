@@ -338,8 +338,8 @@ struct struct_SM
         RECORD_FIELDS(StartAddress, MinSize, MaxSize, DefaultSize, ControlByte, Enable, m_Virtual)
     } Attributes;
     QByteArray Name;
-    std::uint8_t Smtype = 0; // enum_OXL_SMFMMU_TYPE
-    float Length = 0;        // byte.bit
+    enum_OXL_SMFMMU_TYPE Smtype = OXL_UnknownType;
+    float Length = 0; // byte.bit
     RECORD_FIELDS(SM, Attributes, Name, Smtype, Length)
 };
 using str_SM = struct_SM;
@@ -350,7 +350,7 @@ struct Struct_Fmmu
     bool m_OpOnly = false;
     std::uint32_t m_Sm = 0;
     std::uint32_t m_Su = 0;
-    std::int16_t m_FmmuType = 0; // enum_OXL_SMFMMU_TYPE, 0 to 4
+    std::int16_t m_FmmuType = 0; // an enum_OXL_SMFMMU_TYPE, 0 to 4, 16 bits wide in the model; the record keeps 8
     RECORD_FIELDS(m_Name, m_OpOnly, m_Sm, m_Su, m_FmmuType)
 };
 using Str_Fmmu = Struct_Fmmu;
@@ -569,7 +569,7 @@ struct struct_EtherCatDevice
     } Slots;
     std::uint16_t configindex = 0;
     std::uint16_t detectindex = 0;
-    std::uint16_t m_iDeviceType = 0; // enum_OXL_DEVICE_TYPE
+    enum_OXL_DEVICE_TYPE m_iDeviceType = OXL_DEVICE_TYPE_IOBlock;
     std::uint16_t m_iDriveAxies = 0;
     struct mRxPdoRecord
     {

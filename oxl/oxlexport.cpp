@@ -72,11 +72,6 @@ template <typename List> auto firstOf(const List &list, std::size_t count)
     return Range<decltype(list.begin())>{list.begin(), list.begin() + std::ptrdiff_t(std::min(count, size))};
 }
 
-bool isModularIoBlock(const str_EtherCatDevice &device)
-{
-    return device.m_iDeviceType == OXL_DEVICE_TYPE_PnpIOBlock || device.m_iDeviceType == OXL_DEVICE_TYPE_ManualIOBlock;
-}
-
 // The sum of all slots' MaxInstances, in 64 bits: imported slots can claim up to 2^32 - 1 instances each.
 std::uint64_t slotInstanceSum(const str_EtherCatDevice &device)
 {
@@ -303,17 +298,17 @@ void writeDeviceBody(FILE *stream, const str_EtherCatDevice &device, const str_F
     OXL_write_device_DcInfo(stream, device);
     OXL_write_device_RxPdoinfo(stream, device);
     OXL_write_device_TxPdoinfo(stream, device);
-    if (device.m_iDeviceType == OXL_DEVICE_TYPE_MultiDriver || device.m_iDeviceType == OXL_DEVICE_TYPE_Special) {
+    if (device_type_sends_module_pdos(device.m_iDeviceType)) {
         OXL_write_device_AddModuleRPdo(stream, device);
         OXL_write_device_AddModuleTPdo(stream, device);
     }
     OXL_write_device_EoEInitCmd(stream, device);
     OXL_write_device_CoEInitCmd(stream, device);
     OXL_write_device_Slots(stream, device);
-    if (device.m_iDeviceType == OXL_DEVICE_TYPE_ManualIOBlock)
+    if (device_type_presets_modules(device.m_iDeviceType))
         OXL_write_device_SlotPreConfig(stream, device);
     OXL_write_device_DeviceMoreInfo(stream, device, file, exportTime);
-    if (isModularIoBlock(device))
+    if (device_type_sends_module_catalogue(device.m_iDeviceType))
         OXL_write_device_Module(stream, device, file);
 }
 
@@ -330,7 +325,7 @@ int OXL_write_device_General(FILE *stream, const str_EtherCatDevice &device, con
     record.m_iDeviceType = device.m_iDeviceType;
     record.m_bSdoSupport = device.Mailbox.COE.Attributes.SdoInfo;
     record.m_iDriveAxies = device.m_iDriveAxies;
-    if (isModularIoBlock(device)) {
+    if (device_type_sends_module_catalogue(device.m_iDeviceType)) {
         record.m_iSlotCount =
             std::uint16_t(std::max<std::uint64_t>(std::uint64_t(device.Slots.vslot.size()), slotInstanceSum(device)));
         record.m_iModuleTypeMax = std::uint16_t(oxlCatalogueModuleCount(file));

@@ -1,12 +1,13 @@
 #include "oxl/oxlimport.h"
 
 #include "derive/bytebit.h"
-#include "derive/workmeter.h"
 #include "esi/xmlcharconversion.h"
 #include "model/globals.h"
 #include "model/loadtexts.h"
+#include "model/pdoaccess.h"
 #include "oxl/oxlfile.h"
 #include "oxl/oxlformat.h"
+#include "tests/testsupport_workmeter.h"
 
 #include <QByteArray>
 #include <QSet>
@@ -42,7 +43,7 @@ bool applyGeneral(OxlByteReader &reader, str_EtherCatDevice &device)
     device.TypeAttributes.Product_Code = record.m_iProduct_Code;
     device.TypeAttributes.Revision_No = record.m_iRevision_No;
     device.TypeAttributes.Serial_No = record.m_iSerial_No;
-    device.m_iDeviceType = record.m_iDeviceType;
+    device.m_iDeviceType = enum_OXL_DEVICE_TYPE(record.m_iDeviceType); // any code of the file, known or not
     device.m_iDriveAxies = record.m_iDriveAxies;
     device.Name = xmlGetStringuintBytes(record.m_iProduct_Code);
     device.TypeAttributes.type = xmlGetStringuintBytes(record.m_iDeviceType);
@@ -51,10 +52,10 @@ bool applyGeneral(OxlByteReader &reader, str_EtherCatDevice &device)
 }
 
 // The sync-manager kind follows the controller's fixed order: mailbox out, mailbox in, outputs, inputs.
-std::uint8_t smTypeAt(int position)
+enum_OXL_SMFMMU_TYPE smTypeAt(int position)
 {
-    static const std::uint8_t types[] = {OXL_MBoxOut, OXL_MBoxIn, OXL_Outputs, OXL_Inputs};
-    return position < 4 ? types[position] : std::uint8_t(OXL_UnknownType);
+    static const enum_OXL_SMFMMU_TYPE types[] = {OXL_MBoxOut, OXL_MBoxIn, OXL_Outputs, OXL_Inputs};
+    return position < 4 ? types[position] : OXL_UnknownType;
 }
 
 bool applySm(OxlByteReader &reader, str_EtherCatDevice &device)
@@ -105,30 +106,60 @@ template <typename Attributes> void takeAttributes(Attributes &attributes, const
     attributes.SU = head.SU;
 }
 
+struct_EntryPDOContent entryOf(const struct_OXL_EntryPDOContent &element)
+{
+    struct_EntryPDOContent entry;
+    entry.Attributes.Fixed = element.m_bFixed != 0;
+    entry.Index = element.Index;
+    entry.SubIndex = element.SubIndex;
+    entry.Bitlen = element.Bitlen;
+    entry.Linkto = element.LinkToData;
+    entry.Name = QByteArrayLiteral("TEMP");
+    entry.DataType = entry.Name;
+    return entry;
+}
+
+// A module entry carries its slot dependence where a device entry carries its Fixed flag.
+struct_moduleEntry entryOf(const struct_OXL_modulePdoOne &element)
+{
+    struct_moduleEntry entry;
+    entry.indexAttributes.DependOnSlot = element.DependOnSlot != 0;
+    entry.indexAttributes.index = element.index;
+    entry.SubIndex = element.SubIndex;
+    entry.BitLen = element.BitLen;
+    entry.Linkto = element.LinkToData;
+    entry.Name = QByteArrayLiteral("TEMP");
+    entry.DataType = entry.Name;
+    entry.Comment = entry.Name;
+    return entry;
+}
+
+// A device PDO record and a module PDO record: the same head, then `WireEntry` elements; the size is the sum of the
+// entries' bit lengths.
+template <typename Pdo, typename WireEntry>
+Pdo pdoOfRecord(OxlByteReader &reader, const struct_OXL_PDOListType &head, bool receive)
+{
+    Pdo pdo;
+    takeAttributes(pdo.Attributes, head);
+    pdo_index(pdo) = head.IndexAttributes;
+    pdo.Name = receive ? QByteArrayLiteral("RPDO") : QByteArrayLiteral("TPDO");
+    std::int64_t bits = 0;
+    for (const auto &element : readElements<WireEntry>(reader, head.m_iCount)) {
+        pdo_entries(pdo).append(entryOf(element));
+        bits += entry_bit_length(pdo_entries(pdo).last());
+    }
+    pdo_size(pdo) = bytebit_from_bits(bits);
+    return pdo;
+}
+
 bool applyPdo(OxlByteReader &reader, std::uint32_t type, str_EtherCatDevice &device)
 {
     struct_OXL_PDOListType head;
     if (!reader.get(head))
         return false;
-    struct_PDOList pdo;
-    takeAttributes(pdo.Attributes, head);
-    pdo.IndexAttributes.Index = head.IndexAttributes;
-    pdo.Name = type == OXL_ITEM_RxPdo ? QByteArrayLiteral("RPDO") : QByteArrayLiteral("TPDO");
-    std::int64_t bits = 0;
-    for (const auto &element : readElements<struct_OXL_EntryPDOContent>(reader, head.m_iCount)) {
-        struct_EntryPDOContent entry;
-        entry.Attributes.Fixed = element.m_bFixed != 0;
-        entry.Index = element.Index;
-        entry.SubIndex = element.SubIndex;
-        entry.Bitlen = element.Bitlen;
-        entry.Linkto = element.LinkToData;
-        entry.Name = QByteArrayLiteral("TEMP");
-        entry.DataType = entry.Name;
-        bits += element.Bitlen;
-        pdo.Entry.vPdo_c.append(entry);
-    }
-    pdo.Size = bytebit_from_bits(bits);
-    (type == OXL_ITEM_RxPdo ? device.RxPdo.vpdo : device.TxPdo.vpdo).append(pdo);
+    const bool receive = type == OXL_ITEM_RxPdo;
+    (receive ? device.RxPdo.vpdo : device.TxPdo.vpdo)
+        .append(pdoOfRecord<struct_PDOList, struct_OXL_EntryPDOContent>(reader, head, receive));
     return true;
 }
 
@@ -266,27 +297,10 @@ bool applyModuleEntries(OxlByteReader &reader, std::uint32_t type, str_commentmo
     struct_OXL_moduleEntryType head;
     if (group.vmodule.isEmpty() || !reader.get(head))
         return false;
-    modulePdo pdo;
-    takeAttributes(pdo.Attributes, head);
-    pdo.indexAttributes.index = head.IndexAttributes;
-    pdo.Name = type == OXL_ITEM_ModuleRPDOEntryType ? QByteArrayLiteral("RPDO") : QByteArrayLiteral("TPDO");
-    std::int64_t bits = 0;
-    for (const auto &element : readElements<struct_OXL_modulePdoOne>(reader, head.m_iCount)) {
-        struct_moduleEntry entry;
-        entry.indexAttributes.DependOnSlot = element.DependOnSlot != 0;
-        entry.indexAttributes.index = element.index;
-        entry.SubIndex = element.SubIndex;
-        entry.BitLen = element.BitLen;
-        entry.Linkto = element.LinkToData;
-        entry.Name = QByteArrayLiteral("TEMP");
-        entry.DataType = entry.Name;
-        entry.Comment = entry.Name;
-        bits += element.BitLen;
-        pdo.vEntry.append(entry);
-    }
-    pdo.size = bytebit_from_bits(bits);
+    const bool receive = type == OXL_ITEM_ModuleRPDOEntryType;
     str_module &module = group.vmodule.last();
-    (type == OXL_ITEM_ModuleRPDOEntryType ? module.RxPdo.vpdo : module.TxPdo.vpdo).append(pdo);
+    (receive ? module.RxPdo.vpdo : module.TxPdo.vpdo)
+        .append(pdoOfRecord<modulePdo, struct_OXL_modulePdoOne>(reader, head, receive));
     return true;
 }
 

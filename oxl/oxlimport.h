@@ -16,7 +16,8 @@
 // head (length below 8 or above 16 MiB, negative type), which stops the file and drops the export under construction.
 bool device_writeoxltodevices(FILE *fileIn, const QString &xmlfilepath, QVector<str_FilenameDevice> &files,
                               int *piErrorCode);
-// The same over the global list of loaded files. Kept as a public entry: the program passes its lists explicitly.
+// The same into the window's global list of loaded files, for code that works on the globals (the tests); the
+// loaders of the window and oxltool pass their lists explicitly.
 bool device_writeoxltodevices(FILE *fileIn, QString xmlfilepath, int *piErrorCode);
 
 // What importing one OXL file by its path gave.
@@ -46,8 +47,9 @@ OxlImportResult OXL_import_bytes(const QByteArray &bytes, const QString &name, Q
 
 // Applies one whole record (head included, `size` bytes) to the file record, device and module group under
 // construction. Counts are bounded by the record: nothing past `size` is read. Returns false when the record is of a
-// kind the import passes over or too short for its head. Kept as a public entry: the import applies its records
-// directly, with the catalogue looked up once per file.
+// kind the import passes over or too short for its head. It decodes one record alone, so a test can hand it a
+// record built by hand; the import itself walks a whole file through the same decoding, with the catalogue looked up
+// once per file.
 bool device_oxlupdatexmldata(str_FilenameDevice *pxmlfile, const unsigned char *aOxlBuf, std::size_t size,
                              str_EtherCatDevice *device, str_commentmodule *module);
 

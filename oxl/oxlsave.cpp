@@ -1,5 +1,6 @@
 #include "oxl/oxlsave.h"
 
+#include "model/loadtexts.h"
 #include "oxl/oxldump.h"
 #include "oxl/oxlexport.h"
 #include "oxl/oxlfile.h"
@@ -8,6 +9,8 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -15,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -30,19 +34,27 @@ struct PendingTemporary
 {
     char path[PATH_MAX];
     volatile std::sig_atomic_t armed;
+    int fd; // held open and locked while the temporary lives, so another save sees it is not stale
 };
 
 // The staged OXL file and the staged dump.
-PendingTemporary pendingTemporaries[2];
+PendingTemporary pendingTemporaries[2] = {{{}, 0, -1}, {{}, 0, -1}};
 enum TemporarySlot
 {
     OxlSlot,
     DumpSlot
 };
 
-// An append in progress: its file and the length to cut it back to.
-volatile std::sig_atomic_t pendingAppendFd = -1;
-off_t pendingAppendLength = 0;
+// Set once both renames of the last save are done: a signal then no longer undoes anything.
+volatile std::sig_atomic_t saveFinished = 0;
+
+OxlSaveStepHook stepHook = nullptr;
+
+void reachStep(const char *step)
+{
+    if (stepHook)
+        stepHook(step);
+}
 
 // Blocks every signal that can be blocked while the renames that finish a save run, so a handler never sees half a
 // finished save; the signal is delivered right after.
@@ -160,34 +172,105 @@ bool readAll(int fd, off_t size, QByteArray *bytes)
     return true;
 }
 
-// The path a save writes: an existing symlink's target, so the link stays and its file is updated.
-QString targetPath(const QString &path)
+void lockExclusively(int fd)
 {
-    const QFileInfo info(path);
-    return info.isSymLink() && info.exists() ? info.canonicalFilePath() : path;
+    while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+}
+
+QByteArray folderOf(const QByteArray &path)
+{
+    const int slash = path.lastIndexOf('/');
+    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
 }
 
 void syncFolderOf(const QByteArray &path)
 {
-    const int slash = path.lastIndexOf('/');
-    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
-    const int fd = open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = open(folderOf(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         fsync(fd);
         close(fd);
     }
 }
 
+// What a replaced file keeps: its permission bits and, where the process may set them (as root, or a group the
+// user is in), its owner and group, so the owner's next save still may write it. No file: the usual new file.
+struct FileOwnership
+{
+    bool exists = false;
+    struct stat info;
+};
+
+FileOwnership ownershipOf(const QByteArray &path)
+{
+    FileOwnership ownership;
+    ownership.exists = stat(path.constData(), &ownership.info) == 0;
+    return ownership;
+}
+
+bool takeOwnership(int fd, const FileOwnership &ownership)
+{
+    if (!ownership.exists)
+        return true;
+    // Refused without the right to: the file is then the user's own, as any new file is.
+    (void)fchown(fd, ownership.info.st_uid, ownership.info.st_gid);
+    // After the owner, as changing it clears the set-id bits.
+    return fchmod(fd, ownership.info.st_mode & 07777) == 0;
+}
+
+// The hidden name of a temporary beside `target`: ".NAME.RANDOM.tmp", RANDOM in base 36.
+QByteArray temporaryPrefix(const QByteArray &target)
+{
+    const int slash = target.lastIndexOf('/');
+    return target.left(slash + 1) + '.' + target.mid(slash + 1) + '.';
+}
+
+bool isTemporaryName(const QByteArray &name, const QByteArray &prefixName)
+{
+    static const QByteArray suffix(".tmp");
+    if (!name.startsWith(prefixName) || !name.endsWith(suffix))
+        return false;
+    const QByteArray random = name.mid(prefixName.size(), name.size() - prefixName.size() - suffix.size());
+    return !random.isEmpty() && random.size() <= 7 &&
+           std::all_of(random.cbegin(), random.cend(), [](char c) { return std::isdigit(c) || std::islower(c); });
+}
+
+// Removes the temporaries an earlier save of `target` left behind when it was killed: only names a save makes, and
+// only those no living save holds locked. Called under the lock of the target, so no save of it is staging now.
+void removeStaleTemporaries(const QByteArray &target)
+{
+    const QByteArray prefix = temporaryPrefix(target);
+    const QByteArray folder = folderOf(target);
+    const QByteArray prefixName = prefix.mid(prefix.lastIndexOf('/') + 1);
+    DIR *entries = opendir(folder.constData());
+    if (!entries)
+        return;
+    while (const dirent *entry = readdir(entries)) {
+        const QByteArray name(entry->d_name);
+        if (!isTemporaryName(name, prefixName))
+            continue;
+        const QByteArray path = folder + '/' + name;
+        const int fd = open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat info;
+        if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0)
+            unlink(path.constData());
+        close(fd);
+    }
+    closedir(entries);
+}
+
 // A new file beside `target`, hidden and named at random, holding `bytes` synced to the disk, with the permission
-// bits `mode` (those of the file it replaces) or, when -1, the usual ones of a new file. Registered in `slot` so a
-// handler can remove it. Returns false with errno set; nothing stays behind then.
-bool stageTemporary(TemporarySlot slot, const QByteArray &target, const QByteArray &bytes, int mode)
+// bits and owner of the file it replaces. It stays open and locked until it is committed or discarded. Registered
+// in `slot` so a handler can remove it. Returns false with errno set; nothing stays behind then.
+bool stageTemporary(TemporarySlot slot, const QByteArray &target, const QByteArray &bytes)
 {
     PendingTemporary &pending = pendingTemporaries[slot];
-    const int slash = target.lastIndexOf('/');
+    const FileOwnership ownership = ownershipOf(target);
+    const QByteArray prefix = temporaryPrefix(target);
     for (int attempt = 0; attempt < 16; ++attempt) {
-        const QByteArray name = target.left(slash + 1) + '.' + target.mid(slash + 1) + '.' +
-                                QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
+        const QByteArray name = prefix + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
         if (std::size_t(name.size()) >= sizeof pending.path) {
             errno = ENAMETOOLONG;
             return false;
@@ -201,21 +284,27 @@ bool stageTemporary(TemporarySlot slot, const QByteArray &target, const QByteArr
                 continue;
             return false;
         }
-        bool staged = (mode < 0 || fchmod(fd, mode_t(mode)) == 0) && writeAll(fd, bytes, 0) && fsync(fd) == 0;
-        int error = errno;
-        if (close(fd) != 0 && staged) {
-            staged = false;
-            error = errno;
-        }
-        if (staged)
+        pending.fd = fd;
+        lockExclusively(fd);
+        if (takeOwnership(fd, ownership) && writeAll(fd, bytes, 0) && fsync(fd) == 0)
             return true;
+        const int error = errno;
         unlink(pending.path);
         pending.armed = 0;
+        close(fd);
+        pending.fd = -1;
         errno = error;
         return false;
     }
     errno = EEXIST;
     return false;
+}
+
+void closeTemporary(PendingTemporary &pending)
+{
+    if (pending.fd >= 0)
+        close(pending.fd);
+    pending.fd = -1;
 }
 
 void discardTemporary(TemporarySlot slot)
@@ -225,6 +314,7 @@ void discardTemporary(TemporarySlot slot)
         unlink(pending.path);
         pending.armed = 0;
     }
+    closeTemporary(pending);
 }
 
 bool commitTemporary(TemporarySlot slot, const QByteArray &target)
@@ -233,79 +323,103 @@ bool commitTemporary(TemporarySlot slot, const QByteArray &target)
     if (rename(pending.path, target.constData()) != 0)
         return false;
     pending.armed = 0;
+    closeTemporary(pending);
     return true;
 }
 
-// The permission bits of an existing file, -1 when there is none.
-int modeOf(const QByteArray &path)
-{
-    struct stat info;
-    return stat(path.constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
-}
-
-// Holds an exclusive lock on an open file for as long as it lives, and closes it.
+// Holds an exclusive lock on the file a path names for as long as it lives, and closes it. Every save of the path
+// takes it, so saves of one file run one after the other. While a save waits, the one before it may replace the
+// file: the lock is then taken again on the file the path names now.
 class LockedFile
 {
 public:
-    explicit LockedFile(int fd) : m_fd(fd)
+    // `create`: an absent file is made (empty) to hold the lock, and a file that cannot be opened is an error (an
+    // append must read it). Else such a file is replaced without a lock, as no other save can hold one on it.
+    LockedFile(const QByteArray &path, bool create) : m_path(path)
     {
-        if (m_fd >= 0) {
-            while (flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+        for (int attempt = 0; attempt < 64; ++attempt) {
+            release();
+            m_fd = open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            if (m_fd < 0 && errno == ENOENT && create) {
+                m_fd = open(path.constData(), O_RDONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC, 0666);
+                m_created = m_fd >= 0;
+                if (m_fd < 0 && errno == EEXIST)
+                    continue;
             }
+            if (m_fd < 0) {
+                m_error = create ? errno : 0;
+                return;
+            }
+            reachStep("waiting");
+            lockExclusively(m_fd);
+            if (stillNamed())
+                return;
         }
+        release();
+        m_error = EAGAIN;
     }
-    ~LockedFile()
+    ~LockedFile() { release(); }
+    LockedFile(const LockedFile &) = delete;
+    LockedFile &operator=(const LockedFile &) = delete;
+
+    int fd() const { return m_fd; }
+    // The errno of a failed open; 0 when the file is locked, or is replaced without a lock.
+    int error() const { return m_error; }
+    // Takes away the empty file this lock made, after a save that failed before it renamed anything over it.
+    void removeIfCreated() const
+    {
+        if (m_created && stillNamed())
+            unlink(m_path.constData());
+    }
+
+private:
+    // True when the open file is still the one the path names (no save replaced it while we waited for the lock).
+    bool stillNamed() const
+    {
+        struct stat open;
+        struct stat named;
+        return fstat(m_fd, &open) == 0 && stat(m_path.constData(), &named) == 0 && OXL_same_file(open, named);
+    }
+    void release()
     {
         if (m_fd >= 0)
             close(m_fd);
+        m_fd = -1;
+        m_created = false;
     }
-    LockedFile(const LockedFile &) = delete;
-    LockedFile &operator=(const LockedFile &) = delete;
-    int fd() const { return m_fd; }
 
-private:
-    int m_fd;
+    QByteArray m_path;
+    int m_fd = -1;
+    int m_error = 0;
+    bool m_created = false;
 };
-
-// True when the open file is still the one `path` names (no save replaced it while we waited for the lock).
-bool stillNamedBy(int fd, const QByteArray &path)
-{
-    struct stat open;
-    struct stat named;
-    return fstat(fd, &open) == 0 && stat(path.constData(), &named) == 0 && open.st_dev == named.st_dev &&
-           open.st_ino == named.st_ino;
-}
 
 // ---------------------------------------------------------------------------------------------------------------
 // The checks before anything is written
 
-struct FileId
-{
-    dev_t device;
-    ino_t inode;
-};
-
-bool fileIdOf(const QString &path, FileId *id)
-{
-    struct stat info;
-    if (stat(QFile::encodeName(path).constData(), &info) != 0)
-        return false;
-    *id = {info.st_dev, info.st_ino};
-    return true;
-}
-
-// The input that `output` is the same file as (same device and inode, so through any link), or an empty text.
+// The input that `output` is the same file as (so through any link), or an empty text.
 QString inputSameAs(const QString &output, const QStringList &inputPaths)
 {
-    FileId target;
-    if (!fileIdOf(output, &target))
+    struct stat target;
+    if (stat(QFile::encodeName(output).constData(), &target) != 0)
         return QString();
     for (const QString &input : inputPaths) {
-        FileId id;
-        if (fileIdOf(input, &id) && id.device == target.device && id.inode == target.inode)
+        struct stat info;
+        if (stat(QFile::encodeName(input).constData(), &info) == 0 && OXL_same_file(info, target))
             return input;
     }
     return QString();
+}
+
+// Whether the file holds a complete OXL file: then its import read all of it, and replacing it loses nothing.
+bool isCompleteOxlFile(const QString &path)
+{
+    FILE *stream = std::fopen(QFile::encodeName(path).constData(), "rb");
+    if (!stream)
+        return false;
+    const bool complete = OXL_file_shape(stream).status == OxlFileShape::Complete;
+    std::fclose(stream);
+    return complete;
 }
 
 bool isOtherThanRegularFile(const QByteArray &path)
@@ -314,132 +428,168 @@ bool isOtherThanRegularFile(const QByteArray &path)
     return stat(path.constData(), &info) == 0 && !S_ISREG(info.st_mode);
 }
 
+// Why a symlink `path` cannot be written through (its target is missing, or the links go round); empty otherwise.
+QString brokenLinkReason(const QByteArray &path)
+{
+    struct stat info;
+    if (lstat(path.constData(), &info) != 0 || !S_ISLNK(info.st_mode) || stat(path.constData(), &info) == 0)
+        return QString();
+    if (errno == ELOOP)
+        return QStringLiteral("a symlink loop");
+    return QStringLiteral("a symlink whose target does not exist");
+}
+
+// Replacing a file takes a new file beside it, and so a folder we may write.
+bool cannotReplace(const QByteArray &path)
+{
+    return access(path.constData(), F_OK) == 0 && access(folderOf(path).constData(), W_OK | X_OK) != 0;
+}
+
+// Why `path` (the OXL file or its dump) may not be written; a result with status Saved when it may.
+OxlSaveResult outputRefusal(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const QString brokenLink = brokenLinkReason(name);
+    if (!brokenLink.isEmpty())
+        return failure(OxlSaveResult::NotRegularFile, path, brokenLink);
+    if (isOtherThanRegularFile(name))
+        return failure(OxlSaveResult::NotRegularFile, path, QStringLiteral("not a regular file"));
+    if (cannotReplace(name))
+        return failure(OxlSaveResult::FolderNotWritable, path,
+                       QStringLiteral("the folder is not writable: cannot replace safely"));
+    return OxlSaveResult();
+}
+
 // Why the OXL file or its dump may not be written at all; a result with status Saved when they may.
-OxlSaveResult refusal(const QString &oxlPath, const QString &dumpPath, const QStringList &inputPaths)
+OxlSaveResult refusal(const QString &oxlPath, const QString &dumpPath, OxlSaveMode mode, const QStringList &inputPaths)
 {
     const QByteArray oxl = QFile::encodeName(oxlPath);
-    if (isOtherThanRegularFile(oxl))
-        return failure(OxlSaveResult::NotRegularFile, oxlPath, QStringLiteral("not a regular file"));
     if (access(oxl.constData(), F_OK) == 0 && access(oxl.constData(), W_OK) != 0)
         return failure(OxlSaveResult::NotWritable, oxlPath, QStringLiteral("the file does not have write permission"));
-    // Checked before anything is written, so the OXL file is never replaced beside a dump that cannot be.
-    if (isOtherThanRegularFile(QFile::encodeName(dumpPath)))
-        return failure(OxlSaveResult::NotRegularFile, dumpPath, QStringLiteral("not a regular file"));
+    // Both are checked before anything is written, so the OXL file is never replaced beside a dump that cannot be.
     for (const QString &output : {oxlPath, dumpPath}) {
-        const QString input = inputSameAs(output, inputPaths);
-        if (!input.isEmpty())
-            return failure(OxlSaveResult::SameAsInput, output,
-                           QStringLiteral("the output is the input file %1").arg(input));
+        const OxlSaveResult refused = outputRefusal(output);
+        if (!refused.ok())
+            return refused;
     }
+    const QString oxlInput = inputSameAs(oxlPath, inputPaths);
+    if (!oxlInput.isEmpty() && !(mode == OxlSaveMode::Overwrite && isCompleteOxlFile(oxlPath)))
+        return failure(OxlSaveResult::SameAsInput, oxlPath,
+                       QStringLiteral("the output is the input file %1").arg(oxlInput));
+    const QString dumpInput = inputSameAs(dumpPath, inputPaths);
+    if (!dumpInput.isEmpty())
+        return failure(OxlSaveResult::SameAsInput, dumpPath,
+                       QStringLiteral("the output is the input file %1").arg(dumpInput));
     return OxlSaveResult();
+}
+
+// The path a save writes: an existing symlink's target, so the link stays and its file is updated.
+QString targetPath(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isSymLink() && info.exists() ? info.canonicalFilePath() : path;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
 // Overwrite and append
 
-OxlSaveResult overwrite(const QString &oxlPath, const QString &dumpPath, const QByteArray &oxlBytes,
-                        const QByteArray &dumpBytes)
+// Stages both files and renames them over the old ones. Signals wait while the renames run; a signal that then
+// arrives finds the save finished.
+OxlSaveResult replacePair(const QString &oxlPath, const QString &dumpPath, const QByteArray &oxlBytes,
+                          const QByteArray &dumpBytes)
 {
     const QByteArray oxl = QFile::encodeName(oxlPath);
     const QByteArray dump = QFile::encodeName(dumpPath);
-    // An append running on the old file finishes before the file is replaced (and then finds the new one).
-    const LockedFile old(open(oxl.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (!stageTemporary(OxlSlot, oxl, oxlBytes, modeOf(oxl)))
+    if (!stageTemporary(OxlSlot, oxl, oxlBytes))
         return failure(OxlSaveResult::WriteFailed, oxlPath, systemError(errno));
-    if (!stageTemporary(DumpSlot, dump, dumpBytes, modeOf(dump))) {
+    reachStep("staged OXL");
+    if (!stageTemporary(DumpSlot, dump, dumpBytes)) {
         const int error = errno;
         discardTemporary(OxlSlot);
         return failure(OxlSaveResult::DumpFailed, dumpPath, systemError(error));
     }
+    reachStep("staged dump");
     OxlSaveResult result;
     {
         const SignalBlock block;
-        if (!commitTemporary(OxlSlot, oxl))
+        if (!commitTemporary(OxlSlot, oxl)) {
             result = failure(OxlSaveResult::WriteFailed, oxlPath, systemError(errno));
-        else if (!commitTemporary(DumpSlot, dump))
-            result = failure(OxlSaveResult::DumpFailed, dumpPath, systemError(errno));
+        } else {
+            reachStep("renamed OXL");
+            if (!commitTemporary(DumpSlot, dump))
+                result = failure(OxlSaveResult::DumpFailed, dumpPath, systemError(errno));
+            else
+                saveFinished = 1;
+        }
         discardTemporary(OxlSlot);
         discardTemporary(DumpSlot);
     }
     syncFolderOf(oxl);
+    if (folderOf(dump) != folderOf(oxl))
+        syncFolderOf(dump);
     return result;
 }
 
-// Cuts the file back to the length it had before the append, so the earlier exports stay readable and the next
-// append lands behind them.
-void cutBack(int fd, off_t length)
+// The old content of the locked file, checked to be a complete OXL file an export may go behind.
+OxlSaveResult readAppendable(const LockedFile &file, const QString &oxlPath, QByteArray *old)
 {
-    const SignalBlock block;
-    if (ftruncate(fd, length) == 0)
-        fsync(fd);
-    pendingAppendFd = -1;
-}
-
-// Appends under the lock of `file`, whose content is `old`. The export is written first and the dump staged after
-// it, so a failure of either cuts the file back and leaves the old pair as it was.
-OxlSaveResult appendLocked(const LockedFile &file, const QByteArray &old, const QString &oxlPath,
-                           const QString &dumpPath, const QByteArray &exportBytes)
-{
-    const OxlFileShape shape = shapeOf(old);
+    struct stat info;
+    if (fstat(file.fd(), &info) != 0)
+        return failure(OxlSaveResult::WriteFailed, oxlPath, systemError(errno));
+    if (!S_ISREG(info.st_mode))
+        return failure(OxlSaveResult::NotRegularFile, oxlPath, QStringLiteral("not a regular file"));
+    // The whole file is checked and dumped in memory.
+    if (info.st_size > INT_MAX / 2)
+        return failure(OxlSaveResult::WriteFailed, oxlPath, QStringLiteral("the file is too large to append to"));
+    if (!readAll(file.fd(), info.st_size, old))
+        return failure(OxlSaveResult::WriteFailed, oxlPath, load_cannot_read_text(systemError(errno)));
+    const OxlFileShape shape = shapeOf(*old);
     if (shape.status != OxlFileShape::Complete)
         return failure(
             OxlSaveResult::NotCompleteOxl, oxlPath,
             QStringLiteral("not a complete OXL file (%1); nothing appended").arg(OXL_file_shape_text(shape)));
-    QByteArray dumpBytes;
-    if (!dumpText(old + exportBytes, &dumpBytes))
-        return failure(OxlSaveResult::DumpFailed, dumpPath, systemError(errno));
-
-    const off_t oldLength = off_t(old.size());
-    pendingAppendLength = oldLength;
-    pendingAppendFd = file.fd();
-    if (!writeAll(file.fd(), exportBytes, oldLength) || fsync(file.fd()) != 0) {
-        const int error = errno;
-        cutBack(file.fd(), oldLength);
-        return failure(OxlSaveResult::WriteFailed, oxlPath, systemError(error));
-    }
-    const QByteArray dump = QFile::encodeName(dumpPath);
-    if (!stageTemporary(DumpSlot, dump, dumpBytes, modeOf(dump))) {
-        const int error = errno;
-        cutBack(file.fd(), oldLength);
-        return failure(OxlSaveResult::DumpFailed, dumpPath, systemError(error));
-    }
-    const SignalBlock block;
-    pendingAppendFd = -1;
-    if (!commitTemporary(DumpSlot, dump)) {
-        const int error = errno;
-        discardTemporary(DumpSlot);
-        cutBack(file.fd(), oldLength);
-        return failure(OxlSaveResult::DumpFailed, dumpPath, systemError(error));
-    }
-    syncFolderOf(dump);
     return OxlSaveResult();
 }
 
-OxlSaveResult append(const QString &oxlPath, const QString &dumpPath, const QByteArray &exportBytes)
+OxlSaveResult appendLocked(const LockedFile &file, const QString &oxlPath, const QString &dumpPath,
+                           const QByteArray &exportBytes)
+{
+    QByteArray bytes;
+    const OxlSaveResult readable = readAppendable(file, oxlPath, &bytes);
+    if (!readable.ok())
+        return readable;
+    bytes += exportBytes;
+    QByteArray dumpBytes;
+    if (!dumpText(bytes, &dumpBytes))
+        return failure(OxlSaveResult::DumpFailed, dumpPath, systemError(errno));
+    return replacePair(oxlPath, dumpPath, bytes, dumpBytes);
+}
+
+OxlSaveResult saveLocked(const QString &oxlPath, const QString &dumpPath, OxlSaveMode mode,
+                         const QByteArray &exportBytes)
 {
     const QByteArray oxl = QFile::encodeName(oxlPath);
-    // An overwrite may replace the file while we wait for its lock; then the new file is the one to append to.
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        const LockedFile file(open(oxl.constData(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666));
-        if (file.fd() < 0)
-            return failure(OxlSaveResult::WriteFailed, oxlPath, systemError(errno));
-        if (!stillNamedBy(file.fd(), oxl))
-            continue;
-        struct stat info;
-        if (fstat(file.fd(), &info) != 0)
-            return failure(OxlSaveResult::WriteFailed, oxlPath, systemError(errno));
-        if (!S_ISREG(info.st_mode))
-            return failure(OxlSaveResult::NotRegularFile, oxlPath, QStringLiteral("not a regular file"));
-        // The whole file is checked and dumped in memory.
-        if (info.st_size > INT_MAX / 2)
-            return failure(OxlSaveResult::WriteFailed, oxlPath, QStringLiteral("the file is too large to append to"));
-        QByteArray old;
-        if (!readAll(file.fd(), info.st_size, &old))
-            return failure(OxlSaveResult::WriteFailed, oxlPath,
-                           QStringLiteral("cannot be read: %1").arg(systemError(errno)));
-        return appendLocked(file, old, oxlPath, dumpPath, exportBytes);
+    // The append locks a file it makes, so two first appends go one behind the other.
+    const LockedFile file(oxl, mode == OxlSaveMode::Append);
+    if (file.error() != 0)
+        return failure(OxlSaveResult::WriteFailed, oxlPath,
+                       file.error() == EAGAIN ? QStringLiteral("the file kept being replaced")
+                                              : systemError(file.error()));
+    reachStep("locked");
+    if (file.fd() >= 0) {
+        removeStaleTemporaries(oxl);
+        removeStaleTemporaries(QFile::encodeName(dumpPath));
     }
-    return failure(OxlSaveResult::WriteFailed, oxlPath, QStringLiteral("the file kept being replaced"));
+    if (mode == OxlSaveMode::Overwrite) {
+        QByteArray dumpBytes;
+        if (!dumpText(exportBytes, &dumpBytes))
+            return failure(OxlSaveResult::DumpFailed, dumpPath, systemError(errno));
+        return replacePair(oxlPath, dumpPath, exportBytes, dumpBytes);
+    }
+    const OxlSaveResult result = appendLocked(file, oxlPath, dumpPath, exportBytes);
+    if (!result.ok())
+        file.removeIfCreated();
+    return result;
 }
 
 } // namespace
@@ -448,31 +598,61 @@ OxlSaveResult OXL_save_devices(const QString &oxlPath, OxlSaveMode mode, const Q
                                const QVector<QPair<int, int>> &positions, const QDateTime &exportTime,
                                const QStringList &inputPaths)
 {
+    saveFinished = 0;
     if (oxlPath.isEmpty())
         return failure(OxlSaveResult::WriteFailed, oxlPath, QStringLiteral("the file path is empty"));
+    // A failed step before the export (an empty input in a pipe) must not replace the last good export.
+    if (positions.isEmpty())
+        return failure(OxlSaveResult::NoDevice, oxlPath, QStringLiteral("no device to export"));
     const QString target = targetPath(oxlPath);
     const QString dumpTarget = targetPath(OXL_dump_path(oxlPath));
-    const OxlSaveResult refused = refusal(target, dumpTarget, inputPaths);
+    const OxlSaveResult refused = refusal(target, dumpTarget, mode, inputPaths);
     if (!refused.ok())
         return refused;
     QByteArray bytes;
     if (!OXL_export_bytes(files, positions, exportTime, &bytes))
         return failure(OxlSaveResult::WriteFailed, oxlPath, QStringLiteral("the export could not be built"));
-    if (mode == OxlSaveMode::Append)
-        return append(target, dumpTarget, bytes);
-    QByteArray dumpBytes;
-    if (!dumpText(bytes, &dumpBytes))
-        return failure(OxlSaveResult::DumpFailed, dumpTarget, systemError(errno));
-    return overwrite(target, dumpTarget, bytes, dumpBytes);
+    const OxlSaveResult result = saveLocked(target, dumpTarget, mode, bytes);
+    if (result.ok())
+        reachStep("saved");
+    return result;
 }
 
-void OXL_undo_unfinished_save()
+bool OXL_same_file(const struct stat &a, const struct stat &b)
 {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool OXL_undo_unfinished_save()
+{
+    if (saveFinished)
+        return false;
     for (PendingTemporary &pending : pendingTemporaries) {
         if (pending.armed)
             unlink(pending.path);
     }
-    const int fd = pendingAppendFd;
-    if (fd >= 0)
-        (void)ftruncate(fd, pendingAppendLength);
+    return true;
+}
+
+namespace {
+
+extern "C" void undoSaveAndEnd(int signal)
+{
+    const bool end = OXL_undo_unfinished_save();
+    std::signal(signal, SIG_DFL);
+    if (end)
+        std::raise(signal);
+}
+
+} // namespace
+
+void OXL_undo_save_on_signals()
+{
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        std::signal(signal, undoSaveAndEnd);
+}
+
+void OXL_set_save_step_hook(OxlSaveStepHook hook)
+{
+    stepHook = hook;
 }

@@ -1,8 +1,9 @@
 #pragma once
-// Writing one export to disk without ever losing a file. A new or replaced OXL file and its dump are written to
-// temporary files beside them, synced and renamed over the old ones, so a failure, a full disk or a signal leaves
-// the old pair as it was. An append goes behind a complete OXL file only, under an exclusive lock, and is cut back
-// to the old length on any failure. The dump is made from the bytes written, never read back from the path.
+// Writing one export to disk without ever losing a file. The new OXL file (for an append: the old bytes and the
+// export behind them) and its dump are written to temporary files beside the old ones, synced and renamed over
+// them, so a failure, a full disk or a signal leaves the old pair as it was. Every save holds an exclusive lock on
+// the file it replaces, so an append goes behind the last export and an overwrite waits for a running append. An
+// append goes behind a complete OXL file only. The dump is made from the bytes written, never read back.
 
 #include "model/xmlparsing.h"
 
@@ -11,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+
+#include <sys/stat.h>
 
 enum class OxlSaveMode
 {
@@ -23,30 +26,52 @@ struct OxlSaveResult
     enum Status
     {
         Saved,
-        NotWritable,    // the OXL file exists and may not be written
-        NotRegularFile, // the OXL file is a folder, a FIFO, a device
-        SameAsInput,    // the OXL file or its dump is one of the input files
-        NotCompleteOxl, // an append onto a file that is no complete OXL file
-        WriteFailed,    // the OXL file could not be written
-        DumpFailed,     // the dump could not be written
+        NotWritable,       // the OXL file exists and may not be written
+        NotRegularFile,    // the OXL file is a folder, a FIFO, a device, or a symlink to nothing
+        FolderNotWritable, // the file exists, but no file can be made beside it to replace it
+        SameAsInput,       // the OXL file or its dump is one of the input files (an overwrite may replace an OXL input)
+        NoDevice,          // the export would hold no device: nothing is written
+        NotCompleteOxl,    // an append onto a file that is no complete OXL file
+        WriteFailed,       // the OXL file could not be written
+        DumpFailed,        // the dump could not be written
     };
     Status status = Saved;
-    // The file concerned: the OXL path, or the dump path for DumpFailed.
+    // The file concerned: the OXL path, or the dump path when the dump is what failed or was refused.
     QString path;
-    // What went wrong, for a message: "No space left on device", "cut off after 580 bytes".
+    // What went wrong, for a message that names `path`: "No space left on device", "not a complete OXL file (cut off
+    // after 580 bytes); nothing appended", "no device to export"; empty when saved.
     QString reason;
 
     bool ok() const { return status == Saved; }
 };
 
 // Writes the devices at `positions` of `files` as one export (see OXL_write_devices) into `oxlPath`, and the dump
-// of the whole file into OXL_dump_path(oxlPath). `inputPaths` are the files the devices came from; an output that
-// is one of them is refused. Nothing is shown. A failure leaves the OXL file and its dump as they were (only a
-// failing rename of the dump, after the OXL file is complete, leaves the old dump beside the new file).
+// of the whole file into OXL_dump_path(oxlPath). `inputPaths` are the files loaded for the export (the window's are
+// all it shows): the output may be none of them, except that an overwrite may replace a complete OXL input, which
+// its import has read whole.
+// Nothing is shown. A failure leaves the OXL file and its dump as they were (only a failing rename of the dump, or
+// a SIGKILL between the two renames, leaves the old dump beside the new file; the next save writes it anew).
 OxlSaveResult OXL_save_devices(const QString &oxlPath, OxlSaveMode mode, const QVector<str_FilenameDevice> &files,
                                const QVector<QPair<int, int>> &positions, const QDateTime &exportTime,
                                const QStringList &inputPaths);
 
-// Undoes a save that a signal interrupts: removes its temporary files and cuts an unfinished append back to the old
-// length. Async-signal-safe, for a program's SIGINT and SIGTERM handlers, which then end the program.
-void OXL_undo_unfinished_save();
+// Undoes a save that a signal interrupts: removes its temporary files. Async-signal-safe, for a program's signal
+// handlers. Returns false when the save has already finished (both files renamed): the program should then go on
+// and report the save it made rather than end.
+bool OXL_undo_unfinished_save();
+
+// Installs handlers for SIGINT, SIGTERM and SIGHUP that undo an unfinished save and end the program as the signal
+// asks, or, once the save has finished, let the program report it (a second signal then ends it). For a program
+// without an event loop that saves once and ends (oxltool).
+void OXL_undo_save_on_signals();
+
+// Whether two stat results are one file: the same inode on the same device, as inode numbers repeat from one file
+// system to the next. The save refuses an input as output by it, and a lock checks by it that the path still names
+// the file it locked.
+bool OXL_same_file(const struct stat &a, const struct stat &b);
+
+// Called with the name of each step a save reaches ("waiting" for the lock, "locked", "staged OXL", "staged dump",
+// "renamed OXL", "saved"),
+// so a test can stop or kill the saving process between two steps. None is installed in the program.
+using OxlSaveStepHook = void (*)(const char *step);
+void OXL_set_save_step_hook(OxlSaveStepHook hook);

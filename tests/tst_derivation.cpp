@@ -16,7 +16,7 @@ void TestDerivation::loadDerivationRunsStepsInOrder()
     // Oversampling before the commands, the default module before the commands, the lengths last.
     str_EtherCatDevice device = exampleDevice();
     device.Mailbox.COE.InitCmd.vinitcmd.clear();
-    device.m_iDeviceType = 2;
+    device.m_iDeviceType = OXL_DEVICE_TYPE_MultiDriver;
     device.TxPdo.vpdo = {oversampledInputs(1, 2)};
     device.Slots.vslot = {slotAccepting({{0x40, true}})};
     device.Slots.vslot[0].Attributes.SlotPdoIncrement = 0; // defaulted by the slot step from the device

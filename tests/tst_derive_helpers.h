@@ -21,7 +21,7 @@ inline str_SM makeSm(std::uint8_t number, std::uint8_t smtype, std::uint16_t def
 {
     str_SM sm;
     sm.SM = number;
-    sm.Smtype = smtype;
+    sm.Smtype = enum_OXL_SMFMMU_TYPE(smtype);
     sm.Attributes.DefaultSize = defaultSize;
     sm.Attributes.m_Virtual = virtualSm ? 1 : 0;
     return sm;
@@ -259,7 +259,7 @@ inline str_Slot slotWith(std::uint32_t maxInstances, const char *name = "Slot")
 inline str_EtherCatDevice modularDevice(std::uint16_t type = 2)
 {
     str_EtherCatDevice device;
-    device.m_iDeviceType = type;
+    device.m_iDeviceType = enum_OXL_DEVICE_TYPE(type);
     device.vSM = usualSms();
     device.Slots.Attributes.SlotIndexIncrement = 0x800;
     device.Slots.Attributes.SlotPdoIncrement = 0x80;

@@ -154,8 +154,19 @@ void TestEsiReader::syncManagerTypes_data()
     QTest::addColumn<int>("type");
     QTest::newRow("MBoxOut") << "<Sm ControlByte='#x22'>MBoxOut</Sm>" << 1;
     QTest::newRow("MBoxIn") << "<Sm ControlByte='#x26'>MBoxIn</Sm>" << 2;
-    QTest::newRow("Outputs whatever the control byte") << "<Sm ControlByte='#x22'>Outputs</Sm>" << 3;
+    QTest::newRow("Outputs") << "<Sm ControlByte='#x64'>Outputs</Sm>" << 3;
     QTest::newRow("Inputs") << "<Sm>Inputs</Sm>" << 4;
+    // A text the control byte's direction (bits 2-3: 01 written by the master, 00 read by it) contradicts gives
+    // way to it; the operation mode (bits 0-1) does not count, nor a direction that is neither.
+    QTest::newRow("Outputs read by the master") << "<Sm ControlByte='#x00'>Outputs</Sm>" << 4;
+    QTest::newRow("Outputs as a mailbox read by the master") << "<Sm ControlByte='#x22'>Outputs</Sm>" << 4;
+    QTest::newRow("Outputs, one buffer written by the master") << "<Sm ControlByte='#x46'>Outputs</Sm>" << 3;
+    QTest::newRow("Outputs without control byte") << "<Sm>Outputs</Sm>" << 3;
+    QTest::newRow("Outputs direction 2") << "<Sm ControlByte='#x28'>Outputs</Sm>" << 3;
+    QTest::newRow("Inputs written by the master") << "<Sm ControlByte='#x64'>Inputs</Sm>" << 3;
+    QTest::newRow("Inputs read by the master") << "<Sm ControlByte='#x20'>Inputs</Sm>" << 4;
+    QTest::newRow("Inputs direction 3") << "<Sm ControlByte='#x2c'>Inputs</Sm>" << 4;
+    QTest::newRow("MBoxOut read by the master stays") << "<Sm ControlByte='#x20'>MBoxOut</Sm>" << 1;
     QTest::newRow("another text") << "<Sm ControlByte='#x64'>DynamicOutputs</Sm>" << 1;
     // Without a name, the operation mode (bits 0-1) and direction (bits 2-3) of the control byte decide.
     QTest::newRow("unnamed 0x26") << "<Sm ControlByte='#x26'/>" << 1;

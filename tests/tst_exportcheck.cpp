@@ -1,4 +1,5 @@
-// The checks before an export: the controller's limits, each with the window's text, on the devices asked for.
+// The checks before an export: the controller's limits, each with the window's text, and the notes on the program's
+// own limits, on the devices asked for.
 #include "derive/exportcheck.h"
 #include "tst_derive_helpers.h"
 
@@ -115,6 +116,24 @@ void TestExportCheck::controllerLimits_data()
     str_EtherCatDevice commands254 = namedDevice("IO");
     addCommands(commands254, 250, 4);
     QTest::newRow("254 startup commands") << commands254 << QStringList();
+
+    str_EtherCatDevice longData = namedDevice("EP6224");
+    addCommands(longData, 3, 2);
+    longData.Mailbox.COE.InitCmd.vinitcmd[0].Index = 0x8000;
+    longData.Mailbox.COE.InitCmd.vinitcmd[0].SubIndex = 1;
+    longData.Mailbox.COE.InitCmd.vinitcmd[0].DataBytes = 20;
+    longData.Mailbox.COE.InitCmd.vinitcmd[1].DataBytes = 4;
+    longData.Mailbox.COE.InitCmd.vinitcmd[2].DataBytes = 8; // a complete access: its values go into the block
+    longData.Mailbox.COE.InitCmd.vinitcmd[2].bIfCA = 1;
+    longData.mMailbox.COE.vinitcmd[1].indexAttributes.index = 0x80a0;
+    longData.mMailbox.COE.vinitcmd[1].SubIndex = 17;
+    longData.mMailbox.COE.vinitcmd[1].DataBytes = 5;
+    QTest::newRow("startup commands of more than 4 data bytes, device and module list")
+        << longData
+        << QStringList{line(0, 0, ExportCheckKind::StartupDataLeftOut,
+                            "EP6224: startup command 0x8000:1 has 20 data bytes: the controller gets none of them\n"),
+                       line(0, 0, ExportCheckKind::StartupDataLeftOut,
+                            "EP6224: startup command 0x80a0:17 has 5 data bytes: the controller gets none of them\n")};
 
     str_EtherCatDevice everything = fiveSms;
     everything.Name = "All";

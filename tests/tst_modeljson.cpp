@@ -54,7 +54,7 @@ struct_FilenameDevice sampleFile()
     struct_SM sm;
     sm.SM = 2;
     sm.Attributes.StartAddress = 0x1000;
-    sm.Smtype = 3;
+    sm.Smtype = OXL_Outputs;
     sm.Length = 2.1f;
     device.vSM.append(sm);
 

@@ -79,7 +79,7 @@ str_SM sm(std::uint8_t number, std::uint8_t type, std::uint16_t defaultSize = 12
 {
     str_SM s;
     s.SM = number;
-    s.Smtype = type;
+    s.Smtype = enum_OXL_SMFMMU_TYPE(type);
     s.Attributes.StartAddress = std::uint16_t(0x1000 + 0x80 * number);
     s.Attributes.MaxSize = 128;
     s.Attributes.DefaultSize = defaultSize;
@@ -169,7 +169,7 @@ str_EtherCatDevice coupler(std::uint16_t type)
 {
     str_EtherCatDevice device;
     device.Name = "EK1100";
-    device.m_iDeviceType = type;
+    device.m_iDeviceType = enum_OXL_DEVICE_TYPE(type);
     device.vSM = {sm(0, 1), sm(1, 2), sm(2, 3), sm(3, 4)};
     return device;
 }

@@ -1,9 +1,9 @@
 // The OXL import: one file entry per END record, records applied as far as they carry the model, counts bounded by
 // the record and the file, long records read whole.
-#include "derive/workmeter.h"
 #include "model/globals.h"
 #include "oxl/oxlexport.h"
 #include "oxl/oxlimport.h"
+#include "tests/testsupport_workmeter.h"
 #include "tst_oxlsupport.h"
 
 #include <QtTest>
@@ -73,7 +73,7 @@ str_EtherCatDevice device(std::uint32_t product, std::uint16_t type = 0)
     d.TypeAttributes.Product_Code = product;
     d.TypeAttributes.Revision_No = 0x00110000;
     d.TypeAttributes.Serial_No = 3;
-    d.m_iDeviceType = type;
+    d.m_iDeviceType = enum_OXL_DEVICE_TYPE(type);
     d.m_iDriveAxies = 2;
     d.Mailbox.COE.Attributes.SdoInfo = true;
     return d;

@@ -1,5 +1,6 @@
-// Saving an export: the bytes and the dump on disk, refused outputs, and that no failure, signal or second writer
-// changes or loses a file it should not. Failures of the disk are a file-size limit set in a child process.
+// Saving an export: the bytes and the dump on disk, refused outputs, and that no failure, signal, kill or second
+// writer changes or loses a file it should not. Failures of the disk are a file-size limit set in a child process;
+// kills and races run saves in child processes that stop at each step until the test lets them go on.
 #include "esi/xmlparsing.h"
 #include "oxl/oxldump.h"
 #include "oxl/oxlexport.h"
@@ -13,6 +14,7 @@
 
 #include <csignal>
 
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -34,6 +36,19 @@ private slots:
     void failureKeepsOldFiles_data();
     void failureKeepsOldFiles();
     void twoAppendsAtOnce();
+    void sameFileNeedsDeviceAndInode();
+    void nothingToExport();
+    void overwriteReplacesOxlInput();
+    void overwriteKeepsOwner();
+    void folderNotWritable_data();
+    void folderNotWritable();
+    void killedSave_data();
+    void killedSave();
+    void liveTemporariesStay();
+    void signalDuringSave_data();
+    void signalDuringSave();
+    void appendWaitingForOverwriteLandsInNewFile();
+    void overwriteWaitsForAppend();
     void fileShape_data();
     void fileShape();
 
@@ -91,6 +106,144 @@ extern "C" void undoAndEnd(int signal)
     std::raise(signal);
 }
 
+// ---------------------------------------------------------------------------------------------------------------
+// A save in a child process that stops at every step it reaches until the test lets it go on.
+
+int stepOut = -1; // in the child: where it names the step it reached
+int stepIn = -1;  // in the child: where it waits for the word to go on
+
+extern "C" void reportStepAndWait(const char *step)
+{
+    const QByteArray line = QByteArray(step) + '\n';
+    if (write(stepOut, line.constData(), std::size_t(line.size())) == line.size()) {
+        char go = 0;
+        while (read(stepIn, &go, 1) < 0 && errno == EINTR) {
+        }
+    }
+}
+
+class PausedSave
+{
+public:
+    explicit PausedSave(const std::function<bool()> &save)
+    {
+        int toParent[2];
+        int toChild[2];
+        if (pipe(toParent) != 0 || pipe(toChild) != 0)
+            qFatal("no pipe");
+        m_pid = fork();
+        if (m_pid == 0) {
+            close(toParent[0]);
+            close(toChild[1]);
+            stepOut = toParent[1];
+            stepIn = toChild[0];
+            OXL_set_save_step_hook(reportStepAndWait);
+            _exit(save() ? 0 : 1);
+        }
+        close(toParent[1]);
+        close(toChild[0]);
+        m_steps = toParent[0];
+        m_go = toChild[1];
+    }
+    ~PausedSave()
+    {
+        if (m_pid > 0)
+            kill();
+        close(m_steps);
+        close(m_go);
+    }
+    PausedSave(const PausedSave &) = delete;
+    PausedSave &operator=(const PausedSave &) = delete;
+
+    pid_t pid() const { return m_pid; }
+    int stepFd() const { return m_steps; }
+
+    // The next step the child reached (it waits there), or an empty text when it ended.
+    QByteArray nextStep()
+    {
+        QByteArray line;
+        char c = 0;
+        while (read(m_steps, &c, 1) == 1 && c != '\n')
+            line += c;
+        m_waiting = !line.isEmpty();
+        return line;
+    }
+    // Lets the child pass the step it waits at.
+    void goOn()
+    {
+        if (m_waiting)
+            (void)!write(m_go, "g", 1);
+        m_waiting = false;
+    }
+    // Lets the child go on until it reaches `step`, where it waits; false when it ended before.
+    bool runTo(const QByteArray &step)
+    {
+        for (QByteArray reached = nextStep(); !reached.isEmpty(); reached = nextStep()) {
+            if (reached == step)
+                return true;
+            goOn();
+        }
+        return false;
+    }
+    // Lets the child run to its end; its exit code, or -1 when a signal ended it.
+    int finish()
+    {
+        goOn();
+        while (!nextStep().isEmpty())
+            goOn();
+        return waitForEnd();
+    }
+    void kill()
+    {
+        ::kill(m_pid, SIGKILL);
+        waitForEnd();
+    }
+
+private:
+    int waitForEnd()
+    {
+        int status = 0;
+        const pid_t ended = waitpid(m_pid, &status, 0);
+        m_pid = -1;
+        return ended > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    pid_t m_pid = -1;
+    int m_steps = -1;
+    int m_go = -1;
+    bool m_waiting = false; // the child waits at the step last read
+};
+
+// Whether the kernel lists `pid` as waiting for a file lock.
+bool waitsForLock(pid_t pid)
+{
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray pidText = QByteArray::number(pid);
+    for (const QByteArray &line : locks.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.contains("->") && fields.contains(pidText))
+            return true;
+    }
+    return false;
+}
+
+// Lets a save that reached "waiting" go on, and tells whether it then waits for the lock (true) or goes on to its
+// next step without waiting (false). Bounded, never timed: the answer does not depend on how fast the child is.
+bool goesOnToWaitForLock(PausedSave &save)
+{
+    save.goOn();
+    for (int round = 0; round < 1000; ++round) {
+        if (waitsForLock(save.pid()))
+            return true;
+        pollfd step{save.stepFd(), POLLIN, 0};
+        if (poll(&step, 1, 10) > 0)
+            return false;
+    }
+    return false;
+}
+
 } // namespace
 
 OxlSaveResult TestOxlSave::save(const QString &oxlPath, OxlSaveMode mode, const QStringList &inputs) const
@@ -106,6 +259,8 @@ QStringList TestOxlSave::entries() const
 
 void TestOxlSave::initTestCase()
 {
+    // A child that ends early closes its pipe: a write to it fails instead of ending the test.
+    std::signal(SIGPIPE, SIG_IGN);
     QCOMPARE(esi_load_file(tinyEsi, m_files).status, EsiLoadResult::Loaded);
     m_export = writtenBytes([&](FILE *stream) {
         int error = 0;
@@ -198,16 +353,29 @@ void TestOxlSave::refusedOutputs_data()
     QTest::addColumn<QString>("output");
     QTest::addColumn<int>("mode");
     QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("reason");
     const int overwrite = int(OxlSaveMode::Overwrite);
     const int append = int(OxlSaveMode::Append);
-    QTest::newRow("the input") << QStringLiteral("in.oxl") << overwrite << int(OxlSaveResult::SameAsInput);
-    QTest::newRow("the input, appended") << QStringLiteral("in.oxl") << append << int(OxlSaveResult::SameAsInput);
-    QTest::newRow("a link to the input") << QStringLiteral("link.oxl") << overwrite << int(OxlSaveResult::SameAsInput);
-    QTest::newRow("the input as dump") << QStringLiteral("in") << overwrite << int(OxlSaveResult::SameAsInput);
-    QTest::newRow("FIFO") << QStringLiteral("fifo.oxl") << overwrite << int(OxlSaveResult::NotRegularFile);
-    QTest::newRow("FIFO, appended") << QStringLiteral("fifo.oxl") << append << int(OxlSaveResult::NotRegularFile);
-    QTest::newRow("folder") << QStringLiteral("folder.oxl") << append << int(OxlSaveResult::NotRegularFile);
-    QTest::newRow("folder as dump") << QStringLiteral("folder") << overwrite << int(OxlSaveResult::NotRegularFile);
+    const int sameAsInput = int(OxlSaveResult::SameAsInput);
+    const int notRegular = int(OxlSaveResult::NotRegularFile);
+    const QString isInput = QStringLiteral("the output is the input file");
+    const QString notRegularText = QStringLiteral("not a regular file");
+    const QString dangling = QStringLiteral("a symlink whose target does not exist");
+    QTest::newRow("an ESI input") << QStringLiteral("in.xml") << overwrite << sameAsInput << isInput;
+    QTest::newRow("a link to an ESI input") << QStringLiteral("esilink.oxl") << overwrite << sameAsInput << isInput;
+    QTest::newRow("an OXL input, appended") << QStringLiteral("in.oxl") << append << sameAsInput << isInput;
+    QTest::newRow("a link to an OXL input, appended") << QStringLiteral("link.oxl") << append << sameAsInput << isInput;
+    QTest::newRow("a cut-off OXL input") << QStringLiteral("cut.oxl") << overwrite << sameAsInput << isInput;
+    QTest::newRow("an input as dump") << QStringLiteral("in") << overwrite << sameAsInput << isInput;
+    QTest::newRow("FIFO") << QStringLiteral("fifo.oxl") << overwrite << notRegular << notRegularText;
+    QTest::newRow("FIFO, appended") << QStringLiteral("fifo.oxl") << append << notRegular << notRegularText;
+    QTest::newRow("folder") << QStringLiteral("folder.oxl") << append << notRegular << notRegularText;
+    QTest::newRow("folder as dump") << QStringLiteral("folder") << overwrite << notRegular << notRegularText;
+    QTest::newRow("dangling symlink") << QStringLiteral("dangling.oxl") << overwrite << notRegular << dangling;
+    QTest::newRow("dangling symlink, appended") << QStringLiteral("dangling.oxl") << append << notRegular << dangling;
+    QTest::newRow("dangling symlink as dump") << QStringLiteral("d.oxl") << overwrite << notRegular << dangling;
+    QTest::newRow("symlink loop") << QStringLiteral("loop.oxl") << overwrite << notRegular
+                                  << QStringLiteral("a symlink loop");
 }
 
 void TestOxlSave::refusedOutputs()
@@ -215,21 +383,311 @@ void TestOxlSave::refusedOutputs()
     QFETCH(QString, output);
     QFETCH(int, mode);
     QFETCH(int, status);
+    QFETCH(QString, reason);
     writeFile(path(QStringLiteral("in.oxl")), m_export);
     writeFile(path(QStringLiteral("in.txt")), m_export);
+    writeFile(path(QStringLiteral("in.xml")), contents(tinyEsi));
+    writeFile(path(QStringLiteral("cut.oxl")), m_export.left(m_export.size() - 5));
     QVERIFY(QFile::link(path(QStringLiteral("in.oxl")), path(QStringLiteral("link.oxl"))));
+    QVERIFY(QFile::link(path(QStringLiteral("in.xml")), path(QStringLiteral("esilink.oxl"))));
+    QVERIFY(QFile::link(path(QStringLiteral("nowhere")), path(QStringLiteral("dangling.oxl"))));
+    QVERIFY(QFile::link(path(QStringLiteral("nowhere")), path(QStringLiteral("d.oxl.txt"))));
+    QVERIFY(QFile::link(path(QStringLiteral("loop.oxl")), path(QStringLiteral("loop.oxl"))));
     QVERIFY(mkfifo(QFile::encodeName(path(QStringLiteral("fifo.oxl"))).constData(), 0644) == 0);
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("folder.oxl")));
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("folder.txt")));
     const QStringList before = entries();
 
-    const QStringList inputs = {path(QStringLiteral("in.oxl")), path(QStringLiteral("in.txt"))};
+    QStringList inputs;
+    for (const char *input : {"in.oxl", "in.txt", "in.xml", "cut.oxl"})
+        inputs << path(QLatin1String(input));
     const OxlSaveResult result = save(path(output), OxlSaveMode(mode), inputs);
     QCOMPARE(int(result.status), status);
-    QVERIFY(!result.reason.isEmpty());
+    QVERIFY2(result.reason.contains(reason), qPrintable(result.reason));
     QCOMPARE(contents(path(QStringLiteral("in.oxl"))), m_export);
     QCOMPARE(contents(path(QStringLiteral("in.txt"))), m_export);
+    QCOMPARE(contents(path(QStringLiteral("in.xml"))), contents(tinyEsi));
     QCOMPARE(entries(), before);
+}
+
+// Inode numbers repeat across file systems: an input on another disk with the output's inode number is another file.
+void TestOxlSave::sameFileNeedsDeviceAndInode()
+{
+    struct stat file;
+    QVERIFY(stat(QFile::encodeName(tinyEsi).constData(), &file) == 0);
+    struct stat otherDevice = file;
+    otherDevice.st_dev += 1;
+    struct stat otherInode = file;
+    otherInode.st_ino += 1;
+    QVERIFY(OXL_same_file(file, file));
+    QVERIFY(!OXL_same_file(file, otherDevice));
+    QVERIFY(!OXL_same_file(file, otherInode));
+}
+
+void TestOxlSave::nothingToExport()
+{
+    const QString oxl = path(QStringLiteral("keep.oxl"));
+    QVERIFY(save(oxl, OxlSaveMode::Overwrite).ok());
+    for (const OxlSaveMode mode : {OxlSaveMode::Overwrite, OxlSaveMode::Append}) {
+        for (const QString &output : {oxl, path(QStringLiteral("new.oxl"))}) {
+            const OxlSaveResult result = OXL_save_devices(output, mode, m_files, {}, exportTime, {});
+            QCOMPARE(result.status, OxlSaveResult::NoDevice);
+            QCOMPARE(result.reason, QStringLiteral("no device to export"));
+        }
+    }
+    QCOMPARE(contents(oxl), m_export);
+    QCOMPARE(contents(oxl + QStringLiteral(".txt")), dumpOf(m_export));
+    QCOMPARE(entries(), QStringList({QStringLiteral("keep.oxl"), QStringLiteral("keep.oxl.txt")}));
+}
+
+// The import read the whole file, so saving the edited devices again under its name loses nothing.
+void TestOxlSave::overwriteReplacesOxlInput()
+{
+    const QString oxl = path(QStringLiteral("in.oxl"));
+    writeFile(oxl, m_export + m_export);
+    const OxlSaveResult result = save(oxl, OxlSaveMode::Overwrite, {oxl});
+    QVERIFY2(result.ok(), qPrintable(result.reason));
+    QCOMPARE(contents(oxl), m_export);
+    QCOMPARE(contents(oxl + QStringLiteral(".txt")), dumpOf(m_export));
+    QCOMPARE(entries().size(), 2);
+}
+
+void TestOxlSave::overwriteKeepsOwner()
+{
+    if (geteuid() != 0)
+        QSKIP("only root can give a file to another user");
+    const uid_t nobody = 65534;
+    const QString oxl = path(QStringLiteral("owned.oxl"));
+    writeFile(oxl, m_export);
+    writeFile(oxl + QStringLiteral(".txt"), dumpOf(m_export));
+    for (const QString &file : {oxl, oxl + QStringLiteral(".txt")})
+        QVERIFY(chown(QFile::encodeName(file).constData(), nobody, nobody) == 0);
+    QVERIFY(chmod(QFile::encodeName(oxl).constData(), 0640) == 0);
+    for (const OxlSaveMode mode : {OxlSaveMode::Overwrite, OxlSaveMode::Append}) {
+        QVERIFY(save(oxl, mode).ok());
+        for (const QString &file : {oxl, oxl + QStringLiteral(".txt")}) {
+            struct stat info;
+            QVERIFY(stat(QFile::encodeName(file).constData(), &info) == 0);
+            QCOMPARE(info.st_uid, nobody);
+            QCOMPARE(info.st_gid, gid_t(nobody));
+        }
+    }
+    struct stat info;
+    QVERIFY(stat(QFile::encodeName(oxl).constData(), &info) == 0);
+    QCOMPARE(int(info.st_mode & 0777), 0640);
+    QCOMPARE(contents(oxl), m_export + m_export);
+}
+
+void TestOxlSave::folderNotWritable_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("named"); // the file the refusal names
+    const int overwrite = int(OxlSaveMode::Overwrite);
+    const int append = int(OxlSaveMode::Append);
+    QTest::newRow("overwrite") << overwrite << QStringLiteral("ro/a.oxl") << QStringLiteral("ro/a.oxl");
+    QTest::newRow("append") << append << QStringLiteral("ro/a.oxl") << QStringLiteral("ro/a.oxl");
+    QTest::newRow("the dump's folder") << overwrite << QStringLiteral("b.oxl") << QStringLiteral("ro/b.txt");
+    QTest::newRow("the dump's folder, append") << append << QStringLiteral("b.oxl") << QStringLiteral("ro/b.txt");
+}
+
+// A file that may be written in a folder that may not: no temporary can be made beside it, so it cannot be replaced
+// without risk. The save runs in a child, as another user when the test runs as root (root may write anywhere).
+void TestOxlSave::folderNotWritable()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, output);
+    QFETCH(QString, named);
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("ro")));
+    for (const char *file : {"ro/a.oxl", "b.oxl"})
+        writeFile(path(QLatin1String(file)), m_export);
+    for (const char *file : {"ro/a.oxl.txt", "ro/b.txt"})
+        writeFile(path(QLatin1String(file)), "old dump");
+    QVERIFY(QFile::link(path(QStringLiteral("ro/b.txt")), path(QStringLiteral("b.oxl.txt"))));
+    for (const char *file : {"ro/a.oxl", "b.oxl", "ro/a.oxl.txt", "ro/b.txt"})
+        QVERIFY(chmod(QFile::encodeName(path(QLatin1String(file))).constData(), 0666) == 0);
+    QVERIFY(chmod(QFile::encodeName(m_dir->path()).constData(), 0777) == 0);
+    QVERIFY(chmod(QFile::encodeName(path(QStringLiteral("ro"))).constData(), 0555) == 0);
+    const QString namedPath = QFileInfo(path(named)).canonicalFilePath();
+
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        const uid_t nobody = 65534;
+        if (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0))
+            _exit(100);
+        const OxlSaveResult result = save(path(output), OxlSaveMode(mode));
+        const bool named = QFileInfo(result.path).canonicalFilePath() == namedPath;
+        const bool told = result.reason == QLatin1String("the folder is not writable: cannot replace safely");
+        _exit(result.status == OxlSaveResult::FolderNotWritable && named && told ? 0 : 1 + int(result.status));
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY(chmod(QFile::encodeName(path(QStringLiteral("ro"))).constData(), 0755) == 0);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+    QCOMPARE(contents(path(QStringLiteral("ro/a.oxl"))), m_export);
+    QCOMPARE(contents(path(QStringLiteral("b.oxl"))), m_export);
+    QCOMPARE(contents(path(QStringLiteral("ro/b.txt"))), QByteArray("old dump"));
+}
+
+void TestOxlSave::killedSave_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QByteArray>("step");
+    QTest::addColumn<bool>("saved");
+    for (const OxlSaveMode mode : {OxlSaveMode::Overwrite, OxlSaveMode::Append}) {
+        const char *modeName = mode == OxlSaveMode::Overwrite ? "overwrite" : "append";
+        for (const char *step : {"locked", "staged OXL", "staged dump", "saved"})
+            QTest::addRow("%s, killed at %s", modeName, step)
+                << int(mode) << QByteArray(step) << (qstrcmp(step, "saved") == 0);
+    }
+}
+
+// SIGKILL between any two steps leaves the old pair or the new one, and the next save clears what it left.
+void TestOxlSave::killedSave()
+{
+    QFETCH(int, mode);
+    QFETCH(QByteArray, step);
+    QFETCH(bool, saved);
+    const QString oxl = path(QStringLiteral("k.oxl"));
+    QVERIFY(save(oxl, OxlSaveMode::Overwrite).ok());
+    QVERIFY(save(oxl, OxlSaveMode::Append).ok());
+    const QByteArray old = m_export + m_export;
+    const QByteArray renewed = OxlSaveMode(mode) == OxlSaveMode::Append ? old + m_export : m_export;
+    {
+        PausedSave killed([&] { return save(oxl, OxlSaveMode(mode)).ok(); });
+        QVERIFY(killed.runTo(step));
+        killed.kill();
+    }
+    const QByteArray expected = saved ? renewed : old;
+    QCOMPARE(contents(oxl), expected);
+    QCOMPARE(contents(oxl + QStringLiteral(".txt")), dumpOf(expected));
+    if (step.startsWith("staged"))
+        QVERIFY(entries().size() > 2); // its temporaries
+
+    QVERIFY(save(oxl, OxlSaveMode::Append).ok());
+    QCOMPARE(contents(oxl), expected + m_export);
+    QCOMPARE(entries(), QStringList({QStringLiteral("k.oxl"), QStringLiteral("k.oxl.txt")}));
+}
+
+// A first save (no file yet to lock) that is staging when another save of the name clears stale temporaries: its
+// files are held, so they stay, and it finishes. Names no save makes stay as well.
+void TestOxlSave::liveTemporariesStay()
+{
+    const QString oxl = path(QStringLiteral("a.oxl"));
+    PausedSave first([&] { return save(oxl, OxlSaveMode::Overwrite).ok(); });
+    QVERIFY(first.runTo("staged dump"));
+    QCOMPARE(entries().size(), 2);
+    const QStringList foreign = {QStringLiteral(".a.oxl.keep-me.tmp"), QStringLiteral("a.oxl.zz.tmp")};
+    for (const QString &name : foreign)
+        writeFile(path(name), "not made by a save");
+    writeFile(path(QStringLiteral(".a.oxl.zz.tmp")), "left by a killed save");
+
+    QVERIFY(save(oxl, OxlSaveMode::Append).ok());
+    QVERIFY(!entries().contains(QStringLiteral(".a.oxl.zz.tmp")));
+    QCOMPARE(first.finish(), 0);
+    QCOMPARE(contents(oxl), m_export);
+    QCOMPARE(entries(), QStringList({QStringLiteral(".a.oxl.keep-me.tmp"), QStringLiteral("a.oxl"),
+                                     QStringLiteral("a.oxl.txt"), QStringLiteral("a.oxl.zz.tmp")}));
+}
+
+namespace {
+
+const char *raiseAt = "";
+int signalToRaise = 0;
+
+extern "C" void raiseAtStep(const char *step)
+{
+    if (qstrcmp(step, raiseAt) == 0)
+        std::raise(signalToRaise);
+}
+
+} // namespace
+
+void TestOxlSave::signalDuringSave_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QByteArray>("step");
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<bool>("saved");
+    const int overwrite = int(OxlSaveMode::Overwrite);
+    const int append = int(OxlSaveMode::Append);
+    QTest::newRow("SIGINT while staging") << overwrite << QByteArray("staged OXL") << SIGINT << false;
+    QTest::newRow("SIGTERM with both staged") << overwrite << QByteArray("staged dump") << SIGTERM << false;
+    QTest::newRow("SIGHUP while staging an append") << append << QByteArray("staged OXL") << SIGHUP << false;
+    QTest::newRow("SIGINT between the renames") << overwrite << QByteArray("renamed OXL") << SIGINT << true;
+    QTest::newRow("SIGTERM between the renames of an append") << append << QByteArray("renamed OXL") << SIGTERM << true;
+}
+
+// oxltool's handlers: a signal before the renames undoes the save and ends the program by it; one that arrives
+// while they run is held until both are done, and then lets the program report the save it made.
+void TestOxlSave::signalDuringSave()
+{
+    QFETCH(int, mode);
+    QFETCH(QByteArray, step);
+    QFETCH(int, signal);
+    QFETCH(bool, saved);
+    const QString oxl = path(QStringLiteral("s.oxl"));
+    QVERIFY(save(oxl, OxlSaveMode::Overwrite).ok());
+    QVERIFY(save(oxl, OxlSaveMode::Append).ok());
+    const QByteArray old = m_export + m_export;
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        OXL_undo_save_on_signals();
+        raiseAt = step.constData();
+        signalToRaise = signal;
+        OXL_set_save_step_hook(raiseAtStep);
+        _exit(save(oxl, OxlSaveMode(mode)).ok() ? 0 : 1);
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    if (saved) {
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+    } else {
+        QVERIFY(WIFSIGNALED(status));
+        QCOMPARE(WTERMSIG(status), signal);
+    }
+    const QByteArray expected = !saved ? old : OxlSaveMode(mode) == OxlSaveMode::Append ? old + m_export : m_export;
+    QCOMPARE(contents(oxl), expected);
+    QCOMPARE(contents(oxl + QStringLiteral(".txt")), dumpOf(expected));
+    QCOMPARE(entries(), QStringList({QStringLiteral("s.oxl"), QStringLiteral("s.oxl.txt")}));
+}
+
+// An append that waits for the lock while an overwrite replaces the file goes behind the new file's export.
+void TestOxlSave::appendWaitingForOverwriteLandsInNewFile()
+{
+    const QString oxl = path(QStringLiteral("r.oxl"));
+    QVERIFY(save(oxl, OxlSaveMode::Overwrite).ok());
+    QVERIFY(save(oxl, OxlSaveMode::Append).ok()); // the old file holds two exports, the new one will hold one
+    PausedSave overwriting([&] { return save(oxl, OxlSaveMode::Overwrite).ok(); });
+    QVERIFY(overwriting.runTo("staged dump"));
+    PausedSave appending([&] { return save(oxl, OxlSaveMode::Append).ok(); });
+    QVERIFY(appending.runTo("waiting"));
+    QVERIFY(goesOnToWaitForLock(appending));
+    QCOMPARE(overwriting.finish(), 0);
+    QCOMPARE(appending.finish(), 0);
+    QCOMPARE(contents(oxl), m_export + m_export);
+    QCOMPARE(contents(oxl + QStringLiteral(".txt")), dumpOf(m_export + m_export));
+    QCOMPARE(entries().size(), 2);
+}
+
+void TestOxlSave::overwriteWaitsForAppend()
+{
+    const QString oxl = path(QStringLiteral("w.oxl"));
+    QVERIFY(save(oxl, OxlSaveMode::Overwrite).ok());
+    PausedSave appending([&] { return save(oxl, OxlSaveMode::Append).ok(); });
+    QVERIFY(appending.runTo("staged dump"));
+    PausedSave overwriting([&] { return save(oxl, OxlSaveMode::Overwrite).ok(); });
+    QVERIFY(overwriting.runTo("waiting"));
+    QVERIFY(goesOnToWaitForLock(overwriting));
+    QCOMPARE(appending.finish(), 0);
+    QCOMPARE(overwriting.finish(), 0);
+    QCOMPARE(contents(oxl), m_export); // the overwrite came last
+    QCOMPARE(contents(oxl + QStringLiteral(".txt")), dumpOf(m_export));
+    QCOMPARE(entries().size(), 2);
 }
 
 void TestOxlSave::failureKeepsOldFiles_data()

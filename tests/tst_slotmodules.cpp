@@ -2,7 +2,7 @@
 // default modules with axis counting.
 #include "derive/slotmodules.h"
 #include "derive/slotrows.h"
-#include "derive/workmeter.h"
+#include "tests/testsupport_workmeter.h"
 #include "tst_derive_helpers.h"
 
 #include <QtTest>
@@ -187,7 +187,7 @@ void TestSlotModules::sortByInstances()
 void TestSlotModules::defaultModulesMultiDriver()
 {
     str_EtherCatDevice device;
-    device.m_iDeviceType = 2;
+    device.m_iDeviceType = OXL_DEVICE_TYPE_MultiDriver;
     device.m_iDriveAxies = 3;
     device.Slots.vslot = {slotAccepting({{0x40, true}}), slotAccepting({{0x20, true}}), slotAccepting({{0x40, false}})};
     str_FilenameDevice file = catalogueFile(device);
@@ -211,7 +211,7 @@ void TestSlotModules::defaultModulesMultiDriver()
 void TestSlotModules::defaultModulesTurnCouplerIntoDrive()
 {
     str_EtherCatDevice device;
-    device.m_iDeviceType = 3;
+    device.m_iDeviceType = OXL_DEVICE_TYPE_PnpIOBlock;
     device.m_iDriveAxies = 7;
     device.Slots.vslot = {slotAccepting({{0x20, true}}), slotAccepting({{0x40, true}}), slotAccepting({{0x20, true}})};
     str_FilenameDevice file = catalogueFile(device);
@@ -224,7 +224,7 @@ void TestSlotModules::defaultModulesIgnoredForTypeZero()
 {
     for (std::uint16_t type : {0, 1}) {
         str_EtherCatDevice device;
-        device.m_iDeviceType = type;
+        device.m_iDeviceType = enum_OXL_DEVICE_TYPE(type);
         device.Slots.vslot = {slotAccepting({{0x40, true}})};
         str_FilenameDevice file = catalogueFile(device);
         const str_FilenameDevice before = file;
@@ -236,7 +236,7 @@ void TestSlotModules::defaultModulesIgnoredForTypeZero()
 void TestSlotModules::defaultModuleMissingOrSlotWithoutRows()
 {
     str_EtherCatDevice device;
-    device.m_iDeviceType = 4;
+    device.m_iDeviceType = OXL_DEVICE_TYPE_Special;
     device.Slots.vslot = {slotAccepting({{0x99, true}}),                // unknown ident: nothing placed
                           slotAccepting({{0x20, true}}, 0),             // no instances: no row, nothing placed
                           slotAccepting({{0x20, true}}, 1000),          // more than the table's rows: likewise
@@ -259,7 +259,7 @@ void TestSlotModules::defaultModuleSitsAtSlotFirstRow()
 {
     // Slots of 8 instances: the default module of the second slot sits at row 8, where the table shows it.
     str_EtherCatDevice device;
-    device.m_iDeviceType = 5;
+    device.m_iDeviceType = OXL_DEVICE_TYPE_ManualIOBlock;
     device.Slots.vslot = {slotAccepting({{0x20, false}}, 8), slotAccepting({{0x20, true}}, 8)};
     str_FilenameDevice file = catalogueFile(device);
     device_slotmodule_defalutset(&file);
@@ -276,7 +276,7 @@ void TestSlotModules::defaultModulesOfManySlots()
     // look-up are worked out once, not once per slot.
     const int count = 100000;
     str_EtherCatDevice device;
-    device.m_iDeviceType = 2;
+    device.m_iDeviceType = OXL_DEVICE_TYPE_MultiDriver;
     device.Slots.vslot = QVector<str_Slot>(count, slotAccepting({{0x40000, true}}));
     str_FilenameDevice file = fileOf(device);
     str_commentmodule group;
@@ -303,7 +303,7 @@ void TestSlotModules::defaultModulesWithinFileBudget()
     for (int i = 1; i < 2000; ++i)
         big.TxPdo.vpdo.first().vEntry.append(makeModuleEntry({0x6000, 1, 8}));
     str_EtherCatDevice device;
-    device.m_iDeviceType = 2;
+    device.m_iDeviceType = OXL_DEVICE_TYPE_MultiDriver;
     device.Slots.vslot = QVector<str_Slot>(200, slotAccepting({{0x60, true}}));
     device.Slots.vslot.append(slotAccepting({{0x20, true}}));
     str_FilenameDevice file = catalogueFile(device);

@@ -86,7 +86,7 @@ void TestSlotPlacement::deviceTypes()
     QFETCH(int, type);
     QFETCH(ManualPlacement, expected);
     str_EtherCatDevice device;
-    device.m_iDeviceType = std::uint16_t(type);
+    device.m_iDeviceType = enum_OXL_DEVICE_TYPE(type);
     QCOMPARE(manual_placement_of(device), expected);
 }
 

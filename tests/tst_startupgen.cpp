@@ -2,7 +2,7 @@
 #include "derive/pdodefaults.h"
 #include "derive/slotmodules.h"
 #include "derive/startupgen.h"
-#include "derive/workmeter.h"
+#include "tests/testsupport_workmeter.h"
 #include "tst_derive_helpers.h"
 
 #include <QtTest>

@@ -148,10 +148,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     connect(ui->actionexport, &QAction::triggered, this, &MainWindow::device_export_triggered);
 }
 
-MainWindow::~MainWindow()
-{
-    delete ui;
-}
+MainWindow::~MainWindow() = default;
 
 // The handlers named on_<child>_<signal>. The form makes no connections by name (it would warn of every other
 // slot that starts with "on_"), so they are made here, in the order the form would make them.
@@ -589,7 +586,7 @@ void MainWindow::device_information_display(QTreeWidgetItem *item, int)
     struct_EtherCatDevice *device = selectedDevice();
     if (!device)
         return;
-    if (device->m_iDeviceType == OXL_DEVICE_TYPE_MultiDriver) {
+    if (device_type_counts_axes(device->m_iDeviceType)) {
         ui->DriveAxies->setEnabled(true);
         device->m_iDriveAxies = axes;
         ui->DriveAxies->setText(hexText(axes));
@@ -599,8 +596,7 @@ void MainWindow::device_information_display(QTreeWidgetItem *item, int)
     showOperationModes(*device);
     refillTabs();
     shareTableHeights();
-    const bool moduleIndices =
-        device->m_iDeviceType > OXL_DEVICE_TYPE_MultiDriver && device->m_iDeviceType != OXL_DEVICE_TYPE_ManualIOBlock;
+    const bool moduleIndices = device_type_takes_module_indexes(device->m_iDeviceType);
     ui->ConfigModuleEdit->setEnabled(moduleIndices);
     ui->DetectModuleEdit->setEnabled(moduleIndices);
 }
@@ -661,12 +657,12 @@ void MainWindow::on_comboBox_DeviceType_currentIndexChanged(int index)
     if (!device || index < 0)
         return;
     const int type = ui->comboBox_DeviceType->itemData(index).toInt();
-    device->m_iDeviceType = static_cast<std::uint16_t>(type);
-    if (type == OXL_DEVICE_TYPE_ManualIOBlock && device->Slots.Attributes.DownloadModuleIdentList)
+    device->m_iDeviceType = static_cast<enum_OXL_DEVICE_TYPE>(type);
+    if (device_type_presets_modules(device->m_iDeviceType) && device->Slots.Attributes.DownloadModuleIdentList)
         DialogSeam::current().warning(
             this, xmlTitle,
             tr("当前设备支持写F030，建议配置设备类型为类型4。请谨慎操作 %1:\n").arg(QString::fromUtf8(device->Name)));
-    ui->DriveAxies->setEnabled(type == OXL_DEVICE_TYPE_MultiDriver);
+    ui->DriveAxies->setEnabled(device_type_counts_axes(device->m_iDeviceType));
     device->m_iDriveAxies = static_cast<std::uint16_t>(drive_axes_for_type(*device, type));
     ui->DriveAxies->setText(hexText(device->m_iDriveAxies));
     device_information_display(ui->DeviceTree->currentItem(), 0);
@@ -677,7 +673,7 @@ void MainWindow::on_DriveAxies_editingFinished()
     struct_EtherCatDevice *device = selectedDevice();
     if (!device)
         return;
-    device->m_iDriveAxies = device->m_iDeviceType == OXL_DEVICE_TYPE_MultiDriver
+    device->m_iDriveAxies = device_type_counts_axes(device->m_iDeviceType)
                                 ? static_cast<std::uint16_t>(numberFromText(ui->DriveAxies->text()))
                                 : 0;
     ui->DriveAxies->setText(hexText(device->m_iDriveAxies));

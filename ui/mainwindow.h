@@ -5,11 +5,13 @@
 #include <QItemSelectionModel>
 #include <QMainWindow>
 #include <QPair>
+#include <QPointer>
 #include <QSize>
 #include <QStandardItemModel>
 #include <QVector>
 
 #include <cstdio>
+#include <memory>
 
 #include "model/globals.h"
 #include "translations/language.h"
@@ -227,10 +229,11 @@ private:
     void showOperationModes(const struct_EtherCatDevice &device);
     void refillTabs();
 
-    PdoEditWin *PdoEditWindow = nullptr;
-    Smeditwin *SmEditWindow = nullptr;
-    Startupeditwin *StartupEditWindow = nullptr;
-    Ui::MainWindow *ui = nullptr;
+    // The open editor of each kind; an editor deletes itself when it closes, which empties its pointer.
+    QPointer<PdoEditWin> PdoEditWindow;
+    QPointer<Smeditwin> SmEditWindow;
+    QPointer<Startupeditwin> StartupEditWindow;
+    std::unique_ptr<Ui::MainWindow> ui;
     QStandardItemModel device_sm_model;
     QStandardItemModel device_fmmu_model;
     QStandardItemModel device_sync_model;

@@ -56,7 +56,8 @@ void MainWindow::device_CoE_display()
     fitCoeColumns();
 }
 
-// Kept as a public entry: the tab itself takes its rows whole from coe_dictionary_rows.
+// Fills one object's item with the rows of its data type, for a caller that builds the tree item by item; the tab
+// itself takes its rows whole from coe_dictionary_rows, and no part of the program calls this today.
 void MainWindow::device_datatypeScan(const QString &indexstr, const QByteArray &Type, QTreeWidgetItem *item)
 {
     const struct_EtherCatDevice *device = selectedDevice();
@@ -68,14 +69,16 @@ void MainWindow::device_datatypeScan(const QString &indexstr, const QByteArray &
     addSubIndexItems(item, rows.subIndices);
 }
 
-// Kept as a public entry, over coe_object_info.
+// The description of one object of the shown device, for a caller that holds the window rather than the device
+// (over coe_object_info, which the rows of the tab use directly; no part of the program calls this today).
 struct_ObjectInfo MainWindow::device_objectInfo(unsigned index, unsigned SubIdx)
 {
     const struct_EtherCatDevice *device = selectedDevice();
     return device ? coe_object_info(*device, index, SubIdx) : struct_ObjectInfo();
 }
 
-// Kept as a public entry, over coe_datatype_size.
+// The size of a data type of the shown device, for a caller that holds the window rather than the device (over
+// coe_datatype_size, which the rows of the tab use directly; no part of the program calls this today).
 int MainWindow::device_datatypeSize(const QByteArray &Type)
 {
     const struct_EtherCatDevice *device = selectedDevice();

@@ -34,16 +34,23 @@ QString nativePath(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
-// The files the ticked devices came from: an export onto one of them is refused, so a source is never replaced.
-QStringList exportSourcePaths(const QVector<QPair<int, int>> &positions)
+// Every loaded file, ticked or not: the save refuses an export onto one of them (an ESI file, or an append onto an
+// imported OXL file), so no source the window shows is ever replaced by other bytes.
+QStringList loadedFilePaths()
 {
     QStringList paths;
-    for (const QPair<int, int> &position : positions) {
-        const QString path = QString::fromUtf8(g_xmlfiledevices.at(position.first).xmlfilepath);
+    for (const str_FilenameDevice &file : g_xmlfiledevices) {
+        const QString path = QString::fromUtf8(file.xmlfilepath);
         if (!paths.contains(path))
             paths.append(path);
     }
     return paths;
+}
+
+void warnNoDevice(QWidget *parent)
+{
+    DialogSeam::current().warning(parent, MainWindow::tr("warning"),
+                                  MainWindow::tr("Select at least one device export\n"));
 }
 
 } // namespace
@@ -130,7 +137,11 @@ void MainWindow::warnSaveFailure(const OxlSaveResult &result)
     case OxlSaveResult::DumpFailed:
         DialogSeam::current().warning(this, xmlTitle, tr("File write failure %1:\n Unknown ecoding error.").arg(path));
         return;
+    case OxlSaveResult::NoDevice:
+        warnNoDevice(this);
+        return;
     case OxlSaveResult::NotRegularFile:
+    case OxlSaveResult::FolderNotWritable:
     case OxlSaveResult::SameAsInput:
     case OxlSaveResult::NotCompleteOxl:
         // Refused before anything was written: the reason tells the user what to choose instead.
@@ -142,19 +153,14 @@ void MainWindow::warnSaveFailure(const OxlSaveResult &result)
 void MainWindow::device_export_triggered()
 {
     device_switch_event();
-    QTreeWidget *tree = ui->DeviceTree;
-    int tickedFiles = 0;
-    for (int index = 0; index < tree->topLevelItemCount(); ++index)
-        tickedFiles += tree->topLevelItem(index)->checkState(0) != Qt::Unchecked;
-    if (tickedFiles == 0) {
-        DialogSeam::current().warning(this, tr("warning"), tr("Select at least one device export\n"));
+    // A ticked file without devices (a module description) gives nothing to export either.
+    const QVector<QPair<int, int>> positions = device_tree_ticked_positions(ui->DeviceTree, g_xmlfiledevices);
+    if (positions.isEmpty()) {
+        warnNoDevice(this);
         return;
     }
-
-    const QVector<QPair<int, int>> positions = device_tree_ticked_positions(tree, g_xmlfiledevices);
     warnExportLimits(positions);
-    const QString defaultName =
-        positions.isEmpty() ? QString() : defaultOxlName(g_xmlfiledevices.at(positions.first().first));
+    const QString defaultName = defaultOxlName(g_xmlfiledevices.at(positions.first().first));
 
     // The default name goes where the dialog starts, which pre-selects it; an empty answer is a cancel.
     const QString path = DialogSeam::current().saveFile(this, QString(), dialogStart(oxlFolderKey, defaultName),
@@ -165,8 +171,8 @@ void MainWindow::device_export_triggered()
     OxlSaveMode mode = OxlSaveMode::Overwrite;
     if (!askExportMode(path, &mode))
         return;
-    const OxlSaveResult result = OXL_save_devices(path, mode, g_xmlfiledevices, positions, QDateTime::currentDateTime(),
-                                                  exportSourcePaths(positions));
+    const OxlSaveResult result =
+        OXL_save_devices(path, mode, g_xmlfiledevices, positions, QDateTime::currentDateTime(), loadedFilePaths());
     if (result.ok())
         showExportDone(path, positions.size());
     else

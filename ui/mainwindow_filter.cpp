@@ -1,5 +1,6 @@
 // Finding a device in a large library: the filter line above the device tree, the tool tips of its items, and the
 // keyboard, which shows the item it makes current as a click does.
+#include "derive/devicefilter.h"
 #include "ui/devicefilter.h"
 #include "ui/mainwindow.h"
 #include "ui_mainwindow.h"
@@ -18,26 +19,6 @@ QString nativePath(const QByteArray &path)
 }
 
 } // namespace
-
-bool device_matches_filter(const struct_EtherCatDevice &device, const QString &text)
-{
-    const QString wanted = text.trimmed();
-    if (wanted.isEmpty())
-        return true;
-    const auto &identity = device.TypeAttributes;
-    const QString fields[] = {QString::fromUtf8(device.Name), QString::fromUtf8(identity.type),
-                              xmlGetStringuint(identity.Product_Code), xmlGetStringuint(identity.Revision_No)};
-    for (const QString &field : fields) {
-        if (field.contains(wanted, Qt::CaseInsensitive))
-            return true;
-    }
-    // The tree shows the name in the window's language, which need not be the model's.
-    for (const struct_LocalName &name : device.vName) {
-        if (QString::fromUtf8(name.Name).contains(wanted, Qt::CaseInsensitive))
-            return true;
-    }
-    return false;
-}
 
 QString device_item_tool_tip(const struct_EtherCatDevice &device, const struct_FilenameDevice &file)
 {
@@ -100,16 +81,11 @@ void MainWindow::applyDeviceFilter()
     QTreeWidget *tree = ui->DeviceTree;
     for (int fileIndex = 0; fileIndex < tree->topLevelItemCount(); ++fileIndex) {
         QTreeWidgetItem *fileItem = tree->topLevelItem(fileIndex);
-        const QVector<struct_EtherCatDevice> *devices =
-            fileIndex < g_xmlfiledevices.size() ? &g_xmlfiledevices.at(fileIndex).device : nullptr;
-        bool anyShown = false;
-        for (int deviceIndex = 0; deviceIndex < fileItem->childCount(); ++deviceIndex) {
-            const bool shown =
-                devices && deviceIndex < devices->size() && device_matches_filter(devices->at(deviceIndex), text);
-            fileItem->child(deviceIndex)->setHidden(!shown);
-            anyShown = anyShown || shown;
-        }
-        fileItem->setHidden(!anyShown && !text.trimmed().isEmpty());
+        // An item beyond the loaded files or devices has nothing to match: it is hidden.
+        const FileFilterView view = file_filter_view(g_xmlfiledevices.value(fileIndex), text);
+        for (int deviceIndex = 0; deviceIndex < fileItem->childCount(); ++deviceIndex)
+            fileItem->child(deviceIndex)->setHidden(!view.devicesShown.value(deviceIndex, false));
+        fileItem->setHidden(!view.fileShown);
     }
 }
 

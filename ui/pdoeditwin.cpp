@@ -46,10 +46,7 @@ PdoEditWin::PdoEditWin(QWidget *parent, const PdoEditSetup &setup)
     setAttribute(Qt::WA_DeleteOnClose);
 }
 
-PdoEditWin::~PdoEditWin()
-{
-    delete ui;
-}
+PdoEditWin::~PdoEditWin() = default;
 
 // The entry row the editor works on: the first selected one when opened for several entries, else the current.
 int PdoEditWin::capturedEntryRow() const

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <memory>
 
 class QAbstractItemView;
 class QCloseEvent;
@@ -52,7 +53,7 @@ private:
     void fillForm(const PdoRow &pdo, int entry);
     QList<int> rowsToStore(const PdoRow &pdo) const;
 
-    Ui::PdoEditWin *ui;
+    std::unique_ptr<Ui::PdoEditWin> ui;
     const PdoEditSetup m_setup;
     // The selection as it was at creation; -1 for none. Plain ints, so a large row keeps its full value.
     int mwin_currentfileindex = -1;

@@ -40,10 +40,7 @@ Smeditwin::Smeditwin(QWidget *parent, const QAbstractItemView *smView) : QWidget
     setAttribute(Qt::WA_DeleteOnClose);
 }
 
-Smeditwin::~Smeditwin()
-{
-    delete ui;
-}
+Smeditwin::~Smeditwin() = default;
 
 void Smeditwin::on_SmSavebutton_clicked()
 {

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class QAbstractItemView;
 class QCloseEvent;
 
@@ -32,7 +34,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    Ui::Smeditwin *ui;
+    std::unique_ptr<Ui::Smeditwin> ui;
     // The selection as it was at creation; -1 for none.
     int mwin_currentfileindex = -1;
     int mwin_currentdeviceindex = -1;

@@ -49,10 +49,7 @@ Startupeditwin::Startupeditwin(QWidget *parent, const QAbstractItemView *startup
     setAttribute(Qt::WA_DeleteOnClose);
 }
 
-Startupeditwin::~Startupeditwin()
-{
-    delete ui;
-}
+Startupeditwin::~Startupeditwin() = default;
 
 void Startupeditwin::on_StartupSavebutton_clicked()
 {

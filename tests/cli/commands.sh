@@ -59,17 +59,13 @@ dump|empty.oxl|1|oxltool: \$f: holds no export
 records|empty.oxl|1|oxltool: \$f: holds no export
 check|empty.oxl|1|oxltool: \$f: holds no export
 export|empty.oxl|1|oxltool: \$f: holds no export
+export|$modules|1|oxltool: no device to export in $modules
 diff|$tiny|0|
 diff|t.oxl|0|
 diff|empty.oxl|3|only in B: Tiny IO 0x1234 rev 0x10000
 diff|$modules|3|only in B: Tiny IO 0x1234 rev 0x10000
 diff|notes.txt|1|oxltool: \$f: not an OXL or ESI file: starts with \"hello\\n\"
 diff|none.xml|1|oxltool: \$f: cannot be read: No such file or directory"
-
-# Rows of inputs with nothing to export, whose rule is not built yet: an export of no device writes nothing. They are
-# not run until that rule is in; to run them, add them to the table: table+=$'\n'$pending
-# shellcheck disable=SC2034
-pending="export|$modules|1|oxltool: no device to export in $modules"
 
 while IFS='|' read -r command f expected_status expected_line; do
   case $command in

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # oxltool export converts every real vendor ESI file of the samples folder (skipped when the folder is absent): a file
 # with a Vendor element gives one complete export with one General record per device that INDEX.tsv counts and a
-# dump that ends at its END record; a file without one (a dictionary) is refused as no EtherCAT description.
+# dump that ends at its END record; a file without one (a dictionary) is refused as no EtherCAT description, and one
+# without devices (a module description) as nothing to export.
 set -euo pipefail
 oxltool=$1 samples=$3
 if [ ! -f "$samples/INDEX.tsv" ]; then
@@ -19,6 +20,12 @@ while IFS=$'\t' read -r file _bytes _root has_vendor devices _rest; do
   if [ "$has_vendor" != yes ]; then
     if "$oxltool" export -o "$out" "$samples/$file" 2>"$work/err"; then fail "$file: exported without a Vendor"; fi
     grep -q "not an EtherCAT description" "$work/err" || fail "$file: $(cat "$work/err")"
+    continue
+  fi
+  if [ "$devices" = 0 ]; then
+    if "$oxltool" export -o "$out" "$samples/$file" 2>"$work/err"; then fail "$file: exported without a device"; fi
+    grep -q "no device to export in" "$work/err" || fail "$file: $(cat "$work/err")"
+    [ ! -e "$out" ] || fail "$file: wrote $out without a device"
     continue
   fi
   "$oxltool" export -o "$out" "$samples/$file" || fail "export of $file"

@@ -29,7 +29,7 @@ struct_SM syncManager(std::uint8_t number, std::uint16_t start, std::uint32_t co
     sm.Attributes.MaxSize = 128;
     sm.Attributes.DefaultSize = 128;
     sm.Name = name;
-    sm.Smtype = type;
+    sm.Smtype = enum_OXL_SMFMMU_TYPE(type);
     sm.Length = length;
     return sm;
 }

@@ -26,21 +26,10 @@
 #include "oxl/oxlimport.h"
 #include "tests/gui/guisupport.h"
 #include "tests/gui/guisupport_tabs.h"
-#include "ui/devicefilter.h"
+#include "tests/testsupport_devices.h"
 #include "ui/mainwindow.h"
 
 namespace {
-
-struct_EtherCatDevice libraryDevice(const char *name, const char *type, std::uint32_t productCode,
-                                    std::uint32_t revision)
-{
-    struct_EtherCatDevice device;
-    device.Name = name;
-    device.TypeAttributes.type = type;
-    device.TypeAttributes.Product_Code = productCode;
-    device.TypeAttributes.Revision_No = revision;
-    return device;
-}
 
 // Two files: three terminals, then one coupler.
 QVector<struct_FilenameDevice> library()
@@ -83,9 +72,8 @@ private slots:
     void init();
     void cleanup();
 
-    void matchesNameTypeCodeRevision_data();
-    void matchesNameTypeCodeRevision();
     void filterHidesAndClears();
+    void fileWithoutDevicesShownUnfiltered();
     void hiddenDevicesKeepMarksAndAreExported();
     void editingKeysStayInTheFilter();
     void toolTips();
@@ -142,29 +130,6 @@ void TestDeviceLibrary::focusTree()
     tree()->setFocus();
 }
 
-void TestDeviceLibrary::matchesNameTypeCodeRevision_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("matches");
-    QTest::newRow("name") << "Dig. Input" << true;
-    QTest::newRow("name, other case") << "el1008 8ch" << true;
-    QTest::newRow("type") << "EL1008" << true;
-    QTest::newRow("product code with 0x") << "0x3f03052" << true;
-    QTest::newRow("product code without 0x") << "3F03052" << true;
-    QTest::newRow("revision") << "0x110000" << true;
-    QTest::newRow("blanks around") << "  3f03052 " << true;
-    QTest::newRow("empty") << "" << true;
-    QTest::newRow("other code") << "0x3fa3052" << false;
-    QTest::newRow("vendor is not searched") << "Beckhoff" << false;
-}
-
-void TestDeviceLibrary::matchesNameTypeCodeRevision()
-{
-    QFETCH(QString, text);
-    QFETCH(bool, matches);
-    QCOMPARE(device_matches_filter(library().first().device.at(1), text), matches);
-}
-
 void TestDeviceLibrary::filterHidesAndClears()
 {
     QTest::keyClicks(filter(), QStringLiteral("3f03052"));
@@ -192,6 +157,24 @@ void TestDeviceLibrary::filterHidesAndClears()
                       "  1 EL1008 8Ch. Dig. Input 24V, 3ms", "Couplers.xml", "  0 EK1100 EtherCAT Coupler"}));
     QCOMPARE(filter()->placeholderText(), QStringLiteral("Filter devices"));
     QVERIFY(filter()->isClearButtonEnabled());
+}
+
+// A module description holds no device: loaded, it stays in the tree until a filter text is typed, as every file does.
+void TestDeviceLibrary::fileWithoutDevicesShownUnfiltered()
+{
+    dialogs->openAnswers << QStringList{gui::testData(QStringLiteral("esi/modules_without_comment.xml"))};
+    child<QAction>("actionimport")->trigger();
+    QCOMPARE(g_xmlfiledevices.size(), 3);
+    QCOMPARE(g_xmlfiledevices.last().device.size(), 0);
+    const QStringList everything =
+        strings({"Beckhoff EL1xxx.xml", "  0 EL1008 8Ch. Dig. Input 24V, 3ms", "  1 EL1008 8Ch. Dig. Input 24V, 3ms",
+                 "  2 EL1018 8Ch. Dig. Input 24V, 10us", "Couplers.xml", "  0 EK1100 EtherCAT Coupler",
+                 "modules_without_comment.xml"});
+    QCOMPARE(shownItems(tree()), everything);
+    filter()->setText(QStringLiteral("EK1100"));
+    QCOMPARE(shownItems(tree()), strings({"Couplers.xml", "  0 EK1100 EtherCAT Coupler"}));
+    filter()->setText(QStringLiteral("  "));
+    QCOMPARE(shownItems(tree()), everything);
 }
 
 void TestDeviceLibrary::hiddenDevicesKeepMarksAndAreExported()

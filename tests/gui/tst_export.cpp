@@ -46,7 +46,7 @@ struct_SM syncManager(std::uint8_t number, std::uint8_t type)
 {
     struct_SM sm;
     sm.SM = number;
-    sm.Smtype = type;
+    sm.Smtype = enum_OXL_SMFMMU_TYPE(type);
     sm.Attributes.DefaultSize = type <= 2 ? 128 : 0;
     return sm;
 }
@@ -175,10 +175,13 @@ private slots:
     void limitWarningsLetTheExportGoOn_data();
     void limitWarningsLetTheExportGoOn();
     void severalWarningsInOneBox();
+    void startupDataNoteBesideTheLimits();
     void statusBarTellsTheFinishedExport();
     void overwriteQuestion_data();
     void overwriteQuestion();
     void failingWritesAreReported();
+    void loadedFileAsOutput_data();
+    void loadedFileAsOutput();
     void moreFilesThanTheTreeShows();
     void esiToOxlAndBack();
     void realModularDriveConfiguresAndExports();
@@ -232,6 +235,18 @@ void TestExport::nothingTickedOnlyWarns()
 {
     gui::clickCheckBox(deviceTree(), deviceTree()->topLevelItem(0));
     QCOMPARE(deviceTree()->topLevelItem(0)->child(2)->checkState(0), Qt::Unchecked);
+    dialogs->clear();
+    exportTo(out("none.oxl"));
+    QCOMPARE(boxes(*dialogs), strings({"warning|Select at least one device export\n"}));
+    QVERIFY(dialogs->saveStarts.isEmpty());
+    QVERIFY(!QFile::exists(out("none.oxl")));
+
+    // A ticked file without devices (a module description) gives no device either.
+    struct_FilenameDevice modules = exportFile();
+    modules.device.clear();
+    g_xmlfiledevices = {modules};
+    window->DeviceDisplayUpdate();
+    QVERIFY(deviceTree()->topLevelItem(0)->checkState(0) != Qt::Unchecked);
     dialogs->clear();
     exportTo(out("none.oxl"));
     QCOMPARE(boxes(*dialogs), strings({"warning|Select at least one device export\n"}));
@@ -396,6 +411,32 @@ void TestExport::severalWarningsInOneBox()
     QCOMPARE(productCodes(importOxl(out("several.oxl")).value(0)), (QVector<std::uint32_t>{0x11, 0x22, 0x33}));
 }
 
+// The note on startup data the controller would not get stands in the box beside the controller's limits; the notes
+// on the program's own limits (here a PDO on a sync manager the device lacks) stay for oxltool.
+void TestExport::startupDataNoteBesideTheLimits()
+{
+    struct_FilenameDevice file = exportFile();
+    file.device[0].vSM.append(syncManager(4, 0));
+    struct_InitCmd longCommand = someCommand();
+    longCommand.Index = 0x8000;
+    longCommand.SubIndex = 1;
+    longCommand.DataBytes = 20;
+    file.device[1].Mailbox.COE.InitCmd.vinitcmd = {longCommand};
+    file.device[2].RxPdo.vpdo[0].Attributes.SM = 7;
+    g_xmlfiledevices = {file};
+    window->DeviceDisplayUpdate();
+    exportTo(out("notes.oxl"));
+
+    const QString tooManySms =
+        QStringLiteral("存在设备sm通道大于4个，控制器不支持sm 大于4个以上。请谨慎操作 Device A:\n");
+    QCOMPARE(boxes(*dialogs), QStringList({QStringLiteral("xml parser|") + tooManySms + QStringLiteral("and 1 more"),
+                                           QStringLiteral("|\noxl files(*.oxl )")}));
+    QCOMPARE(dialogs->shown.first().details,
+             tooManySms + QStringLiteral("Device B: startup command 0x8000:1 has 20 data bytes: the controller gets "
+                                         "none of them\n"));
+    QCOMPARE(importOxl(out("notes.oxl")).value(0).device.size(), 3);
+}
+
 void TestExport::statusBarTellsTheFinishedExport()
 {
     auto *statusBar = window->findChild<QStatusBar *>(QStringLiteral("statusbar"));
@@ -495,6 +536,57 @@ void TestExport::failingWritesAreReported()
     exportTo(QStringLiteral("/dev/full"));
     QCOMPARE(boxes(*dialogs).mid(1), strings({"xml parser|The file already exists\nYes is cover，No is Additional?",
                                               "xml parser|File write failure /dev/full:\nnot a regular file\n"}));
+}
+
+void TestExport::loadedFileAsOutput_data()
+{
+    QTest::addColumn<bool>("oxl");    // the output is an imported OXL file, else an opened ESI file
+    QTest::addColumn<bool>("ticked"); // the output's own devices are exported
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("replaced");
+    const int overwrite = int(QMessageBox::Yes);
+    const int append = int(QMessageBox::No);
+    QTest::newRow("ESI file, overwritten") << false << true << overwrite << false;
+    QTest::newRow("unticked ESI file, overwritten") << false << false << overwrite << false;
+    QTest::newRow("OXL file, appended") << true << true << append << false;
+    QTest::newRow("OXL file, overwritten") << true << true << overwrite << true;
+}
+
+// The window hands every loaded file to the save: none is replaced by other bytes, except that an imported OXL file
+// may be saved again under its own name.
+void TestExport::loadedFileAsOutput()
+{
+    QFETCH(bool, oxl);
+    QFETCH(bool, ticked);
+    QFETCH(int, answer);
+    QFETCH(bool, replaced);
+    const QString source = out(oxl ? "source.oxl" : "source.xml");
+    if (oxl)
+        exportTo(source);
+    else
+        QVERIFY(QFile::copy(gui::testData(QStringLiteral("cli/tiny.xml")), source));
+    dialogs->openAnswers << QStringList{source};
+    window->findChild<QAction *>(QLatin1String(oxl ? "actionInPort_oxl" : "actionimport"))->trigger();
+    QCOMPARE(g_xmlfiledevices.size(), 2);
+    QCOMPARE(g_xmlfiledevices[1].device.size(), 3);
+    if (!ticked)
+        gui::clickCheckBox(deviceTree(), deviceTree()->topLevelItem(1));
+    const QByteArray before = fileBytes(source);
+
+    dialogs->clear();
+    dialogs->questionAnswers << QMessageBox::StandardButton(answer);
+    exportTo(source);
+    const QString question = QStringLiteral("xml parser|The file already exists\nYes is cover，No is Additional?");
+    if (replaced) {
+        QCOMPARE(boxes(*dialogs).mid(1), QStringList{question});
+        QCOMPARE(importOxl(source).value(0).device.size(), 6); // the three of each loaded file
+        return;
+    }
+    QCOMPARE(boxes(*dialogs).mid(1),
+             QStringList({question, QStringLiteral("xml parser|File write failure %1:\nthe output is the input file "
+                                                   "%2\n")
+                                        .arg(QDir::toNativeSeparators(source), source)}));
+    QCOMPARE(fileBytes(source), before);
 }
 
 void TestExport::moreFilesThanTheTreeShows()

@@ -38,7 +38,7 @@ struct_EtherCatDevice makeDevice(const char *name, std::uint16_t type = 0)
 {
     struct_EtherCatDevice device;
     device.Name = name;
-    device.m_iDeviceType = type;
+    device.m_iDeviceType = enum_OXL_DEVICE_TYPE(type);
     return device;
 }
 

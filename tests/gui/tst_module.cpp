@@ -75,7 +75,7 @@ struct_SM syncManager(std::uint8_t number, std::uint8_t type, const char *name)
 {
     struct_SM sm;
     sm.SM = number;
-    sm.Smtype = type;
+    sm.Smtype = enum_OXL_SMFMMU_TYPE(type);
     sm.Name = name;
     return sm;
 }
@@ -118,7 +118,7 @@ struct_FilenameDevice modularFile()
 
     struct_EtherCatDevice device;
     device.Name = "Modular coupler";
-    device.m_iDeviceType = 5;
+    device.m_iDeviceType = OXL_DEVICE_TYPE_ManualIOBlock;
     device.vSM = {syncManager(0, 1, "MBoxOut"), syncManager(1, 2, "MBoxIn"), syncManager(2, 3, "Outputs"),
                   syncManager(3, 4, "Inputs")};
     device.Mailbox.COE.Attributes.PdoAssign = true;
@@ -433,7 +433,7 @@ void TestModule::deviceTypeRefusals()
     QFETCH(int, type);
     QFETCH(QString, warning);
     struct_FilenameDevice file = modularFile();
-    file.device[0].m_iDeviceType = std::uint16_t(type);
+    file.device[0].m_iDeviceType = enum_OXL_DEVICE_TYPE(type);
     file.device[0].Slots.vslot[0].slotmodule = {{0, file.vcommentmodule[0].vmodule[0]}};
     loadAndSelect(*window, file);
     dialogs->clear();
@@ -448,7 +448,7 @@ void TestModule::deviceTypeRefusals()
 void TestModule::downloadFlagWarnsThenInserts()
 {
     struct_FilenameDevice file = modularFile();
-    file.device[0].m_iDeviceType = 2;
+    file.device[0].m_iDeviceType = OXL_DEVICE_TYPE_MultiDriver;
     file.device[0].Slots.Attributes.DownloadModuleIdentList = true;
     loadAndSelect(*window, file);
     dialogs->clear();

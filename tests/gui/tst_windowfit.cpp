@@ -216,7 +216,7 @@ void TestWindowFit::openWindow(const QString &family, int syncManagers, int fmmu
     for (int number = 0; number < syncManagers; ++number) {
         struct_SM sm;
         sm.SM = std::uint8_t(number);
-        sm.Smtype = std::uint8_t(qMin(number + 1, 4));
+        sm.Smtype = enum_OXL_SMFMMU_TYPE(qMin(number + 1, 4));
         device.vSM.append(sm);
     }
     device.vFmmu = QVector<Struct_Fmmu>(fmmus);

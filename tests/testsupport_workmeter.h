@@ -1,11 +1,14 @@
 #pragma once
 // Counts the steps of the walks whose cost must grow with their input, not with its square: the slot rows, the
-// PDO assignment, the catalogue look-ups of the default modules and of the OXL import. Tests install a meter and
-// bound the count by the size of what they fed in; without a meter a step costs one test of a null pointer.
+// PDO assignment, the catalogue look-ups of the default modules and of the OXL import. The core calls step() at
+// each such step; tests install a meter and bound the count by the size of what they fed in. A build with the
+// tests (OXL_WORK_METER) pays one test of a null pointer per step, the product build nothing.
 
 #include <cstdint>
 
 namespace workmeter {
+
+#ifdef OXL_WORK_METER
 
 inline thread_local std::int64_t *t_steps = nullptr;
 
@@ -29,5 +32,11 @@ private:
     std::int64_t m_steps = 0;
     std::int64_t *m_outer;
 };
+
+#else
+
+inline void step() {}
+
+#endif
 
 } // namespace workmeter
