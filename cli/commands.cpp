@@ -157,7 +157,7 @@ bool dumpOxlStream(FILE *out, FILE *oxlStream, const QString &oxlPath)
     const OxlFileShape shape = OXL_file_shape(oxlStream);
     if (shape.status == OxlFileShape::Complete)
         return true;
-    reportFileError(oxlPath, OXL_file_shape_text(shape));
+    reportFileError(oxlPath, shape.reason);
     return false;
 }
 
@@ -254,7 +254,7 @@ int runDump(const QStringList &arguments)
     if (status >= 0)
         return status;
     if (parsed.files.size() > 1) {
-        reportUsageError(command, QStringLiteral("one OXL file at a time"));
+        reportUsageError(command, QStringLiteral("one file at a time"));
         return ExitUsage;
     }
     QDateTime time;

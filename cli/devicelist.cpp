@@ -1,8 +1,9 @@
 #include "cli/devicelist.h"
 
+#include "cli/inputfiles.h"
 #include "cli/jsonwriter.h"
-#include "cli/moduledescription.h"
 #include "cli/textescape.h"
+#include "esi/moduledescription.h"
 #include "esi/xmlcharconversion.h"
 #include "oxl/oxlrules.h"
 
@@ -18,7 +19,9 @@ QByteArray deviceTypeText(int deviceType)
 
 QByteArray fileLine(const struct_FilenameDevice &file)
 {
-    const int modules = file.device.isEmpty() ? moduleDescriptionModules(file.xmlfilepath) : -1;
+    const QString path = QString::fromUtf8(file.xmlfilepath);
+    const int modules =
+        file.device.isEmpty() && inputKindOf(path) == InputKind::Esi ? esi_module_description_modules(path) : -1;
     if (modules >= 0)
         return printableText(file.xmlfilepath) + ": EtherCAT module description: " + QByteArray::number(modules) +
                " modules (no devices)\n";

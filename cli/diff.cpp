@@ -48,7 +48,7 @@ bool loadSide(const QString &path, const QDateTime &time, OxlDiffInput *side)
     if (loaded) {
         const OxlFileShape shape = OXL_diff_input_shape(side->bytes);
         loaded = shape.status == OxlFileShape::Complete;
-        error = OXL_file_shape_text(shape);
+        error = shape.reason;
     }
     if (!loaded) {
         side->bytes.clear(); // the other side may need the room

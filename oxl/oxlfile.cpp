@@ -203,8 +203,3 @@ QString OXL_malformed_head_text()
     return QStringLiteral("malformed OXL record head (a length below 8 or above the 16 MiB record limit, or a "
                           "negative type)");
 }
-
-QString OXL_file_shape_text(const OxlFileShape &shape)
-{
-    return shape.reason;
-}

@@ -66,7 +66,5 @@ OxlFileShape OXL_walk_records(const QByteArray &bytes, const OxlRecordVisitor &v
 
 // Walks `stream` (rewound first) record by record to its end.
 OxlFileShape OXL_file_shape(FILE *stream);
-// The same as shape.reason.
-QString OXL_file_shape_text(const OxlFileShape &shape);
 // The reason given for a malformed record head.
 QString OXL_malformed_head_text();

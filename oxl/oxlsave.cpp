@@ -545,9 +545,8 @@ OxlSaveResult readAppendable(const LockedFile &file, const QString &oxlPath, QBy
         return failure(OxlSaveResult::WriteFailed, oxlPath, load_cannot_read_text(systemError(errno)));
     const OxlFileShape shape = shapeOf(*old);
     if (shape.status != OxlFileShape::Complete)
-        return failure(
-            OxlSaveResult::NotCompleteOxl, oxlPath,
-            QStringLiteral("not a complete OXL file (%1); nothing appended").arg(OXL_file_shape_text(shape)));
+        return failure(OxlSaveResult::NotCompleteOxl, oxlPath,
+                       QStringLiteral("not a complete OXL file (%1); nothing appended").arg(shape.reason));
     return OxlSaveResult();
 }
 

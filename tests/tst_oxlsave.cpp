@@ -803,7 +803,7 @@ void TestOxlSave::fileShape()
     const OxlFileShape shape = OXL_file_shape(stream);
     std::fclose(stream);
     QCOMPARE(int(shape.status), status);
-    QCOMPARE(OXL_file_shape_text(shape), text);
+    QCOMPARE(shape.reason, text);
 }
 
 QTEST_GUILESS_MAIN(TestOxlSave)

@@ -76,7 +76,7 @@ expect 2 "^oxltool export: option -o needs a file name" export "$data/cli/tiny.x
 expect 2 "^oxltool list: unknown option --append" list --append "$data/cli/tiny.xml"
 expect 2 "^oxltool export: cannot write to standard output (-o -): an OXL file needs its dump" export -o - "$data/cli/tiny.xml"
 expect 2 "^oxltool dump: no input file given" dump
-expect 2 "^oxltool dump: one OXL file at a time" dump a.oxl b.oxl
+expect 2 "^oxltool dump: one file at a time" dump a.oxl b.oxl
 SOURCE_DATE_EPOCH=yesterday expect 2 "SOURCE_DATE_EPOCH is not a number" export -o "$work/y.oxl" "$data/cli/tiny.xml"
 
 # An input that needs more memory than the process may take fails as too large; oxltool goes on to say so.

@@ -1,14 +1,12 @@
-#include "cli/moduledescription.h"
-
-#include "cli/inputfiles.h"
+#include "esi/moduledescription.h"
 
 #include <QFile>
 #include <QXmlStreamReader>
 
-int moduleDescriptionModules(const QByteArray &path)
+int esi_module_description_modules(const QString &path)
 {
-    QFile file(QString::fromUtf8(path));
-    if (inputKindOf(file.fileName()) != InputKind::Esi || !file.open(QIODevice::ReadOnly))
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
         return -1;
     QXmlStreamReader xml(&file);
     if (!xml.readNextStartElement() || xml.name() != QLatin1String("EtherCATModule"))
