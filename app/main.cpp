@@ -53,9 +53,9 @@ int qMain(int argc, char *argv[])
     window.setStyleSheet(QString());
     window.setWindowFlags(Qt::Window);
     window.setWindowTitle(QStringLiteral("Ostrel Xml Parser"));
-    window.setMinimumSize(1400, 800);
     window.resize(mainwindow_start_size(screenGeometry));
     window.restoreSettings();
+    window.fitIntoScreen(screen ? screen->availableGeometry() : screenGeometry);
 
     QFont font = QApplication::font();
     font.setPointSize(mainwindow_font_point_size(screenGeometry));

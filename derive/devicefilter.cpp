@@ -14,6 +14,11 @@ bool device_matches_filter(const struct_EtherCatDevice &device, const QString &t
         if (field.contains(wanted, Qt::CaseInsensitive))
             return true;
     }
+    // The window shows the name in its own language, which need not be the model's.
+    for (const struct_LocalName &name : device.vName) {
+        if (QString::fromUtf8(name.Name).contains(wanted, Qt::CaseInsensitive))
+            return true;
+    }
     return false;
 }
 

@@ -6,9 +6,9 @@
 #include <QString>
 #include <QVector>
 
-// True when the device's name, type text, product code or revision contains `text`, ignoring case and the
-// surrounding blanks. The numbers are matched as the views show them ("0x3f03052"), so "0x3f03052" and "3f03052"
-// both find the same device. An empty text keeps every device.
+// True when the device's name (in any of the file's languages), type text, product code or revision contains
+// `text`, ignoring case and the surrounding blanks. The numbers are matched as the views show them ("0x3f03052"), so
+// "0x3f03052" and "3f03052" both find the same device. An empty text keeps every device.
 bool device_matches_filter(const struct_EtherCatDevice &device, const QString &text);
 
 // What a filter text keeps of one file: a flag for each of its devices, and the file itself.

@@ -886,13 +886,29 @@ template <typename Node> void readSlots(const Node &element, str_EtherCatDevice 
         appendSlotGroupNames(groupData, device);
 }
 
+// A Name element with its language; `name` is the text as the model keeps it.
+template <typename Node> struct_LocalName localNameOf(const Node &nameElement, const QByteArray &name)
+{
+    struct_LocalName localName;
+    uintAttribute(nameElement, QLatin1String("LcId"), localName.LcId);
+    localName.Name = name;
+    return localName;
+}
+
+// The last Name element names the module; each is kept with its language.
+template <typename Node> void readModuleName(const Node &nameElement, str_module &module)
+{
+    module.Name = textOf(nameElement);
+    module.vName.append(localNameOf(nameElement, module.Name));
+}
+
 template <typename Node> void readModule(const Node &element, str_module &module)
 {
     forEachChildElement(element, [&](const Node &child, const auto &tag) {
         if (is(tag, "Type"))
             readModuleType(child, module);
         else if (is(tag, "Name"))
-            module.Name = textOf(child);
+            readModuleName(child, module);
         else if (is(tag, "TxPdo"))
             module.TxPdo.vpdo.append(modulePdoOf(child));
         else if (is(tag, "RxPdo"))
@@ -980,8 +996,10 @@ template <typename Node> struct_EtherCatDevice deviceOf(const DevicePassElements
     struct_EtherCatDevice device;
     for (const Node &element : passes.type)
         readProductInfo(element, device);
-    for (const Node &element : passes.name)
+    for (const Node &element : passes.name) { // the last one names the device; each is kept with its language
         device.Name = deviceNameOf(element.text());
+        device.vName.append(localNameOf(element, device.Name));
+    }
     for (const Node &element : passes.mailbox)
         readMailbox(element, device);
     for (const Node &element : passes.fmmu)

@@ -39,6 +39,17 @@ enum NMTOKEN : std::uint32_t
     EQ = 23,
 };
 
+// One Name element of a device or module, which an ESI file gives once per language: its LcId attribute (the
+// Windows locale identifier of the language: 1033 English, 1031 German, 2052 Chinese; 0 when the element has none)
+// and the name as the model keeps it.
+struct struct_LocalName
+{
+    std::int32_t LcId = 0;
+    QByteArray Name;
+    RECORD_FIELDS(LcId, Name)
+};
+using str_LocalName = struct_LocalName;
+
 // ---------------------------------------------------------------------------------------------------------------
 // Dictionary records
 
@@ -243,7 +254,11 @@ struct struct_module
     } Dictionary;
     moduleMailobx Mailbox;
     std::uint32_t m_profileNO = 0;
+    // Every Name element in document order, for the window to show the name in its language; `Name` stays the one
+    // the controller gets. Left out of the field list, so comparisons, the JSON and the exports stay as they are.
+    QVector<struct_LocalName> vName;
     RECORD_FIELDS(TypeAttributes, Name, RxPdo, TxPdo, Dictionary, Mailbox, m_profileNO)
+    RECORD_LEAVES_OUT(vName)
 };
 using str_module = struct_module;
 
@@ -581,8 +596,11 @@ struct struct_EtherCatDevice
         } COE;
         RECORD_FIELDS(COE)
     } mMailbox;
+    // Every Name element of the device in document order, as for a module.
+    QVector<struct_LocalName> vName;
     RECORD_FIELDS(TypeAttributes, Name, vopmode, vFmmu, vSM, RxPdo, TxPdo, Mailbox, Dictionary, Slots, configindex,
                   detectindex, m_iDeviceType, m_iDriveAxies, mRxPdo, mTxPdo, mDictionary, mMailbox)
+    RECORD_LEAVES_OUT(vName)
 };
 using str_EtherCatDevice = struct_EtherCatDevice;
 

@@ -17,5 +17,6 @@ oxl_install_packages() {
 # qttools5-dev, qttools5-dev-tools: CMake's Qt5LinguistTools and lrelease, which make the English translation.
 # file: CPack's Debian generator finds the programs' libraries with it (tools/package).
 # strace: tests/cli/export.sh delivers a signal in the middle of an export's write with it.
+# fonts-dejavu-core, fonts-wqy-microhei: the two families the window's layout tests measure with.
 OXL_BUILD_PACKAGES=(build-essential cmake qtbase5-dev qtbase5-dev-tools libqt5xml5 libpugixml-dev
-  qttools5-dev qttools5-dev-tools libbenchmark-dev file strace)
+  qttools5-dev qttools5-dev-tools libbenchmark-dev file strace fonts-dejavu-core fonts-wqy-microhei)

@@ -525,6 +525,10 @@ Hidden devices keep their check marks: the export takes every ticked device, sho
 </source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Name:</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>PdoEditWin</name>
@@ -606,6 +610,21 @@ File: %5</source>
     </message>
     <message>
         <source>%1 devices</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Names:</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ShownNames</name>
+    <message>
+        <source>no LcId</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>LcId %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

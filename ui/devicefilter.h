@@ -5,7 +5,8 @@
 
 #include "model/xmlparsing.h"
 
-// The full name, type text, product code and revision in hex, and the file's path.
+// The full name as the tree shows it, type text, product code and revision in hex, the file's path, and the names in
+// every language the file gives.
 QString device_item_tool_tip(const struct_EtherCatDevice &device, const struct_FilenameDevice &file);
 // The file's full path and its number of devices.
 QString file_item_tool_tip(const struct_FilenameDevice &file);

@@ -23,6 +23,7 @@
 #include "ui/devicefilter.h"
 #include "ui/dialogseam.h"
 #include "ui/loadworker.h"
+#include "ui/shownnames.h"
 #include "ui_mainwindow.h"
 
 namespace {
@@ -48,6 +49,7 @@ enum TableOption : unsigned
     FitRows = 1u << 2,
     MinimumHeight = 1u << 3,
     ContextMenu = 1u << 4,
+    OneLineHeader = 1u << 5, // a header one text line high, leaving the height to the rows
 };
 
 struct TableSetup
@@ -67,7 +69,8 @@ void setupTableView(const TableSetup &setup)
     view->setModel(setup.model);
 
     QHeaderView *header = view->horizontalHeader();
-    header->setStyleSheet(QStringLiteral("QHeaderView::section { background:grey; color:black;min-height:2.5em;}"));
+    const QLatin1String height(setup.options & OneLineHeader ? "" : "min-height:2.5em;");
+    header->setStyleSheet(QStringLiteral("QHeaderView::section { background:grey; color:black;%1}").arg(height));
     header->setStretchLastSection(true);
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -206,12 +209,12 @@ void MainWindow::setupTableViews()
          &device_fmmu_model,
          labels({"Name", "Sm", "Su", "Oponly"}),
          {180, 180, 180, 180},
-         StretchSections | FitColumns},
+         StretchSections | FitColumns | OneLineHeader},
         {ui->SmView,
          &device_sm_model,
          labels({"Sm", "StartAddress", "length", "Data", "MinSize", "MaxSize", "DefaultSize"}),
          {30, 180, 180, 180, 180, 180},
-         StretchSections | FitColumns | MinimumHeight | ContextMenu},
+         StretchSections | FitColumns | MinimumHeight | ContextMenu | OneLineHeader},
         {ui->SyncManagerView,
          &device_sync_model,
          labels({"SM", "Size", "Type"}),
@@ -449,7 +452,7 @@ void MainWindow::DeviceDisplayUpdate()
         fileItem->setToolTip(0, file_item_tool_tip(file));
         ui->DeviceTree->addTopLevelItem(fileItem);
         for (const struct_EtherCatDevice &device : file.device) {
-            auto *deviceItem = new QTreeWidgetItem(fileItem, QStringList(QString::fromUtf8(device.Name)));
+            auto *deviceItem = new QTreeWidgetItem(fileItem, QStringList(shown_name(device)));
             deviceItem->setCheckState(0, Qt::Checked);
             deviceItem->setToolTip(0, device_item_tool_tip(device, file));
         }
@@ -539,9 +542,10 @@ void MainWindow::device_switch_event()
 
 void MainWindow::Device_Information_UIClear()
 {
-    for (QLineEdit *edit : {ui->TypeEdit, ui->RevisionEdit, ui->VendorEdit, ui->ProductCodeEdit, ui->RevisonNoEdit,
-                            ui->SerialNo, ui->SyncEdit, ui->ConfigModuleEdit, ui->DetectModuleEdit})
+    for (QLineEdit *edit : {ui->NameEdit, ui->TypeEdit, ui->RevisionEdit, ui->VendorEdit, ui->ProductCodeEdit,
+                            ui->RevisonNoEdit, ui->SerialNo, ui->SyncEdit, ui->ConfigModuleEdit, ui->DetectModuleEdit})
         edit->clear();
+    ui->NameEdit->setToolTip(QString());
     ui->label_17->clear();
     ui->label_18->clear();
     for (QStandardItemModel *model : {&device_sm_model, &device_fmmu_model, &device_pdo_model, &device_pdocontent_model,
@@ -591,6 +595,7 @@ void MainWindow::device_information_display(QTreeWidgetItem *item, int)
     }
     showOperationModes(*device);
     refillTabs();
+    shareTableHeights();
     const bool moduleIndices = device_type_takes_module_indexes(device->m_iDeviceType);
     ui->ConfigModuleEdit->setEnabled(moduleIndices);
     ui->DetectModuleEdit->setEnabled(moduleIndices);
@@ -599,6 +604,8 @@ void MainWindow::device_information_display(QTreeWidgetItem *item, int)
 void MainWindow::showDeviceIdentity(const struct_EtherCatDevice &device, const struct_FilenameDevice &file)
 {
     const auto &identity = device.TypeAttributes;
+    ui->NameEdit->setText(shown_name(device));
+    ui->NameEdit->setToolTip(local_names_text(device.vName));
     ui->TypeEdit->setText(QString::fromUtf8(identity.type));
     ui->RevisionEdit->setText(hexText(identity.Product_Code));
     ui->VendorEdit->setText(hexText(file.Vendor_Id));

@@ -47,6 +47,11 @@ bool OXL_write_devices(FILE *stream, QTreeWidget *tree, int *piErrorCode);
 QSize mainwindow_start_size(const QRect &screen);
 // The application font's point size for a screen of the given geometry.
 int mainwindow_font_point_size(const QRect &screen);
+// The smallest size of the window: the form's 1400 × 800, less where the screen's available area is smaller.
+QSize mainwindow_minimum_size(const QRect &available);
+// Where a window of the `wanted` size opens: at least the form's size, but never beyond the available area of the
+// screen, centred in it.
+QRect mainwindow_fitted_geometry(const QSize &wanted, const QRect &available);
 // The language the window's menu kept for the next start; false when none was chosen or the program keeps no
 // settings.
 bool mainwindow_kept_language(UiLanguage *language);
@@ -73,6 +78,9 @@ public:
     void openCommandLineFiles(const QStringList &arguments);
     // The size and splitter position of the last run, when the program keeps settings.
     void restoreSettings();
+    // Fits the window's size into the screen's available area (shrinking a kept size that no longer fits) and
+    // centres it there.
+    void fitIntoScreen(const QRect &available);
 
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -197,6 +205,8 @@ private:
     void setupFittingTexts();
     // The device-type box from the start of its text, the whole text as its tool tip.
     void showDeviceTypeStart();
+    // The General tab's height for the SM and FMMU tables, shared by their numbers of rows.
+    void shareTableHeights();
     void fitCoeColumns();
 
     // --- Loading files (mainwindow_load.cpp) ---

@@ -9,6 +9,7 @@
 #include <QShortcut>
 
 #include "esi/xmlcharconversion.h"
+#include "ui/shownnames.h"
 
 namespace {
 
@@ -22,9 +23,14 @@ QString nativePath(const QByteArray &path)
 QString device_item_tool_tip(const struct_EtherCatDevice &device, const struct_FilenameDevice &file)
 {
     const auto &identity = device.TypeAttributes;
-    return QObject::tr("%1\nType: %2\nProduct code: %3\nRevision: %4\nFile: %5")
-        .arg(QString::fromUtf8(device.Name), QString::fromUtf8(identity.type), xmlGetStringuint(identity.Product_Code),
-             xmlGetStringuint(identity.Revision_No), nativePath(file.xmlfilepath));
+    QString tip =
+        QObject::tr("%1\nType: %2\nProduct code: %3\nRevision: %4\nFile: %5")
+            .arg(shown_name(device), QString::fromUtf8(identity.type), xmlGetStringuint(identity.Product_Code),
+                 xmlGetStringuint(identity.Revision_No), nativePath(file.xmlfilepath));
+    const QString names = local_names_text(device.vName);
+    if (!names.isEmpty())
+        tip += QLatin1Char('\n') + QObject::tr("Names:") + QLatin1Char('\n') + names;
+    return tip;
 }
 
 QString file_item_tool_tip(const struct_FilenameDevice &file)

@@ -1,5 +1,6 @@
-// Texts that the fixed sizes of the form would cut: rows kept as tall as their text, long texts shown from their
-// start with the whole text as a tool tip.
+// The window on the screen and texts that the fixed sizes of the form would cut: the window within the screen's
+// available area, rows kept as tall as their text, long texts shown from their start with the whole text as a
+// tool tip.
 #include "ui/mainwindow.h"
 #include "ui_mainwindow.h"
 
@@ -8,8 +9,12 @@
 #include <QLineEdit>
 #include <QStyle>
 #include <QToolTip>
+#include <QWindow>
 
 namespace {
+
+// The size the form is designed for.
+constexpr QSize formSize(1400, 800);
 
 // Shows a cell's whole text as a tool tip when the view cuts it (the view shows its start, ending in "...");
 // cells with a tool tip of their own and cells shown whole keep the default.
@@ -51,15 +56,63 @@ private:
     QAbstractItemView *view;
 };
 
+// Keeps a table's rows as tall as its text (the style's default is taller), also when its font changes after the
+// window is built.
+class RowsAsTallAsText : public QObject
+{
+public:
+    explicit RowsAsTallAsText(QTableView *view) : QObject(view), view(view)
+    {
+        view->installEventFilter(this);
+        fit();
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::FontChange)
+            fit();
+        return false;
+    }
+
+private:
+    void fit() { view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 4); }
+
+    QTableView *view;
+};
+
 } // namespace
+
+QSize mainwindow_minimum_size(const QRect &available)
+{
+    return formSize.boundedTo(available.size());
+}
+
+QRect mainwindow_fitted_geometry(const QSize &wanted, const QRect &available)
+{
+    const QSize size = wanted.expandedTo(formSize).boundedTo(available.size());
+    return QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, available);
+}
+
+void MainWindow::fitIntoScreen(const QRect &available)
+{
+    // The frame the window system draws must fit too. Where the platform knows it only once the window is shown
+    // (X11 learns it from the window manager), it counts as none, and the window manager keeps the frame on the
+    // screen.
+    create();
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const QRect inside = available.marginsRemoved(frame);
+    setMinimumSize(mainwindow_minimum_size(inside));
+    setGeometry(mainwindow_fitted_geometry(size(), inside));
+}
 
 void MainWindow::setupFittingTexts()
 {
-    // Rows as tall as their text (the style's default is taller), so the General tab shows four sync managers and
-    // three FMMUs at the window's minimum size without scrolling; the SM box has the larger share of the height
-    // for its fourth row (the form's stretch 5 : 4).
+    // Rows as tall as their text and headers one line high, so the General tab shows six sync managers and four
+    // FMMUs at the form's size without scrolling; the identity boxes take the height they need, the SM and FMMU
+    // boxes share the rest (shareTableHeights).
     for (QTableView *view : {ui->SmView, ui->FmmuView})
-        view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 4);
+        new RowsAsTallAsText(view);
     connect(ui->comboBox_DeviceType, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &MainWindow::showDeviceTypeStart);
     showDeviceTypeStart();
@@ -68,6 +121,15 @@ void MainWindow::setupFittingTexts()
         if (view != ui->DeviceTree)
             new CutTextToolTips(view);
     }
+}
+
+void MainWindow::shareTableHeights()
+{
+    // The SM and FMMU boxes share the height the identity boxes leave as their tables need it: a row for each sync
+    // manager or FMMU, and about two more for the header and the box's title.
+    QBoxLayout *general = ui->verticalLayout_general;
+    general->setStretch(general->indexOf(ui->groupBox_3), device_sm_model.rowCount() + 2);
+    general->setStretch(general->indexOf(ui->groupBox_5), device_fmmu_model.rowCount() + 2);
 }
 
 void MainWindow::showDeviceTypeStart()

@@ -13,6 +13,7 @@
 #include "ui/dialogseam.h"
 #include "ui/editorsupport.h"
 #include "ui/pdoeditwin.h"
+#include "ui/shownnames.h"
 
 #include <QBrush>
 #include <QColor>
@@ -101,10 +102,10 @@ void MainWindow::device_module_display()
     for (const str_commentmodule &group : file->vcommentmodule) {
         auto *groupItem = new QTreeWidgetItem(ui->ModuleTree, QStringList(QString::fromUtf8(group.comment)));
         for (const str_module &module : group.vmodule) {
-            auto *item = new QTreeWidgetItem(groupItem, QStringList{QString::fromUtf8(module.Name),
+            auto *item = new QTreeWidgetItem(groupItem, QStringList{shown_name(module),
                                                                     xmlGetStringuint(module.TypeAttributes.ModuleIdent),
                                                                     QString::fromUtf8(module.TypeAttributes.Name)});
-            item->setToolTip(0, item->text(0));
+            item->setToolTip(0, module_name_tool_tip(module));
             item->setToolTip(2, item->text(2));
         }
         groupItem->setExpanded(true);
@@ -133,8 +134,8 @@ void MainWindow::device_slots_display()
         for (const struct_slotmodule &placed : slot.slotmodule) {
             if (placed.Instances < 0 || placed.Instances >= device_slots_model.rowCount())
                 continue;
-            QStandardItem *name = textCell(QString::fromUtf8(placed.module.Name));
-            name->setToolTip(name->text());
+            QStandardItem *name = textCell(shown_name(placed.module));
+            name->setToolTip(module_name_tool_tip(placed.module));
             device_slots_model.setItem(placed.Instances, 1, name);
             device_slots_model.setItem(placed.Instances, 2, hexCell(placed.module.TypeAttributes.ModuleIdent));
         }

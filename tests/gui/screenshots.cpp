@@ -126,8 +126,10 @@ void Screenshots::init()
     QDir().mkpath(dir);
     dialogs = new FakeDialogs;
     shown = new MainWindow;
-    shown->setMinimumSize(1400, 800);
-    shown->resize(1400, 800);
+    // Sized as the program sizes its first window on the virtual screen.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    shown->resize(mainwindow_start_size(screen->geometry()));
+    shown->fitIntoScreen(screen->availableGeometry());
     shown->show();
     QVERIFY(QTest::qWaitForWindowExposed(shown));
 }
@@ -148,7 +150,7 @@ bool Screenshots::openDevice(const DevicePick &fallback)
 {
     gui::dropFiles(shown, {qEnvironmentVariable("OXL_SCREENSHOT_ESI")});
     auto *tree = shown->findChild<QTreeWidget *>(QStringLiteral("DeviceTree"));
-    if (tree->topLevelItemCount() == 0 || g_xmlfiledevices.isEmpty())
+    if (tree->topLevelItemCount() == 0 || g_xmlfiledevices.isEmpty() || g_xmlfiledevices.first().device.isEmpty())
         return false;
     const QVector<struct_EtherCatDevice> &devices = g_xmlfiledevices.first().device;
     const int device = chosenDevice(devices, fallback);

@@ -1,11 +1,14 @@
 // The window with a large device library: finding a device with the filter line, the tool tips of the tree, the
-// keyboard in the tree and the splitter between the tree and the tabs.
+// keyboard in the tree, the splitter between the tree and the tabs, and the names shown in the window's language.
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QSplitter>
@@ -81,7 +84,9 @@ private slots:
     void deviceTypeBoxShowsItsStart();
     void coeIndexAndTypeShownWhole();
     void cutCellsGiveTheirTextAsToolTip();
-    void generalTabShowsFourSyncManagersAndThreeFmmus();
+    void namesInTheWindowsLanguage_data();
+    void namesInTheWindowsLanguage();
+    void namesToolTipAndExport();
 
 private:
     template <typename T> T *child(const char *name) const
@@ -417,42 +422,88 @@ void TestDeviceLibrary::cutCellsGiveTheirTextAsToolTip()
     QCOMPARE(toolTipAt(coe->topLevelItem(0)), QString::fromUtf8(longName));
 }
 
-void TestDeviceLibrary::generalTabShowsFourSyncManagersAndThreeFmmus()
+void TestDeviceLibrary::namesInTheWindowsLanguage_data()
 {
-    // At the window's minimum size, with the application font the program sets on a common screen.
-    const QFont before = QApplication::font();
-    const auto restoreFont = qScopeGuard([before] { QApplication::setFont(before); });
-    QFont font = before;
-    font.setPointSize(mainwindow_font_point_size(QRect(0, 0, 1920, 1080)));
-    font.setFamily(QStringLiteral("Microsoft YaHei"));
-    QApplication::setFont(font);
-    window = std::make_unique<MainWindow>();
-    window->setMinimumSize(1400, 800);
-    window->resize(1400, 800);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("deviceName");
+    QTest::addColumn<QString>("moduleName");
+    QTest::addColumn<QString>("otherLanguage"); // a word of a name in another language, which the filter finds
+    QTest::newRow("German: the model's names")
+        << QLocale(QLocale::German, QLocale::Germany) << "EL9008 8K. Dig. Eingang 24V"
+        << "EM9001 Eingangsmodul"
+        << "Input";
+    QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates) << "EL9008 8Ch. Dig. Input 24V"
+                             << "EM9001 Input module"
+                             << "Eingang";
+    QTest::newRow("Chinese: the module has no Chinese name")
+        << QLocale(QLocale::Chinese, QLocale::China) << strings({"EL9008 8通道数字量输入 24V"}).first()
+        << "EM9001 Input module"
+        << "Eingang";
+    QTest::newRow("French: English") << QLocale(QLocale::French, QLocale::France) << "EL9008 8Ch. Dig. Input 24V"
+                                     << "EM9001 Input module"
+                                     << "Eingang";
+}
 
-    struct_EtherCatDevice &device = g_xmlfiledevices[0].device[0];
-    for (std::uint8_t number = 0; number < 4; ++number) {
-        struct_SM sm;
-        sm.SM = number;
-        sm.Smtype = enum_OXL_SMFMMU_TYPE(number + 1);
-        device.vSM.append(sm);
-    }
-    device.vFmmu = QVector<Struct_Fmmu>(3);
-    window->DeviceDisplayUpdate();
-    child<QTabWidget>("tabWidget")->setCurrentIndex(0);
+void TestDeviceLibrary::namesInTheWindowsLanguage()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, deviceName);
+    QFETCH(QString, moduleName);
+    QFETCH(QString, otherLanguage);
+    const QLocale before;
+    const auto restoreLocale = qScopeGuard([before] { QLocale::setDefault(before); });
+    QLocale::setDefault(locale);
+    gui::resetModel();
+    window->openDroppedFiles({gui::testData(QStringLiteral("esi/local_names.xml"))});
+    QTreeWidgetItem *deviceItem = tree()->topLevelItem(0)->child(0);
+    QCOMPARE(deviceItem->text(0), deviceName);
+    QVERIFY(deviceItem->toolTip(0).startsWith(deviceName + QLatin1Char('\n')));
+    gui::clickItem(tree(), deviceItem);
+    QCOMPARE(child<QLineEdit>("NameEdit")->text(), deviceName);
+    QTreeWidgetItem *moduleItem = child<QTreeWidget>("ModuleTree")->topLevelItem(0)->child(0);
+    QCOMPARE(moduleItem->text(0), moduleName);
+    QCOMPARE(moduleItem->toolTip(0), moduleName + QStringLiteral("\nEnglish (1033): EM9001 Input module\n"
+                                                                 "German (1031): EM9001 Eingangsmodul"));
+    // The model keeps the last name, whatever the window shows.
+    QCOMPARE(g_xmlfiledevices.first().device.first().Name, QByteArray("EL9008 8K. Dig. Eingang 24V"));
+
+    filter()->setText(otherLanguage);
+    QCOMPARE(shownItems(tree()), QStringList({QStringLiteral("local_names.xml"), QStringLiteral("  0 ") + deviceName}));
+    // A file item empties the name as every other field.
+    gui::clickItem(tree(), tree()->topLevelItem(0));
+    QVERIFY(child<QLineEdit>("NameEdit")->text().isEmpty());
+    QVERIFY(child<QLineEdit>("NameEdit")->toolTip().isEmpty());
+}
+
+void TestDeviceLibrary::namesToolTipAndExport()
+{
+    const QLocale before;
+    const auto restoreLocale = qScopeGuard([before] { QLocale::setDefault(before); });
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    gui::resetModel();
+    const QString path = gui::testData(QStringLiteral("esi/local_names.xml"));
+    window->openDroppedFiles({path});
+    const QString names =
+        strings({"English (1033): EL9008 8Ch. Dig. Input 24V\nno LcId: EL9008\n"
+                 "Chinese (2052): EL9008 8通道数字量输入 24V\nGerman (1031): EL9008 8K. Dig. Eingang 24V"})
+            .first();
+    QCOMPARE(tree()->topLevelItem(0)->child(0)->toolTip(0),
+             QStringLiteral("EL9008 8Ch. Dig. Input 24V\nType: EL9008\nProduct code: 0x3f03052\nRevision: 0x100000\n"
+                            "File: %1\nNames:\n%2")
+                 .arg(QDir::toNativeSeparators(path), names));
     gui::clickItem(tree(), tree()->topLevelItem(0)->child(0));
-    for (const char *name : {"SmView", "FmmuView"}) {
-        auto *view = child<QTableView>(name);
-        const int last = view->model()->rowCount() - 1;
-        QCOMPARE(last + 1, name[0] == 'S' ? 4 : 3);
-        const int bottom = view->rowViewportPosition(last) + view->rowHeight(last);
-        QVERIFY2(
-            bottom <= view->viewport()->height(),
-            qPrintable(
-                QStringLiteral("%1: %2 > %3").arg(QLatin1String(name)).arg(bottom).arg(view->viewport()->height())));
-    }
+    QCOMPARE(child<QLineEdit>("NameEdit")->toolTip(), names);
+
+    // The export writes the model's name, not the one shown.
+    QTemporaryDir dir;
+    const QString oxlPath = dir.filePath(QStringLiteral("names.oxl"));
+    dialogs->saveAnswers << oxlPath;
+    window->findChild<QAction *>(QStringLiteral("actionexport"))->trigger();
+    QFile oxl(oxlPath);
+    QVERIFY(oxl.open(QIODevice::ReadOnly));
+    const QByteArray bytes = oxl.readAll();
+    QVERIFY(bytes.contains("EL9008 8K. Dig. Eingang 24V\nEM9001 Eingangsmodul"));
+    QVERIFY(!bytes.contains("Input"));
 }
 
 QTEST_MAIN(TestDeviceLibrary)
