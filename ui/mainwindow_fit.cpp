@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QStyle>
 #include <QToolTip>
 #include <QWindow>
@@ -81,6 +82,30 @@ private:
     QTableView *view;
 };
 
+// A combo box's list that opens as wide as its longest text, in whatever font it has.
+class ListAsWideAsText : public QObject
+{
+public:
+    explicit ListAsWideAsText(QAbstractItemView *view) : QObject(view), view(view)
+    {
+        view->installEventFilter(this);
+        fit();
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::FontChange)
+            fit();
+        return false;
+    }
+
+private:
+    void fit() { view->setMinimumWidth(view->sizeHintForColumn(0) + view->verticalScrollBar()->sizeHint().width()); }
+
+    QAbstractItemView *view;
+};
+
 } // namespace
 
 QSize mainwindow_minimum_size(const QRect &available)
@@ -116,6 +141,8 @@ void MainWindow::setupFittingTexts()
     connect(ui->comboBox_DeviceType, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &MainWindow::showDeviceTypeStart);
     showDeviceTypeStart();
+    // The box is narrower than the texts of the three coupler types: its list shows them whole.
+    new ListAsWideAsText(ui->comboBox_DeviceType->view());
     // The device tree gives every item a tool tip of its own.
     for (QAbstractItemView *view : findChildren<QAbstractItemView *>()) {
         if (view != ui->DeviceTree)

@@ -164,6 +164,8 @@ private slots:
     void rowsFollowTheFont();
     void moduleTabGivesHalfToCatalogueAndSlots_data();
     void moduleTabGivesHalfToCatalogueAndSlots();
+    void deviceTypeListShowsWholeTexts_data();
+    void deviceTypeListShowsWholeTexts();
 
 private:
     // A window at the form's size with every font in `family`, over one device with the given numbers of sync
@@ -427,6 +429,35 @@ void TestWindowFit::moduleTabGivesHalfToCatalogueAndSlots()
         QVERIFY2(
             2 * view->height() >= page->height(),
             qPrintable(QStringLiteral("%1: %2 of %3").arg(view->objectName()).arg(view->height()).arg(page->height())));
+    }
+}
+
+void TestWindowFit::deviceTypeListShowsWholeTexts_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<bool>("english");
+    for (const char *family : fontFamilies) {
+        QTest::addRow("%s", family) << QString::fromLatin1(family) << false;
+        QTest::addRow("%s, English", family) << QString::fromLatin1(family) << true;
+    }
+}
+
+void TestWindowFit::deviceTypeListShowsWholeTexts()
+{
+    QFETCH(QString, family);
+    QFETCH(bool, english);
+    std::unique_ptr<EnglishTexts> englishTexts(english ? new EnglishTexts : nullptr);
+    openWindow(family);
+    auto *types = child<QComboBox>("comboBox_DeviceType");
+    types->showPopup();
+    auto closePopup = qScopeGuard([types] { types->hidePopup(); });
+    QAbstractItemView *list = types->view();
+    QVERIFY(QTest::qWaitForWindowExposed(list->window()));
+    for (int row = 0; row < types->count(); ++row) {
+        const QString text = types->itemText(row);
+        const int wanted = list->sizeHintForIndex(list->model()->index(row, 0)).width();
+        QVERIFY2(wanted <= list->viewport()->width(),
+                 qPrintable(QStringLiteral("%1: %2 > %3").arg(text).arg(wanted).arg(list->viewport()->width())));
     }
 }
 
