@@ -10,6 +10,7 @@
 #include "cli/modeljson.h"
 #include "cli/report.h"
 #include "cli/standardinput.h"
+#include "model/loadtexts.h"
 #include "oxl/oxldump.h"
 #include "oxl/oxlexport.h"
 #include "oxl/oxlfile.h"
@@ -175,7 +176,7 @@ FILE *dumpInput(const QString &path, const QDateTime &time, QString *error)
         stream = streamOfBytes(bytes);
     }
     if (!stream)
-        *error = QStringLiteral("cannot be read: %1").arg(lastSystemError());
+        *error = load_cannot_read_text(lastSystemError());
     return stream;
 }
 

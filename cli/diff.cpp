@@ -6,6 +6,7 @@
 #include "cli/recordtext.h"
 #include "cli/report.h"
 #include "cli/textescape.h"
+#include "model/loadtexts.h"
 #include "oxl/oxldiff.h"
 
 #include <new>
@@ -34,8 +35,6 @@ Options:
 Exit status: 0 equal, 3 different, 1 a side could not be read, 2 usage error.
 )";
 
-const QString tooLargeText = QStringLiteral("file too large to load");
-
 bool loadSide(const QString &path, const QDateTime &time, OxlDiffInput *side)
 {
     QString error;
@@ -43,7 +42,7 @@ bool loadSide(const QString &path, const QDateTime &time, OxlDiffInput *side)
     try {
         loaded = readInputAsOxl(path, time, &side->bytes, &side->deviceNames, &error);
     } catch (const std::bad_alloc &) {
-        error = tooLargeText;
+        error = load_too_large_text();
     }
     if (loaded) {
         const OxlFileShape shape = OXL_diff_input_shape(side->bytes);
