@@ -201,7 +201,8 @@ void TestWindowFit::cleanup()
 
 void TestWindowFit::openWindow(const QString &family, int syncManagers, int fmmus)
 {
-    QVERIFY2(QFontDatabase().families().contains(family),
+    // hasFamily knows a family by any of its names: under a Chinese locale families() lists "文泉驿微米黑".
+    QVERIFY2(QFontDatabase().hasFamily(family),
              qPrintable(family + QStringLiteral(" is not installed (tools/deps.sh installs it)")));
     QApplication::setFont(applicationFont(family));
     window = std::make_unique<MainWindow>();
