@@ -50,7 +50,7 @@ error. Exit status: 0 success, 1 a file could not be read or written, 2 usage er
 diff found differences; of several, the first of 2, 1, 3.
 
 Options (every command takes -h and -V as well):
-  --lang zh|en   the language of the controller's warnings (check, export): zh the designed Chinese texts, en
+  --lang zh|en   the language of the controller's warnings (check, export): zh their own Chinese texts, en
                  English; without it the locale decides (Chinese for a Chinese locale, else English)
   -V, --version  print the program's name and version
   -h, --help     show this help

@@ -23,7 +23,7 @@ void installEnglish()
     if (translator->load(QStringLiteral(":/translations/ostrel-xml-parser_en.qm")))
         QCoreApplication::installTranslator(translator);
     else
-        delete translator; // the designed texts then, which every build can show
+        delete translator; // the program's own texts then, which every build can show
 }
 
 } // namespace
@@ -73,7 +73,7 @@ LanguageOption take_language_option(QStringList &arguments, UiLanguage *language
 
 QString ui_language_option_error()
 {
-    return QStringLiteral("--lang takes zh (the designed texts) or en (English)");
+    return QStringLiteral("--lang takes zh (the program's own Chinese texts) or en (English)");
 }
 
 void ui_language_apply(UiLanguage language)

@@ -1,5 +1,5 @@
 #pragma once
-// The language of the programs' texts. The texts in the code are the designed ones (Chinese, or English with a
+// The language of the programs' texts. The texts in the code are the program's own (Chinese, or English with a
 // Chinese note); their English forms are a Qt translation compiled into the programs. The chosen language's
 // locale becomes QLocale's default, where the rest of the program reads it (QLocale().language()).
 
@@ -10,14 +10,14 @@ class QLocale;
 
 enum class UiLanguage
 {
-    Chinese, // the designed texts, as they stand
+    Chinese, // the program's own texts, as they stand
     English,
 };
 
 // "zh" or "en"; false for any other text.
 bool ui_language_from_code(const QString &code, UiLanguage *language);
 QString ui_language_code(UiLanguage language);
-// The language of a first start: the designed texts for a Chinese locale, English for any other.
+// The language of a first start: the program's own texts for a Chinese locale, English for any other.
 UiLanguage ui_language_for_locale(const QLocale &locale);
 
 enum class LanguageOption
@@ -31,6 +31,6 @@ LanguageOption take_language_option(QStringList &arguments, UiLanguage *language
 // What a program says of an invalid --lang.
 QString ui_language_option_error();
 
-// Installs the language's translation into the application (none for the designed texts) and makes its locale
+// Installs the language's translation into the application (none for the program's own texts) and makes its locale
 // QLocale's default. Call after the application object exists and before any text is made.
 void ui_language_apply(UiLanguage language);

@@ -14,7 +14,7 @@
 
 namespace {
 
-// The size the form is designed for.
+// The form's own size.
 constexpr QSize formSize(1400, 800);
 
 // Shows a cell's whole text as a tool tip when the view cuts it (the view shows its start, ending in "...");

@@ -6,7 +6,7 @@
 //   module   a module put into a slot of a modular device, the Module and CoE tabs
 //   boxes    the open File menu and the real boxes of an export (its warnings, then the save dialog), from the
 //            screen, as "menu.png" and "box-N.png"
-// OXL_SCREENSHOT_LANG (zh or en) shows the texts in that language; without it the designed texts.
+// OXL_SCREENSHOT_LANG (zh or en) shows the texts in that language; without it the program's own texts.
 // OXL_SCREENSHOT_ESI names the file, OXL_SCREENSHOT_DEVICE the device: its position in the file, or a part of its
 // name; without it the first device (window), the one with the most PDOs (tabs) or the first with slots (module).
 #include "model/globals.h"

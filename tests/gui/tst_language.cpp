@@ -1,6 +1,6 @@
 // The texts in English: the choice of language (locale, --lang, the menu), the English the window and the core's
 // warnings show once it is installed, and an English form for every Chinese text of the code; and a window that
-// builds without a word on the console. The other tests install no translation and so check the designed texts,
+// builds without a word on the console. The other tests install no translation and so check the program's own texts,
 // whatever the machine's locale.
 #include <QAction>
 #include <QComboBox>

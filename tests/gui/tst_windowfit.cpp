@@ -34,7 +34,7 @@ static void initTranslationsResource()
 
 namespace {
 
-// The English texts installed while it lives (the window built then shows them), the designed texts after.
+// The English texts installed while it lives (the window built then shows them), the program's own texts after.
 class EnglishTexts
 {
 public:
