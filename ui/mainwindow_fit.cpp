@@ -12,6 +12,9 @@
 #include <QToolTip>
 #include <QWindow>
 
+#include <functional>
+#include <utility>
+
 namespace {
 
 // The form's own size.
@@ -57,15 +60,14 @@ private:
     QAbstractItemView *view;
 };
 
-// Keeps a table's rows as tall as its text (the style's default is taller), also when its font changes after the
-// window is built.
-class RowsAsTallAsText : public QObject
+// Fits a widget to its font now and again whenever the font changes after the window is built.
+class FitToFont : public QObject
 {
 public:
-    explicit RowsAsTallAsText(QTableView *view) : QObject(view), view(view)
+    FitToFont(QWidget *widget, std::function<void()> fit) : QObject(widget), fit(std::move(fit))
     {
-        view->installEventFilter(this);
-        fit();
+        widget->installEventFilter(this);
+        this->fit();
     }
 
 protected:
@@ -77,34 +79,22 @@ protected:
     }
 
 private:
-    void fit() { view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 4); }
-
-    QTableView *view;
+    std::function<void()> fit;
 };
 
-// A combo box's list that opens as wide as its longest text, in whatever font it has.
-class ListAsWideAsText : public QObject
+// A table's rows as tall as its text (the style's default is taller).
+void keepRowsAsTallAsText(QTableView *view)
 {
-public:
-    explicit ListAsWideAsText(QAbstractItemView *view) : QObject(view), view(view)
-    {
-        view->installEventFilter(this);
-        fit();
-    }
+    new FitToFont(view, [view] { view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 4); });
+}
 
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::FontChange)
-            fit();
-        return false;
-    }
-
-private:
-    void fit() { view->setMinimumWidth(view->sizeHintForColumn(0) + view->verticalScrollBar()->sizeHint().width()); }
-
-    QAbstractItemView *view;
-};
+// A combo box's list that opens as wide as its longest text.
+void keepListAsWideAsText(QAbstractItemView *view)
+{
+    new FitToFont(view, [view] {
+        view->setMinimumWidth(view->sizeHintForColumn(0) + view->verticalScrollBar()->sizeHint().width());
+    });
+}
 
 } // namespace
 
@@ -137,12 +127,12 @@ void MainWindow::setupFittingTexts()
     // FMMUs at the form's size without scrolling; the identity boxes take the height they need, the SM and FMMU
     // boxes share the rest (shareTableHeights).
     for (QTableView *view : {ui->SmView, ui->FmmuView})
-        new RowsAsTallAsText(view);
+        keepRowsAsTallAsText(view);
     connect(ui->comboBox_DeviceType, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &MainWindow::showDeviceTypeStart);
     showDeviceTypeStart();
     // The box is narrower than the texts of the three coupler types: its list shows them whole.
-    new ListAsWideAsText(ui->comboBox_DeviceType->view());
+    keepListAsWideAsText(ui->comboBox_DeviceType->view());
     // The device tree gives every item a tool tip of its own.
     for (QAbstractItemView *view : findChildren<QAbstractItemView *>()) {
         if (view != ui->DeviceTree)
