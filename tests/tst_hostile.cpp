@@ -130,10 +130,10 @@ struct Loaded
     QVector<str_FilenameDevice> files;
 };
 
-Loaded loadEsi(const QString &path)
+Loaded loadEsi(const QString &path, EsiTree tree = EsiTree::Fast)
 {
     Loaded loaded;
-    loaded.result = esi_load_file(path, loaded.files);
+    loaded.result = esi_load_file(path, loaded.files, tree);
     return loaded;
 }
 
@@ -157,14 +157,28 @@ private:
 };
 
 // Writes `text` into a file of `directory` and loads it.
-Loaded loadEsiText(const QTemporaryDir &directory, const QByteArray &text)
+Loaded loadEsiText(const QTemporaryDir &directory, const QByteArray &text, EsiTree tree = EsiTree::Fast)
 {
     const QString path = directory.filePath(QStringLiteral("built.xml"));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
         qFatal("cannot write %s", qPrintable(path));
     file.close();
-    return loadEsi(path);
+    return loadEsi(path, tree);
+}
+
+// Parses `text` through the DOM, which must refuse it: how many of its bytes the parse read (-1 when it did not
+// refuse), and the line of the error in *line.
+qint64 bytesReadByRefusedParse(const QByteArray &text, int *line)
+{
+    CountingBuffer source(text);
+    source.open(QIODevice::ReadOnly);
+    QDomDocument document;
+    QString errorText;
+    int column = 0;
+    if (parse_esi_document(&source, document, &errorText, line, &column))
+        return -1;
+    return source.bytesRead();
 }
 
 // An ESI document of one device whose elements (inside Device) are `deviceBody`.
@@ -252,14 +266,11 @@ void TestHostile::xmlNestedTooDeep()
 
     // The parse stops there rather than reading on. The refused element ends within the first kilobyte of the 700 KB
     // and Qt's reader takes a kilobyte at a time, so 16 KB leave room for any read-ahead.
-    CountingBuffer source(text);
-    QVERIFY(source.open(QIODevice::ReadOnly));
-    QDomDocument document;
-    QString errorText;
-    int line = 0, column = 0;
-    QVERIFY(!parse_esi_document(&source, document, &errorText, &line, &column));
+    int line = 0;
+    const qint64 read = bytesReadByRefusedParse(text, &line);
+    QVERIFY(read >= 0);
     QCOMPARE(line, 3);
-    QVERIFY2(source.bytesRead() < 16 * 1024, qPrintable(QString::number(source.bytesRead())));
+    QVERIFY2(read < 16 * 1024, qPrintable(QString::number(read)));
 }
 
 void TestHostile::xmlNestedDeepButWithinLimit()
@@ -296,12 +307,7 @@ void TestHostile::xmlAttributesBeyondLimit()
     QFETCH(bool, refused);
     const QByteArray text = esiWithAttributes(count);
     QTemporaryDir directory;
-    const QString path = directory.filePath(QStringLiteral("attributes.xml"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(text) == text.size());
-    file.close();
-    Loaded loaded;
-    loaded.result = esi_load_file(path, loaded.files, tree);
+    const Loaded loaded = loadEsiText(directory, text, tree);
     if (!refused) {
         QCOMPARE(loaded.result.status, EsiLoadResult::Loaded);
         QCOMPARE(loaded.files.size(), 1);
@@ -319,14 +325,11 @@ void TestHostile::xmlManyAttributesReadNoFurther()
     // Qt's time grows with the square of an element's attributes (20000 take it seconds): the parse stops within a
     // few kilobytes of the element's start, before Qt reads the rest of them.
     const QByteArray text = esiWithAttributes(20000);
-    CountingBuffer source(text);
-    QVERIFY(source.open(QIODevice::ReadOnly));
-    QDomDocument document;
-    QString errorText;
-    int line = 0, column = 0;
-    QVERIFY(!parse_esi_document(&source, document, &errorText, &line, &column));
+    int line = 0;
+    const qint64 read = bytesReadByRefusedParse(text, &line);
+    QVERIFY(read >= 0);
     QCOMPARE(line, 2);
-    QVERIFY2(source.bytesRead() < 32 * 1024, qPrintable(QString::number(source.bytesRead())));
+    QVERIFY2(read < 32 * 1024, qPrintable(QString::number(read)));
 }
 
 void TestHostile::xmlFromNamedPipe_data()
