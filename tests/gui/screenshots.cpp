@@ -105,6 +105,8 @@ private:
     // Drops OXL_SCREENSHOT_ESI onto the window and clicks the chosen device; false when nothing loaded.
     bool openDevice(const DevicePick &fallback);
     void save(QWidget *widget, const char *name);
+    // The family the form names, at the point size of a common screen.
+    static void useWindowFont();
 
     QString dir;
     FakeDialogs *dialogs = nullptr;
@@ -161,6 +163,14 @@ bool Screenshots::openDevice(const DevicePick &fallback)
     return true;
 }
 
+void Screenshots::useWindowFont()
+{
+    QFont font = QApplication::font();
+    font.setFamily(QStringLiteral("Microsoft YaHei"));
+    font.setPointSize(12);
+    QApplication::setFont(font);
+}
+
 void Screenshots::save(QWidget *widget, const char *name)
 {
     QTest::qWait(300);
@@ -171,10 +181,7 @@ void Screenshots::save(QWidget *widget, const char *name)
 
 void Screenshots::window()
 {
-    QFont font = QApplication::font();
-    font.setFamily(QStringLiteral("Microsoft YaHei"));
-    font.setPointSize(12);
-    QApplication::setFont(font);
+    useWindowFont();
     QVERIFY2(openDevice([](const QVector<struct_EtherCatDevice> &) { return 0; }),
              qPrintable(dialogs->messages().join(QLatin1Char('|'))));
     tabWidgetOf(*shown)->setCurrentIndex(qEnvironmentVariableIntValue("OXL_SCREENSHOT_TAB"));
@@ -244,10 +251,7 @@ void Screenshots::module()
 
 void Screenshots::boxes()
 {
-    QFont font = QApplication::font();
-    font.setFamily(QStringLiteral("Microsoft YaHei"));
-    font.setPointSize(12);
-    QApplication::setFont(font);
+    useWindowFont();
     QVERIFY2(openDevice([](const QVector<struct_EtherCatDevice> &) { return 0; }),
              qPrintable(dialogs->messages().join(QLatin1Char('|'))));
     auto *menu = shown->findChild<QMenu *>(QStringLiteral("menuEtherCAT"));
