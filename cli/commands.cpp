@@ -149,35 +149,34 @@ bool saveExport(const CommandArguments &parsed, const QVector<struct_FilenameDev
     return result.ok();
 }
 
-// Dumps the OXL file `oxlStream` into `out` as far as it can be read; false, with the reason reported, when the file
-// cannot be read to a clean end (a read error, a malformed record head, a cut-off end).
-bool dumpOxlStream(FILE *out, FILE *oxlStream, const QString &oxlPath)
+// Dumps `path` into `out` as far as it can be read: a named OXL file read as it goes, any other input through its
+// OXL bytes. False, with the reason reported, when the input cannot be read to a clean end (a read error, a
+// malformed record head, a cut-off end).
+bool dumpInput(FILE *out, const QString &path, const QDateTime &time)
 {
-    int errorCode = 0;
-    OXL_write_log_devices(out, oxlStream, &errorCode);
-    const OxlFileShape shape = OXL_file_shape(oxlStream);
-    if (shape.status == OxlFileShape::Complete)
-        return true;
-    reportFileError(oxlPath, shape.reason);
-    return false;
-}
-
-// The stream dump reads: a named OXL file as it is, read as it goes; any other input through its OXL bytes.
-FILE *dumpInput(const QString &path, const QDateTime &time, QString *error)
-{
-    FILE *stream = nullptr;
+    OxlFileShape shape;
     if (!isStandardInput(path) && inputKindOf(path) == InputKind::Oxl) {
-        stream = openOxlInput(path);
+        FILE *stream = OXL_open_file(path, "rb");
+        if (!stream) {
+            reportFileError(path, load_cannot_read_text(lastSystemError()));
+            return false;
+        }
+        shape = OXL_dump_records(out, stream);
+        std::fclose(stream);
     } else {
         QByteArray bytes;
         QVector<QByteArray> names;
-        if (!readInputAsOxl(path, time, &bytes, &names, error))
-            return nullptr;
-        stream = streamOfBytes(bytes);
+        QString error;
+        if (!readInputAsOxl(path, time, &bytes, &names, &error)) {
+            reportFileError(path, error);
+            return false;
+        }
+        shape = OXL_dump_records(out, bytes);
     }
-    if (!stream)
-        *error = load_cannot_read_text(lastSystemError());
-    return stream;
+    if (shape.ok())
+        return true;
+    reportFileError(path, shape.reason);
+    return false;
 }
 
 } // namespace
@@ -261,16 +260,8 @@ int runDump(const QStringList &arguments)
     QDateTime time;
     if (!exportTime(command, &time))
         return ExitUsage;
-    const QString path = parsed.files.first();
-    QString error;
-    FILE *oxlStream = dumpInput(path, time, &error);
-    if (!oxlStream) {
-        reportFileError(path, error);
-        return ExitFailure;
-    }
     errno = 0;
-    const bool dumped = dumpOxlStream(stdout, oxlStream, path);
-    std::fclose(oxlStream);
+    const bool dumped = dumpInput(stdout, parsed.files.first(), time);
     const int written = finishStandardOutput(true);
     return dumped ? written : ExitFailure;
 }

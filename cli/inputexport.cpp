@@ -91,13 +91,3 @@ bool readInputAsOxl(const QString &path, const QDateTime &time, QByteArray *byte
     }
     return false;
 }
-
-FILE *streamOfBytes(const QByteArray &bytes)
-{
-    FILE *stream = std::tmpfile();
-    if (stream && std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stream) != std::size_t(bytes.size())) {
-        std::fclose(stream);
-        return nullptr;
-    }
-    return stream;
-}

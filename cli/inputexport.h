@@ -7,8 +7,6 @@
 #include <QString>
 #include <QVector>
 
-#include <cstdio>
-
 // The moment written into an export: SOURCE_DATE_EPOCH (seconds since 1970, UTC) when set, else now, local. False,
 // with the usage error reported for `command`, when the variable is no number.
 bool exportTime(const QString &command, QDateTime *time);
@@ -17,6 +15,3 @@ bool exportTime(const QString &command, QDateTime *time);
 // ESI nor as OXL is taken as OXL when its first word is a record type. False with the reason in *error.
 bool readInputAsOxl(const QString &path, const QDateTime &time, QByteArray *bytes, QVector<QByteArray> *deviceNames,
                     QString *error);
-
-// A stream to read `bytes` from (a temporary file); null when none could be made.
-FILE *streamOfBytes(const QByteArray &bytes);

@@ -2,7 +2,6 @@
 
 #include "cli/report.h"
 #include "model/loadtexts.h"
-#include "oxl/oxlfile.h"
 
 #include <QFile>
 
@@ -74,18 +73,4 @@ InputLoad loadStandardInput()
     failed.oxl.status = OxlImportResult::CannotOpen;
     failed.oxl.reason = error;
     return failed;
-}
-
-FILE *openOxlInput(const QString &path)
-{
-    if (!isStandardInput(path))
-        return OXL_open_file(path, "rb");
-    QString error;
-    const QByteArray *bytes = standardInputBytes(&error);
-    FILE *copy = bytes ? std::tmpfile() : nullptr;
-    if (copy && std::fwrite(bytes->constData(), 1, std::size_t(bytes->size()), copy) != std::size_t(bytes->size())) {
-        std::fclose(copy);
-        return nullptr;
-    }
-    return copy;
 }

@@ -8,8 +8,6 @@
 #include <QByteArray>
 #include <QString>
 
-#include <cstdio>
-
 bool isStandardInput(const QString &path);
 
 // The whole file, or standard input for "-". False with the reason in *error when it cannot be read.
@@ -19,7 +17,3 @@ InputKind inputKindOfContent(const QByteArray &bytes);
 
 // Loads standard input from memory, as the core loads a named file; the file records are named "-".
 InputLoad loadStandardInput();
-
-// Opens an OXL file for reading, standard input through an unnamed temporary copy (the readers rewind it), which
-// vanishes with the process however it ends; null on failure.
-FILE *openOxlInput(const QString &path);

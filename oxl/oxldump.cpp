@@ -103,7 +103,32 @@ void appendRecordLines(std::string &text, const OxlWalkedRecord &record)
     text.append("\r\n");
 }
 
+// The dump of the records `source` walks. A read error or a cut-off record ends the dump as the end of a clean
+// file does; a malformed head gets its "Err para" line.
+template <typename Source> OxlFileShape dumpRecords(FILE *out, Source &&source)
+{
+    std::fprintf(out, "OXL Version %s \n", OXL_VERSION_TEXT);
+    std::string text;
+    const OxlFileShape shape = OXL_walk_records(source, [&](const OxlWalkedRecord &record) {
+        appendRecordLines(text, record);
+        std::fwrite(text.data(), 1, text.size(), out);
+    });
+    if (shape.status == OxlFileShape::Malformed)
+        std::fprintf(out, "Err para: Id value-dec: %d,Len: %d\r\n  \r\n", shape.headType, shape.headLength);
+    return shape;
+}
+
 } // namespace
+
+OxlFileShape OXL_dump_records(FILE *out, FILE *fileIn)
+{
+    return dumpRecords(out, fileIn);
+}
+
+OxlFileShape OXL_dump_records(FILE *out, const QByteArray &oxlBytes)
+{
+    return dumpRecords(out, oxlBytes);
+}
 
 bool OXL_write_log_devices(FILE *out, FILE *fileIn, int *piErrorCode)
 {
@@ -111,15 +136,5 @@ bool OXL_write_log_devices(FILE *out, FILE *fileIn, int *piErrorCode)
         *piErrorCode = 0;
     if (!out || !fileIn)
         return false;
-    std::fprintf(out, "OXL Version %s \n", OXL_VERSION_TEXT);
-    std::string text;
-    // A read error or a cut-off record ends the dump as the end of a clean file does.
-    const OxlFileShape shape = OXL_walk_records(fileIn, [&](const OxlWalkedRecord &record) {
-        appendRecordLines(text, record);
-        std::fwrite(text.data(), 1, text.size(), out);
-    });
-    if (shape.status != OxlFileShape::Malformed)
-        return true;
-    std::fprintf(out, "Err para: Id value-dec: %d,Len: %d\r\n  \r\n", shape.headType, shape.headLength);
-    return false;
+    return OXL_dump_records(out, fileIn).status != OxlFileShape::Malformed;
 }

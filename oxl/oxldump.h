@@ -2,6 +2,10 @@
 // The readable dump of an OXL file: every record with its type, length, kind and its words after the head in
 // hexadecimal, two lines per record.
 
+#include "oxl/oxlfile.h"
+
+#include <QByteArray>
+
 #include <cstdint>
 #include <cstdio>
 
@@ -13,3 +17,8 @@ const char *OXL_record_kind_name(std::uint32_t type);
 // head (length below 8 or beyond the readers' record-size limit, negative type) is met; that head is reported with
 // an "Err para" line, and the lines before it stay.
 bool OXL_write_log_devices(FILE *out, FILE *fileIn, int *piErrorCode);
+
+// The same dump of the OXL file `fileIn` (rewound first) or of the OXL bytes `oxlBytes` into `out`, in one walk
+// that also tells how the file ended (complete, cut off, malformed), for a reader that reports it.
+OxlFileShape OXL_dump_records(FILE *out, FILE *fileIn);
+OxlFileShape OXL_dump_records(FILE *out, const QByteArray &oxlBytes);

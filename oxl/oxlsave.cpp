@@ -95,26 +95,14 @@ OxlSaveResult failure(OxlSaveResult::Status status, const QString &path, const Q
 // ---------------------------------------------------------------------------------------------------------------
 // Bytes in memory
 
-// A read-only stream over `bytes`, which must outlive it.
-FILE *streamOver(const QByteArray &bytes)
-{
-    return fmemopen(const_cast<char *>(bytes.constData()), std::size_t(bytes.size()), "rb");
-}
-
 bool dumpText(const QByteArray &oxlBytes, QByteArray *text)
 {
-    FILE *in = streamOver(oxlBytes);
     char *buffer = nullptr;
     std::size_t size = 0;
     FILE *out = open_memstream(&buffer, &size);
-    if (in && out) {
-        int errorCode = 0;
-        // A complete file has no malformed head: the dump of it always runs to its end.
-        OXL_write_log_devices(out, in, &errorCode);
-    }
-    const bool made = in && out && std::fclose(out) == 0;
-    if (in)
-        std::fclose(in);
+    if (out)
+        OXL_dump_records(out, oxlBytes); // a complete file has no malformed head: its dump runs to its end
+    const bool made = out && std::fclose(out) == 0;
     if (made)
         *text = QByteArray(buffer, int(size));
     std::free(buffer);
@@ -125,11 +113,7 @@ OxlFileShape shapeOf(const QByteArray &bytes)
 {
     if (bytes.isEmpty())
         return OxlFileShape();
-    FILE *stream = streamOver(bytes);
-    const OxlFileShape shape = OXL_file_shape(stream);
-    if (stream)
-        std::fclose(stream);
-    return shape;
+    return OXL_walk_records(bytes, [](const OxlWalkedRecord &) {});
 }
 
 // ---------------------------------------------------------------------------------------------------------------
