@@ -13,16 +13,6 @@ bool OxlDeviceKey::operator<(const OxlDeviceKey &other) const
 
 namespace {
 
-// Steps over the whole records of `bytes` through the one walk of OXL files, calling visit(offset, type, length)
-// for each, and gives the shape of the file (the diff reads its records one device at a time).
-template <typename Visit> OxlFileShape walkRecordHeads(const QByteArray &bytes, Visit visit)
-{
-    return OXL_walk_records(bytes, [&](const OxlWalkedRecord &record) {
-        if (record.whole())
-            visit(std::size_t(record.offset), std::uint32_t(record.type), std::size_t(record.length));
-    });
-}
-
 // Where one device's records lie in its input: from its General record to the next General or END record.
 struct DeviceSpan
 {
@@ -49,12 +39,17 @@ QVector<DeviceSpan> deviceSpans(const OxlDiffInput &input)
 {
     QVector<DeviceSpan> spans;
     bool inDevice = false;
-    walkRecordHeads(input.bytes, [&](std::size_t offset, std::uint32_t type, std::size_t length) {
+    // The record heads only: the records themselves are decoded one device at a time.
+    OXL_walk_records(input.bytes, [&](const OxlWalkedRecord &record) {
+        if (!record.whole())
+            return;
+        const auto offset = std::size_t(record.offset);
+        const auto type = std::uint32_t(record.type);
         if (type == OXL_ITEM_General)
             spans.append({offset, offset, {}});
         inDevice = type == OXL_ITEM_General || (inDevice && type != OXL_ITEM_END);
         if (inDevice)
-            spans.last().end = offset + length;
+            spans.last().end = offset + std::size_t(record.length);
     });
     for (int i = 0; i < spans.size(); ++i) {
         const QVector<OxlRecord> records = recordsOf(input.bytes, spans[i]);
@@ -263,9 +258,7 @@ QVector<QPair<int, int>> pairDevices(const QVector<DeviceSpan> &a, const QVector
 OxlFileShape OXL_diff_input_shape(const QByteArray &bytes)
 {
     // An empty side is compared as a configuration without devices: every device of the other is only on one side.
-    if (bytes.isEmpty())
-        return OxlFileShape();
-    return walkRecordHeads(bytes, [](std::size_t, std::uint32_t, std::size_t) {});
+    return OXL_shape_empty_as_complete(bytes);
 }
 
 OxlDiffResult OXL_diff(const OxlDiffInput &a, const OxlDiffInput &b, bool withTime)

@@ -198,6 +198,13 @@ OxlFileShape OXL_file_shape(FILE *stream)
     return OXL_walk_records(stream, [](const OxlWalkedRecord &) {});
 }
 
+OxlFileShape OXL_shape_empty_as_complete(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return OxlFileShape();
+    return OXL_walk_records(bytes, [](const OxlWalkedRecord &) {});
+}
+
 QString OXL_malformed_head_text()
 {
     return QStringLiteral("malformed OXL record head (a length below 8 or above the 16 MiB record limit, or a "

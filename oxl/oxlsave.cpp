@@ -109,13 +109,6 @@ bool dumpText(const QByteArray &oxlBytes, QByteArray *text)
     return made;
 }
 
-OxlFileShape shapeOf(const QByteArray &bytes)
-{
-    if (bytes.isEmpty())
-        return OxlFileShape();
-    return OXL_walk_records(bytes, [](const OxlWalkedRecord &) {});
-}
-
 // ---------------------------------------------------------------------------------------------------------------
 // Files
 
@@ -527,7 +520,7 @@ OxlSaveResult readAppendable(const LockedFile &file, const QString &oxlPath, QBy
         return failure(OxlSaveResult::WriteFailed, oxlPath, QStringLiteral("the file is too large to append to"));
     if (!readAll(file.fd(), info.st_size, old))
         return failure(OxlSaveResult::WriteFailed, oxlPath, load_cannot_read_text(systemError(errno)));
-    const OxlFileShape shape = shapeOf(*old);
+    const OxlFileShape shape = OXL_shape_empty_as_complete(*old);
     if (shape.status != OxlFileShape::Complete)
         return failure(OxlSaveResult::NotCompleteOxl, oxlPath,
                        QStringLiteral("not a complete OXL file (%1); nothing appended").arg(shape.reason));
