@@ -17,6 +17,15 @@ QString attachedOutputValue(const QString &argument)
     return QString();
 }
 
+bool takeSelector(const QString &text, CommandArguments *parsed, QString *error)
+{
+    DeviceSelector selector;
+    if (!device_selector_parse(text, &selector, error))
+        return false;
+    parsed->devices.append(selector);
+    return true;
+}
+
 } // namespace
 
 bool parseCommandArguments(const QStringList &arguments, int accepted, CommandArguments *parsed, QString *error)
@@ -48,6 +57,16 @@ bool parseCommandArguments(const QStringList &arguments, int accepted, CommandAr
                 return false;
             }
             parsed->output = arguments.at(i);
+        } else if ((accepted & CommandArguments::Device) && argument == QLatin1String("--device")) {
+            if (++i == arguments.size()) {
+                *error = QStringLiteral("option --device needs a selector");
+                return false;
+            }
+            if (!takeSelector(arguments.at(i), parsed, error))
+                return false;
+        } else if ((accepted & CommandArguments::Device) && argument.startsWith(QLatin1String("--device="))) {
+            if (!takeSelector(argument.mid(9), parsed, error))
+                return false;
         } else if ((accepted & CommandArguments::Output) && !attachedOutputValue(argument).isNull()) {
             parsed->output = attachedOutputValue(argument);
         } else {

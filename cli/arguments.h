@@ -1,8 +1,11 @@
 #pragma once
 // The arguments of one subcommand: its options and the files it works on.
 
+#include "derive/deviceselector.h"
+
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 struct CommandArguments
 {
@@ -13,6 +16,7 @@ struct CommandArguments
         Json = 4,      // --json
         Quiet = 8,     // -q, --quiet: no warnings
         WithTime = 16, // --with-time
+        Device = 32,   // --device SELECTOR, --device=SELECTOR, repeatable
     };
 
     QStringList files;
@@ -21,8 +25,9 @@ struct CommandArguments
     bool json = false;
     bool quiet = false;
     bool withTime = false;
-    bool help = false;    // -h or --help
-    bool version = false; // -V or --version
+    QVector<DeviceSelector> devices; // none: every device
+    bool help = false;               // -h or --help
+    bool version = false;            // -V or --version
 };
 
 // Splits the arguments that follow the subcommand; `accepted` is the set of Option values the subcommand knows,

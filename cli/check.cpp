@@ -2,10 +2,15 @@
 
 #include "cli/commands.h"
 #include "cli/commandsupport.h"
+#include "cli/inputexport.h"
 #include "cli/inputfiles.h"
 #include "cli/textescape.h"
 #include "derive/exportcheck.h"
+#include "derive/namelanguage.h"
+#include "esi/xmlcharconversion.h"
 #include "oxl/oxlexport.h"
+
+#include <QLocale>
 
 namespace {
 
@@ -40,17 +45,35 @@ QString warningLineText(const ExportWarning &warning)
     return text;
 }
 
+// "EL1008 8Ch. Dig. Input 24V, 3ms (0x3f03052 rev 0x100000)", the name in the output's language.
+QString deviceIdentityText(const struct_EtherCatDevice &device)
+{
+    return QStringLiteral("%1 (%2 rev %3)")
+        .arg(QString::fromUtf8(name_for_language(device.vName, device.Name, QLocale().language())),
+             xmlGetStringuint(device.TypeAttributes.Product_Code), xmlGetStringuint(device.TypeAttributes.Revision_No));
+}
+
 } // namespace
 
-int printExportWarnings(FILE *out, const QVector<str_FilenameDevice> &files)
+int printExportWarnings(FILE *out, const QVector<str_FilenameDevice> &files, const QVector<QPair<int, int>> &positions,
+                        bool nameDevices)
 {
-    const QVector<ExportWarning> warnings = export_check_devices(files, OXL_every_device(files));
-    for (const ExportWarning &warning : warnings) {
+    const QVector<ExportWarning> warnings = export_check_devices(files, positions);
+    const auto printLine = [&files, out](int file, int device, const QString &text) {
         const QString line = QStringLiteral("%1: device %2: %3")
-                                 .arg(QString::fromUtf8(files.at(warning.file).xmlfilepath),
-                                      QString::number(warning.device + 1), warningLineText(warning));
-        // The warning names the device: its control characters are shown, not obeyed.
+                                 .arg(QString::fromUtf8(files.at(file).xmlfilepath), QString::number(device + 1), text);
+        // The line names the device: its control characters are shown, not obeyed.
         std::fputs(printableText(line.toLocal8Bit()).append('\n').constData(), out);
+    };
+    int next = 0;
+    for (const QPair<int, int> &position : positions) {
+        if (nameDevices)
+            printLine(position.first, position.second,
+                      deviceIdentityText(files.at(position.first).device.at(position.second)));
+        for (; next < warnings.size() && warnings.at(next).file == position.first &&
+               warnings.at(next).device == position.second;
+             ++next)
+            printLine(position.first, position.second, warningLineText(warnings.at(next)));
     }
     return warnings.size();
 }
@@ -58,13 +81,18 @@ int printExportWarnings(FILE *out, const QVector<str_FilenameDevice> &files)
 int runCheck(const QStringList &arguments)
 {
     CommandArguments parsed;
-    const int status = parseOrExit(QStringLiteral("check"), arguments, CommandArguments::Quiet, checkHelp, &parsed);
+    const int status = parseOrExit(QStringLiteral("check"), arguments,
+                                   CommandArguments::Quiet | CommandArguments::Device, checkHelp, &parsed);
     if (status >= 0)
         return status;
     QVector<struct_FilenameDevice> files;
-    const bool loaded = loadInputFiles(parsed.files, files);
-    const bool found = parsed.quiet ? !export_check_devices(files, OXL_every_device(files)).isEmpty()
-                                    : printExportWarnings(stdout, files) > 0;
+    const bool loaded = loadInputFiles(parsed.files, files, parsed.quiet);
+    DeviceChoice choice(parsed.devices);
+    const QVector<QPair<int, int>> positions = chooseDevices(files, &choice);
+    if (!parsed.quiet)
+        warnUnmatchedSelectors(choice);
+    const bool found = parsed.quiet ? !export_check_devices(files, positions).isEmpty()
+                                    : printExportWarnings(stdout, files, positions, !parsed.devices.isEmpty()) > 0;
     const int written = finishStandardOutput(true);
     return worseStatus(worseStatus(written, loaded ? ExitSuccess : ExitFailure), found ? ExitFindings : ExitSuccess);
 }

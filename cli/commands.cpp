@@ -18,6 +18,7 @@
 #include "oxl/oxlsave.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <csignal>
@@ -136,12 +137,13 @@ void undoSaveOnSignals()
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
-bool saveExport(const CommandArguments &parsed, const QVector<struct_FilenameDevice> &files, const QDateTime &time)
+bool saveExport(const CommandArguments &parsed, const QVector<struct_FilenameDevice> &files,
+                const QVector<QPair<int, int>> &positions, const QDateTime &time)
 {
     undoSaveOnSignals();
     const OxlSaveResult result =
-        OXL_save_devices(parsed.output, parsed.append ? OxlSaveMode::Append : OxlSaveMode::Overwrite, files,
-                         OXL_every_device(files), time, parsed.files);
+        OXL_save_devices(parsed.output, parsed.append ? OxlSaveMode::Append : OxlSaveMode::Overwrite, files, positions,
+                         time, parsed.files);
     if (result.status == OxlSaveResult::NoDevice)
         reportError(QStringLiteral("no device to export in %1").arg(parsed.files.join(QStringLiteral(", "))));
     else if (!result.ok())
@@ -155,7 +157,7 @@ bool saveExport(const CommandArguments &parsed, const QVector<struct_FilenameDev
 bool dumpInput(FILE *out, const QString &path, const QDateTime &time)
 {
     OxlFileShape shape;
-    if (!isStandardInput(path) && inputKindOf(path) == InputKind::Oxl) {
+    if (!isStandardInput(path) && inputKindOf(path) == InputKind::Oxl && !QFileInfo(path).isDir()) {
         FILE *stream = OXL_open_file(path, "rb");
         if (!stream) {
             reportFileError(path, load_cannot_read_text(lastSystemError()));
@@ -167,7 +169,8 @@ bool dumpInput(FILE *out, const QString &path, const QDateTime &time)
         QByteArray bytes;
         QVector<QByteArray> names;
         QString error;
-        if (!readInputAsOxl(path, time, &bytes, &names, &error)) {
+        DeviceChoice every;
+        if (!readInputAsOxl(path, time, &bytes, &names, &error, &every)) {
             reportFileError(path, error);
             return false;
         }
@@ -220,9 +223,10 @@ int runExport(const QStringList &arguments)
 {
     const QString command = QStringLiteral("export");
     CommandArguments parsed;
-    const int status =
-        parseOrExit(command, arguments, CommandArguments::Output | CommandArguments::Append | CommandArguments::Quiet,
-                    exportHelp, &parsed);
+    const int status = parseOrExit(command, arguments,
+                                   CommandArguments::Output | CommandArguments::Append | CommandArguments::Quiet |
+                                       CommandArguments::Device,
+                                   exportHelp, &parsed);
     if (status >= 0)
         return status;
     if (parsed.output.isEmpty()) {
@@ -238,12 +242,24 @@ int runExport(const QStringList &arguments)
     if (!exportTime(command, &time))
         return ExitUsage;
     QVector<struct_FilenameDevice> files;
-    if (!loadInputFiles(parsed.files, files))
+    if (!loadInputFiles(parsed.files, files, parsed.quiet))
+        return ExitFailure;
+    DeviceChoice choice(parsed.devices);
+    const QVector<QPair<int, int>> positions = chooseDevices(files, &choice);
+    // A selector that chose nothing is most likely mistyped: an export without that device would look complete.
+    bool allChosen = true;
+    for (int s = 0; s < choice.selectors.size(); ++s) {
+        if (!choice.matched.at(s)) {
+            reportError(unmatchedSelectorText(choice.selectors.at(s)));
+            allChosen = false;
+        }
+    }
+    if (!allChosen)
         return ExitFailure;
     // As the window does: the controller's warnings first, then the export all the same.
     if (!parsed.quiet)
-        printExportWarnings(stderr, files);
-    return saveExport(parsed, files, time) ? ExitSuccess : ExitFailure;
+        printExportWarnings(stderr, files, positions);
+    return saveExport(parsed, files, positions, time) ? ExitSuccess : ExitFailure;
 }
 
 int runDump(const QStringList &arguments)
@@ -269,11 +285,12 @@ int runDump(const QStringList &arguments)
 int runList(const QStringList &arguments)
 {
     CommandArguments parsed;
-    const int status = parseOrExit(QStringLiteral("list"), arguments, CommandArguments::Json, listHelp, &parsed);
+    const int status = parseOrExit(QStringLiteral("list"), arguments, CommandArguments::Json | CommandArguments::Device,
+                                   listHelp, &parsed);
     if (status >= 0)
         return status;
     QVector<struct_FilenameDevice> files;
-    const bool loaded = loadInputFiles(parsed.files, files);
+    const bool loaded = loadChosenFiles(parsed, files);
     const bool written = parsed.json
                              ? writeJsonToStandardOutput([&](JsonWriter &json) { writeDeviceListJson(json, files); })
                              : writeToStandardOutput(deviceListText(files));
@@ -285,11 +302,12 @@ int runShow(const QStringList &arguments)
 {
     const QString command = QStringLiteral("show");
     CommandArguments parsed;
-    const int status = parseOrExit(command, arguments, CommandArguments::Json, showHelp, &parsed);
+    const int status =
+        parseOrExit(command, arguments, CommandArguments::Json | CommandArguments::Device, showHelp, &parsed);
     if (status >= 0)
         return status;
     QVector<struct_FilenameDevice> files;
-    const bool loaded = loadInputFiles(parsed.files, files);
+    const bool loaded = loadChosenFiles(parsed, files);
     const bool written = writeJsonToStandardOutput([&](JsonWriter &json) { writeModelJson(json, files); });
     const int writeStatus = finishStandardOutput(written);
     return loaded ? writeStatus : ExitFailure;

@@ -3,9 +3,12 @@
 #include "cli/inputfiles.h"
 #include "cli/jsonwriter.h"
 #include "cli/textescape.h"
+#include "derive/namelanguage.h"
 #include "esi/moduledescription.h"
 #include "esi/xmlcharconversion.h"
 #include "oxl/oxlrules.h"
+
+#include <QLocale>
 
 #include <iterator>
 
@@ -33,13 +36,14 @@ QByteArray fileLine(const struct_FilenameDevice &file)
 QByteArray deviceLine(const struct_EtherCatDevice &device)
 {
     const DeviceCounts counts = countDeviceLists(device);
-    return "  " + printableText(device.Name) + ": product code " +
-           xmlGetStringuintBytes(device.TypeAttributes.Product_Code) + ", revision " +
+    // Named for people, in their language; the JSON keeps the model's name.
+    return "  " + printableText(name_for_language(device.vName, device.Name, QLocale().language())) +
+           ": product code " + xmlGetStringuintBytes(device.TypeAttributes.Product_Code) + ", revision " +
            xmlGetStringuintBytes(device.TypeAttributes.Revision_No) + ", type " + deviceTypeText(device.m_iDeviceType) +
            ", axes " + QByteArray::number(device.m_iDriveAxies) + ", sync managers " +
            QByteArray::number(counts.syncManagers) + ", FMMUs " + QByteArray::number(counts.fmmus) + ", PDOs " +
            QByteArray::number(counts.pdos) + ", startup commands " + QByteArray::number(counts.startupCommands) +
-           ", slots " + QByteArray::number(counts.slots) + '\n';
+           ", slots " + QByteArray::number(counts.slotCount) + '\n';
 }
 
 void writeMember(JsonWriter &json, const char *name, std::int64_t number)
@@ -64,7 +68,7 @@ void writeDeviceJson(JsonWriter &json, const struct_EtherCatDevice &device)
     writeMember(json, "fmmus", counts.fmmus);
     writeMember(json, "pdos", counts.pdos);
     writeMember(json, "startupCommands", counts.startupCommands);
-    writeMember(json, "slots", counts.slots);
+    writeMember(json, "slots", counts.slotCount);
     json.endObject();
 }
 
@@ -79,7 +83,7 @@ DeviceCounts countDeviceLists(const struct_EtherCatDevice &device)
         device.RxPdo.vpdo.size() + device.TxPdo.vpdo.size() + device.mRxPdo.mpdo.size() + device.mTxPdo.mpdo.size();
     counts.startupCommands = device.Mailbox.COE.InitCmd.vinitcmd.size() + device.Mailbox.EOE.InitCmd.vinitcmd.size() +
                              device.mMailbox.COE.vinitcmd.size();
-    counts.slots = device.Slots.vslot.size();
+    counts.slotCount = device.Slots.vslot.size();
     return counts;
 }
 

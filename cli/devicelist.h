@@ -15,7 +15,7 @@ struct DeviceCounts
     int fmmus = 0;
     int pdos = 0;
     int startupCommands = 0;
-    int slots = 0;
+    int slotCount = 0; // not "slots", which Qt takes for its keyword
 };
 
 DeviceCounts countDeviceLists(const struct_EtherCatDevice &device);

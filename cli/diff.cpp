@@ -8,6 +8,7 @@
 #include "cli/textescape.h"
 #include "model/loadtexts.h"
 #include "oxl/oxldiff.h"
+#include "oxl/oxlexport.h"
 
 #include <new>
 
@@ -35,15 +36,18 @@ Options:
 Exit status: 0 equal, 3 different, 1 a side could not be read, 2 usage error.
 )";
 
-bool loadSide(const QString &path, const QDateTime &time, OxlDiffInput *side)
+bool loadSide(const QString &path, const QDateTime &time, OxlDiffInput *side, DeviceChoice *choice)
 {
     QString error;
     bool loaded = false;
     try {
-        loaded = readInputAsOxl(path, time, &side->bytes, &side->deviceNames, &error);
+        loaded = readInputAsOxl(path, time, &side->bytes, &side->deviceNames, &error, choice);
     } catch (const std::bad_alloc &) {
         error = load_too_large_text();
     }
+    // A side none of whose devices was asked for compares as an export without devices.
+    if (loaded && side->bytes.isEmpty() && !choice->selectors.isEmpty())
+        loaded = OXL_export_bytes({}, {}, time, &side->bytes);
     if (loaded) {
         const OxlFileShape shape = OXL_diff_input_shape(side->bytes);
         loaded = shape.status == OxlFileShape::Complete;
@@ -201,9 +205,10 @@ int runDiff(const QStringList &arguments)
 {
     const QString command = QStringLiteral("diff");
     CommandArguments parsed;
-    const int status =
-        parseOrExit(command, arguments, CommandArguments::Json | CommandArguments::WithTime | CommandArguments::Quiet,
-                    diffHelp, &parsed);
+    const int status = parseOrExit(command, arguments,
+                                   CommandArguments::Json | CommandArguments::WithTime | CommandArguments::Quiet |
+                                       CommandArguments::Device,
+                                   diffHelp, &parsed);
     if (status >= 0)
         return status;
     if (parsed.files.size() != 2) {
@@ -215,10 +220,14 @@ int runDiff(const QStringList &arguments)
         return ExitUsage;
     OxlDiffInput a;
     OxlDiffInput b;
-    const bool loadedA = loadSide(parsed.files.at(0), time, &a);
-    const bool loadedB = loadSide(parsed.files.at(1), time, &b);
+    // The labels of the text name an ESI side's devices in the reader's language; JSON keeps the model's names.
+    DeviceChoice choice(parsed.devices, !parsed.json);
+    const bool loadedA = loadSide(parsed.files.at(0), time, &a, &choice);
+    const bool loadedB = loadSide(parsed.files.at(1), time, &b, &choice);
     if (!loadedA || !loadedB)
         return ExitFailure;
+    if (!parsed.quiet)
+        warnUnmatchedSelectors(choice);
     OxlDiffResult result;
     try {
         result = OXL_diff(a, b, parsed.withTime);

@@ -4,27 +4,73 @@
 #include "cli/recordtext.h"
 #include "cli/report.h"
 #include "cli/standardinput.h"
+#include "derive/namelanguage.h"
 #include "oxl/oxldump.h"
 #include "oxl/oxlexport.h"
 #include "oxl/oxlformat.h"
+#include "oxl/oxlselect.h"
+
+#include <QFileInfo>
+#include <QLocale>
 
 namespace {
 
-bool exportEsi(const QString &path, const QDateTime &time, QByteArray *bytes, QVector<QByteArray> *deviceNames,
-               QString *error)
+QByteArray nameOf(const struct_EtherCatDevice &device, bool shown)
 {
-    QVector<struct_FilenameDevice> files;
-    *error = loadInputFile(path, files);
-    if (!error->isEmpty())
-        return false;
-    if (!OXL_export_bytes(files, OXL_every_device(files), time, bytes)) {
+    return shown ? name_for_language(device.vName, device.Name, QLocale().language()) : device.Name;
+}
+
+// The export of the chosen devices of `files`, and their names.
+bool exportFiles(const QVector<struct_FilenameDevice> &files, const QDateTime &time, QByteArray *bytes,
+                 QVector<QByteArray> *deviceNames, QString *error, DeviceChoice *choice)
+{
+    const QVector<QPair<int, int>> positions = chooseDevices(files, choice);
+    if (!choice->selectors.isEmpty() && positions.isEmpty()) {
+        bytes->clear(); // none of its devices was asked for: not even an empty export
+        return true;
+    }
+    if (!OXL_export_bytes(files, positions, time, bytes)) {
         *error = QStringLiteral("cannot be exported: %1").arg(lastSystemError());
         return false;
     }
-    for (const struct_FilenameDevice &file : files)
-        for (const struct_EtherCatDevice &device : file.device)
-            deviceNames->append(device.Name);
+    for (const QPair<int, int> &position : positions)
+        deviceNames->append(nameOf(files.at(position.first).device.at(position.second), choice->shownNames));
     return true;
+}
+
+bool exportEsi(const ListedInput &input, const QDateTime &time, QByteArray *bytes, QVector<QByteArray> *deviceNames,
+               QString *error, DeviceChoice *choice)
+{
+    QVector<struct_FilenameDevice> files;
+    *error = loadListedInput(input, files);
+    return error->isEmpty() && exportFiles(files, time, bytes, deviceNames, error, choice);
+}
+
+// A folder: the export of every ESI file below it that loads (the others are warned of).
+bool exportFolder(const QString &path, const QDateTime &time, QByteArray *bytes, QVector<QByteArray> *deviceNames,
+                  QString *error, DeviceChoice *choice)
+{
+    QVector<struct_FilenameDevice> files;
+    loadInputFiles({path}, files);
+    return exportFiles(files, time, bytes, deviceNames, error, choice);
+}
+
+// An OXL input keeps the records of the chosen devices, known by what its records say of them.
+void keepChosenRecords(QByteArray *bytes, DeviceChoice *choice)
+{
+    if (choice->selectors.isEmpty())
+        return;
+    *bytes = OXL_keep_devices(*bytes, [choice](const OxlDeviceIdentity &device) {
+        bool chosen = false;
+        for (int s = 0; s < choice->selectors.size(); ++s) {
+            if (device_selector_matches(choice->selectors.at(s), device.productCode, device.revision,
+                                        {QString::fromUtf8(device.name)})) {
+                choice->matched[s] = true;
+                chosen = true;
+            }
+        }
+        return chosen;
+    });
 }
 
 // A file of no known name holds OXL records when its first word names a record type (END included).
@@ -64,25 +110,45 @@ bool exportTime(const QString &command, QDateTime *time)
     return true;
 }
 
-bool readInputAsOxl(const QString &path, const QDateTime &time, QByteArray *bytes, QVector<QByteArray> *deviceNames,
-                    QString *error)
+DeviceChoice::DeviceChoice(const QVector<DeviceSelector> &chosen, bool shown)
+    : selectors(chosen), shownNames(shown), matched(chosen.size(), false)
 {
-    InputKind kind = inputKindOf(path);
-    if (isStandardInput(path) || kind == InputKind::Unsupported) {
+}
+
+bool readInputAsOxl(const QString &path, const QDateTime &time, QByteArray *bytes, QVector<QByteArray> *deviceNames,
+                    QString *error, DeviceChoice *choice)
+{
+    if (!isStandardInput(path) && QFileInfo(path).isDir())
+        return exportFolder(path, time, bytes, deviceNames, error, choice);
+    return readListedInputAsOxl({path, QString(), inputKindOf(path), isStandardInput(path)}, time, bytes, deviceNames,
+                                error, choice);
+}
+
+bool readListedInputAsOxl(const ListedInput &input, const QDateTime &time, QByteArray *bytes,
+                          QVector<QByteArray> *deviceNames, QString *error, DeviceChoice *choice)
+{
+    const QString &path = input.path;
+    InputKind kind = input.kind;
+    if (input.standardInput || kind == InputKind::Unsupported) {
         if (!readInputBytes(path, bytes, error))
             return false;
-        kind = isStandardInput(path) ? inputKindOfContent(*bytes) : kind;
+        kind = input.standardInput ? inputKindOfContent(*bytes) : kind;
     }
     switch (kind) {
     case InputKind::Esi:
-        return exportEsi(path, time, bytes, deviceNames, error);
+        return exportEsi(input, time, bytes, deviceNames, error, choice);
     case InputKind::Oxl:
-        return isStandardInput(path) || readInputBytes(path, bytes, error);
+        if (!input.standardInput && !readInputBytes(path, bytes, error))
+            return false;
+        keepChosenRecords(bytes, choice);
+        return true;
     case InputKind::Unsupported:
         break;
     }
-    if (startsAsOxl(*bytes))
+    if (startsAsOxl(*bytes)) {
+        keepChosenRecords(bytes, choice);
         return true;
+    }
     if (inputKindOfContent(*bytes) == InputKind::Esi) {
         QVector<struct_FilenameDevice> none;
         *error = loadInputFile(path, none); // the loader's own words for an ESI file of another name
@@ -90,4 +156,42 @@ bool readInputAsOxl(const QString &path, const QDateTime &time, QByteArray *byte
         *error = neitherText(*bytes);
     }
     return false;
+}
+
+QVector<QPair<int, int>> chooseDevices(const QVector<struct_FilenameDevice> &files, DeviceChoice *choice)
+{
+    if (choice->selectors.isEmpty())
+        return OXL_every_device(files);
+    const DeviceSelection selection = device_select(files, choice->selectors);
+    for (int s = 0; s < selection.matched.size(); ++s)
+        choice->matched[s] = choice->matched.at(s) || selection.matched.at(s);
+    return selection.positions;
+}
+
+QString unmatchedSelectorText(const DeviceSelector &selector)
+{
+    return QStringLiteral("--device %1 matches no device").arg(selector.text);
+}
+
+int warnUnmatchedSelectors(const DeviceChoice &choice)
+{
+    int unmatched = 0;
+    for (int s = 0; s < choice.selectors.size(); ++s) {
+        if (!choice.matched.at(s)) {
+            reportWarning(unmatchedSelectorText(choice.selectors.at(s)));
+            ++unmatched;
+        }
+    }
+    return unmatched;
+}
+
+bool loadChosenFiles(const CommandArguments &parsed, QVector<struct_FilenameDevice> &files)
+{
+    const bool loaded = loadInputFiles(parsed.files, files, parsed.quiet);
+    if (parsed.devices.isEmpty())
+        return loaded;
+    DeviceChoice choice(parsed.devices);
+    files = device_selected_files(files, chooseDevices(files, &choice));
+    warnUnmatchedSelectors(choice);
+    return loaded;
 }

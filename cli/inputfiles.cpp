@@ -2,15 +2,11 @@
 
 #include "cli/report.h"
 #include "cli/standardinput.h"
+#include "model/loadtexts.h"
 
 #include <utility>
 
 namespace {
-
-InputLoad loadNamedFile(const QString &path)
-{
-    return load_input({path, inputKindOf(path)});
-}
 
 // What went wrong with an input, empty when it loaded.
 QString failureOf(const InputLoad &load)
@@ -35,25 +31,49 @@ InputKind inputKindOf(const QString &path)
     return input_kind_of_name(path);
 }
 
-QString loadInputFile(const QString &path, QVector<struct_FilenameDevice> &files)
+InputList listInputs(const QStringList &paths)
 {
-    return joinLoad(isStandardInput(path) ? loadStandardInput() : loadNamedFile(path), files);
+    InputListOptions options;
+    options.standardInput = true;
+    return input_list_resolve(paths, options);
 }
 
-bool loadInputFiles(const QStringList &paths, QVector<struct_FilenameDevice> &files)
+QString loadListedInput(const ListedInput &input, QVector<struct_FilenameDevice> &files)
 {
+    return joinLoad(input.standardInput ? loadStandardInput() : load_input(input.request()), files);
+}
+
+QString loadInputFile(const QString &path, QVector<struct_FilenameDevice> &files)
+{
+    return loadListedInput({path, QString(), inputKindOf(path), isStandardInput(path)}, files);
+}
+
+bool loadInputFiles(const QStringList &paths, QVector<struct_FilenameDevice> &files, bool quietWarnings)
+{
+    const InputList list = listInputs(paths);
+    if (!quietWarnings) {
+        for (const InputListProblem &problem : list.problems)
+            reportFileWarning(problem.path, problem.reason);
+    }
     QVector<InputRequest> named;
-    for (const QString &path : paths) {
-        if (!isStandardInput(path))
-            named.append({path, inputKindOf(path)});
+    for (const ListedInput &input : list.inputs) {
+        if (!input.standardInput)
+            named.append(input.request());
     }
     QVector<InputLoad> loads = load_inputs(named);
     int next = 0;
     bool allLoaded = true;
-    for (const QString &path : paths) {
-        const QString failure = joinLoad(isStandardInput(path) ? loadStandardInput() : std::move(loads[next++]), files);
+    for (const ListedInput &input : list.inputs) {
+        InputLoad load = input.standardInput ? loadStandardInput() : std::move(loads[next++]);
+        if (input.foundInFolder() && !load.ok()) {
+            // One bad file of a library does not block the others: it is named and left out.
+            if (!quietWarnings)
+                reportFileWarning(input.path, load_left_out_text(failureOf(load)));
+            continue;
+        }
+        const QString failure = joinLoad(std::move(load), files);
         if (!failure.isEmpty()) {
-            reportFileError(path, failure);
+            reportFileError(input.path, failure);
             allLoaded = false;
         }
     }

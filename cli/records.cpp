@@ -2,6 +2,7 @@
 #include "cli/commands.h"
 #include "cli/commandsupport.h"
 #include "cli/inputexport.h"
+#include "cli/inputfiles.h"
 #include "cli/jsonwriter.h"
 #include "cli/recordtext.h"
 #include "cli/report.h"
@@ -80,20 +81,33 @@ OxlFileShape writeRecordsJson(JsonWriter &json, const QString &path, const QByte
 
 // Reads and decodes each file in turn, one at a time, with `write` printing its records as they are decoded; the
 // faults are collected for after the output. False when a file could not be read.
-bool forEachFile(const QStringList &paths, const QDateTime &time, QVector<FileFault> &faults,
+bool forEachFile(const CommandArguments &parsed, const QDateTime &time, QVector<FileFault> &faults,
                  const std::function<OxlFileShape(const QString &, const QByteArray &)> &write)
 {
     bool allRead = true;
-    for (const QString &path : paths) {
+    const InputList inputs = listInputs(parsed.files);
+    for (const InputListProblem &problem : inputs.problems)
+        reportFileWarning(problem.path, problem.reason);
+    DeviceChoice choice(parsed.devices);
+    for (const ListedInput &input : inputs.inputs) {
+        const QString &path = input.path;
         try {
             QByteArray bytes;
             QVector<QByteArray> names;
             QString error;
-            if (!readInputAsOxl(path, time, &bytes, &names, &error)) {
-                reportFileError(path, error);
-                allRead = false;
+            if (!readListedInputAsOxl(input, time, &bytes, &names, &error, &choice)) {
+                // A file of a folder that does not load is left out of the library, as every command leaves it.
+                if (input.foundInFolder()) {
+                    reportFileWarning(path, load_left_out_text(error));
+                } else {
+                    reportFileError(path, error);
+                    allRead = false;
+                }
                 continue;
             }
+            // A file none of whose devices was chosen has nothing to show.
+            if (!choice.selectors.isEmpty() && bytes.isEmpty())
+                continue;
             const OxlFileShape shape = write(path, bytes);
             if (!shape.ok())
                 faults.append({path, shape.reason});
@@ -101,6 +115,7 @@ bool forEachFile(const QStringList &paths, const QDateTime &time, QVector<FileFa
             faults.append({path, load_too_large_text()});
         }
     }
+    warnUnmatchedSelectors(choice);
     return allRead;
 }
 
@@ -110,7 +125,8 @@ int runRecords(const QStringList &arguments)
 {
     const QString command = QStringLiteral("records");
     CommandArguments parsed;
-    const int status = parseOrExit(command, arguments, CommandArguments::Json, recordsHelp, &parsed);
+    const int status =
+        parseOrExit(command, arguments, CommandArguments::Json | CommandArguments::Device, recordsHelp, &parsed);
     if (status >= 0)
         return status;
     QDateTime time;
@@ -122,13 +138,13 @@ int runRecords(const QStringList &arguments)
     if (parsed.json) {
         written = writeJsonToStandardOutput([&](JsonWriter &json) {
             json.beginArray();
-            allRead = forEachFile(parsed.files, time, faults, [&](const QString &path, const QByteArray &bytes) {
+            allRead = forEachFile(parsed, time, faults, [&](const QString &path, const QByteArray &bytes) {
                 return writeRecordsJson(json, path, bytes);
             });
             json.endArray();
         });
     } else {
-        allRead = forEachFile(parsed.files, time, faults, [&](const QString &path, const QByteArray &bytes) {
+        allRead = forEachFile(parsed, time, faults, [&](const QString &path, const QByteArray &bytes) {
             return writeRecordsText(path, bytes, &written);
         });
     }

@@ -21,6 +21,16 @@ void reportFileError(const QString &path, const QString &message)
     writeLine(QStringLiteral("oxltool: %1: %2").arg(path, message));
 }
 
+void reportFileWarning(const QString &path, const QString &message)
+{
+    writeLine(QStringLiteral("oxltool: warning: %1: %2").arg(path, message));
+}
+
+void reportWarning(const QString &message)
+{
+    writeLine(QStringLiteral("oxltool: warning: %1").arg(message));
+}
+
 void reportError(const QString &message)
 {
     writeLine(QStringLiteral("oxltool: %1").arg(message));

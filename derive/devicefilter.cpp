@@ -1,25 +1,22 @@
 #include "derive/devicefilter.h"
 
+#include "derive/deviceselector.h"
 #include "esi/xmlcharconversion.h"
+
+#include <algorithm>
 
 bool device_matches_filter(const struct_EtherCatDevice &device, const QString &text)
 {
     const QString wanted = text.trimmed();
     if (wanted.isEmpty())
         return true;
-    const auto &identity = device.TypeAttributes;
-    const QString fields[] = {QString::fromUtf8(device.Name), QString::fromUtf8(identity.type),
-                              xmlGetStringuint(identity.Product_Code), xmlGetStringuint(identity.Revision_No)};
-    for (const QString &field : fields) {
-        if (field.contains(wanted, Qt::CaseInsensitive))
-            return true;
-    }
-    // The window shows the name in its own language, which need not be the model's.
-    for (const struct_LocalName &name : device.vName) {
-        if (QString::fromUtf8(name.Name).contains(wanted, Qt::CaseInsensitive))
-            return true;
-    }
-    return false;
+    // The texts a selector chooses by (the names in every language, since the window shows the one in its own,
+    // and the type text), and the numbers as the views show them.
+    QStringList fields = device_known_texts(device);
+    fields << xmlGetStringuint(device.TypeAttributes.Product_Code)
+           << xmlGetStringuint(device.TypeAttributes.Revision_No);
+    return std::any_of(fields.cbegin(), fields.cend(),
+                       [&wanted](const QString &field) { return field.contains(wanted, Qt::CaseInsensitive); });
 }
 
 FileFilterView file_filter_view(const struct_FilenameDevice &file, const QString &text)

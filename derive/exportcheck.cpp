@@ -1,10 +1,12 @@
 #include "derive/exportcheck.h"
 
 #include "derive/commandforms.h"
+#include "derive/namelanguage.h"
 #include "derive/slotrows.h"
 #include "model/pdoaccess.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 
 #include <map>
 
@@ -15,11 +17,18 @@ constexpr int kMaxSyncManagers = 4;
 constexpr int kMaxStartupCommands = 254;
 constexpr int kStartupRecordDataBytes = 4;
 
+// A warning names the device as the window's tree and oxltool's lists do: in the language of the texts (QLocale's
+// default) where the file gives a name in it.
+QString shownName(const str_EtherCatDevice &device)
+{
+    return QString::fromUtf8(name_for_language(device.vName, device.Name, QLocale().language()));
+}
+
 // The texts pass through the translation function, as every message of the program does; "%1" is the device name.
 // The formats are marked where they stand, so that the translation tools find them.
-ExportWarning warning(int file, int device, ExportCheckKind kind, const char *format, const QByteArray &name)
+ExportWarning warning(int file, int device, ExportCheckKind kind, const char *format, const str_EtherCatDevice &dev)
 {
-    return {file, device, kind, QCoreApplication::translate("ExportCheck", format).arg(QString::fromUtf8(name))};
+    return {file, device, kind, QCoreApplication::translate("ExportCheck", format).arg(shownName(dev))};
 }
 
 // The first slot whose increment differs from the device's (both non-zero) names the one mismatch warned.
@@ -54,7 +63,7 @@ void checkStartupDataOf(int file, int device, const str_EtherCatDevice &dev, con
     const QString text = QCoreApplication::translate(
         "ExportCheck", "%1: startup command 0x%2:%3 has %4 data bytes: the controller gets none of them\n");
     warnings.append({file, device, ExportCheckKind::StartupDataLeftOut,
-                     text.arg(QString::fromUtf8(dev.Name), QString::number(command_index(command), 16),
+                     text.arg(shownName(dev), QString::number(command_index(command), 16),
                               QString::number(command.SubIndex), QString::number(command.DataBytes))});
 }
 
@@ -72,7 +81,7 @@ void checkControllerLimits(int file, int device, const str_EtherCatDevice &dev, 
         warnings.append(warning(
             file, device, ExportCheckKind::TooManySyncManagers,
             QT_TRANSLATE_NOOP("ExportCheck", "存在设备sm通道大于4个，控制器不支持sm 大于4个以上。请谨慎操作 %1:\n"),
-            dev.Name));
+            dev));
     ExportCheckKind mismatch;
     if (slotIncrementMismatch(dev, &mismatch))
         warnings.append(warning(
@@ -82,13 +91,12 @@ void checkControllerLimits(int file, int device, const str_EtherCatDevice &dev, 
                                     "存在设备多个slot的SlotPdoIncrement不一致，控制器不支持。请谨慎操作 %1:\n")
                 : QT_TRANSLATE_NOOP("ExportCheck",
                                     "存在设备多个slot的SlotIndexIncrement不一致，控制器不支持。请谨慎操作 %1:\n"),
-            dev.Name));
+            dev));
     const int commands = dev.Mailbox.COE.InitCmd.vinitcmd.size() + dev.mMailbox.COE.vinitcmd.size();
     if (commands > kMaxStartupCommands)
-        warnings.append(
-            warning(file, device, ExportCheckKind::TooManyStartupCommands,
-                    QT_TRANSLATE_NOOP("ExportCheck", "设备的startup启动项超过254个。固件必须升级大于20240929 %1:\n"),
-                    dev.Name));
+        warnings.append(warning(
+            file, device, ExportCheckKind::TooManyStartupCommands,
+            QT_TRANSLATE_NOOP("ExportCheck", "设备的startup启动项超过254个。固件必须升级大于20240929 %1:\n"), dev));
     checkStartupData(file, device, dev, warnings);
 }
 
@@ -108,7 +116,7 @@ struct NoteSink
 
     void add(ExportCheckKind kind, const QString &text)
     {
-        warnings.append({file, device, kind, QString::fromUtf8(dev.Name) + QStringLiteral(": ") + text});
+        warnings.append({file, device, kind, shownName(dev) + QStringLiteral(": ") + text});
     }
 };
 

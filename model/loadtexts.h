@@ -21,3 +21,21 @@ inline QString load_holds_no_export_text()
 {
     return QStringLiteral("holds no export");
 }
+
+// A folder named as an input, or one below it, whose entries cannot be listed: its files are passed over.
+inline QString load_cannot_read_folder_text()
+{
+    return QStringLiteral("folder cannot be read");
+}
+
+// A folder named as an input with no ESI file (extension "xml") below it.
+inline QString load_no_esi_in_folder_text()
+{
+    return QStringLiteral("no ESI file in the folder");
+}
+
+// A file found in a folder that did not load: the rest of the library loads without it.
+inline QString load_left_out_text(const QString &reason)
+{
+    return QStringLiteral("%1; left out").arg(reason);
+}
