@@ -625,7 +625,10 @@ struct struct_FilenameDevice
     // What the derivation bounded, for the checks before an export. A trace of the loading, not file data: it is
     // left out of the field list (equality, JSON), and an imported OXL file has none.
     QVector<OversamplingBound> oversamplingBounds;
+    // The folder the file was found in when a folder was opened, as it was named (empty for a file opened on its
+    // own): the window shows the file by its path below it. Also a trace of the loading, not file data.
+    QByteArray m_sourceFolder;
     RECORD_FIELDS(xmlfilepath, Vendor_Id, device, vcommentmodule)
-    RECORD_LEAVES_OUT(oversamplingBounds)
+    RECORD_LEAVES_OUT(oversamplingBounds, m_sourceFolder)
 };
 using str_FilenameDevice = struct_FilenameDevice;

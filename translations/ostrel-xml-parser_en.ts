@@ -27,6 +27,11 @@
         <translation>The device has more than 254 startup commands. The firmware must be newer than 20240929: %1:
 </translation>
     </message>
+    <message>
+        <source>%1: startup command 0x%2:%3 has %4 data bytes: the controller gets none of them
+</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -527,6 +532,24 @@ Hidden devices keep their check marks: the export takes every ticked device, sho
     </message>
     <message>
         <source>Name:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open folder(打开文件夹)</source>
+        <translation>Open folder</translation>
+    </message>
+    <message>
+        <source>Recent(最近打开)</source>
+        <translation>Recent</translation>
+    </message>
+    <message>
+        <source>Reopen the last files at start(启动时重新打开上次的文件)</source>
+        <translation>Reopen the last files at start</translation>
+    </message>
+    <message>
+        <source>Passed over in the folder:
+%1
+</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -64,3 +64,8 @@ QString QtDialogs::saveFile(QWidget *parent, const QString &caption, const QStri
         return QString();
     return dialog.selectedFiles().first();
 }
+
+QString QtDialogs::openFolder(QWidget *parent, const QString &caption, const QString &dir)
+{
+    return QFileDialog::getExistingDirectory(parent, caption, dir);
+}

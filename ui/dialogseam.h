@@ -27,6 +27,8 @@ public:
     virtual QStringList openFiles(QWidget *parent, const QString &caption, const QString &dir,
                                   const QString &filter) = 0;
     virtual QString saveFile(QWidget *parent, const QString &caption, const QString &dir, const QString &filter) = 0;
+    // One existing folder; empty when the user cancels.
+    virtual QString openFolder(QWidget *parent, const QString &caption, const QString &dir) = 0;
 
     // The seam in use: the installed one, else the real dialogs.
     static DialogSeam &current();
@@ -48,4 +50,5 @@ public:
                                          QMessageBox::StandardButton defaultButton) override;
     QStringList openFiles(QWidget *parent, const QString &caption, const QString &dir, const QString &filter) override;
     QString saveFile(QWidget *parent, const QString &caption, const QString &dir, const QString &filter) override;
+    QString openFolder(QWidget *parent, const QString &caption, const QString &dir) override;
 };

@@ -128,6 +128,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     setupFittingTexts();
     connectDeviceTreeKeys();
     setupLanguageMenu();
+    setupLibraryMenu();
 
     // --- Process data tab connections ---
     connect(ui->SmView, &QWidget::customContextMenuRequested, this, &MainWindow::SmViewCustomMenu);
@@ -388,7 +389,7 @@ void MainWindow::device_import_triggered()
     }
     // The command stops at the first failing file without rebuilding the tree; the files read before it are
     // listed at the next rebuild.
-    rememberFolder(esiFolderKey, paths.first());
+    rememberOpened(paths);
     loadFiles(load_requests(paths, LoadRequest::Esi), StopAtFirstFailure);
 }
 
@@ -401,7 +402,7 @@ void MainWindow::on_actionInPort_oxl_triggered()
         DeviceDisplayUpdate();
         return;
     }
-    rememberFolder(oxlFolderKey, paths.first());
+    rememberOpened(paths);
     loadFiles(load_requests(paths, LoadRequest::Oxl), ReportEveryFailure);
 }
 
@@ -431,12 +432,12 @@ void MainWindow::dropEvent(QDropEvent *event)
 
 void MainWindow::openDroppedFiles(const QStringList &paths)
 {
-    QVector<LoadRequest> requests;
+    QStringList local;
     for (const QString &path : paths) {
         if (!path.isEmpty()) // not a local file
-            requests.append({path, dropped_file_kind(path)});
+            local << path;
     }
-    loadFiles(requests, ReportEveryFailure);
+    openInputs(local);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -446,7 +447,7 @@ void MainWindow::DeviceDisplayUpdate()
 {
     ui->DeviceTree->clear();
     for (const struct_FilenameDevice &file : qAsConst(g_xmlfiledevices)) {
-        const QString fileName = QString::fromUtf8(file.xmlfilepath).section(QLatin1Char('/'), -1);
+        const QString fileName = shown_file_name(file);
         auto *fileItem = new QTreeWidgetItem(QStringList(fileName));
         fileItem->setCheckState(0, Qt::Checked);
         fileItem->setToolTip(0, file_item_tool_tip(file));
@@ -661,7 +662,7 @@ void MainWindow::on_comboBox_DeviceType_currentIndexChanged(int index)
     if (device_type_presets_modules(device->m_iDeviceType) && device->Slots.Attributes.DownloadModuleIdentList)
         DialogSeam::current().warning(
             this, xmlTitle,
-            tr("当前设备支持写F030，建议配置设备类型为类型4。请谨慎操作 %1:\n").arg(QString::fromUtf8(device->Name)));
+            tr("当前设备支持写F030，建议配置设备类型为类型4。请谨慎操作 %1:\n").arg(shown_name(*device)));
     ui->DriveAxies->setEnabled(device_type_counts_axes(device->m_iDeviceType));
     device->m_iDriveAxies = static_cast<std::uint16_t>(drive_axes_for_type(*device, type));
     ui->DriveAxies->setText(hexText(device->m_iDriveAxies));
@@ -686,7 +687,7 @@ void MainWindow::on_comboBox_Dc_currentIndexChanged(int index)
         return;
     const int chosen = ui->comboBox_Dc->itemData(index).toInt();
     if (chosen < 0 || chosen >= device->vopmode.size()) {
-        DialogSeam::current().warning(this, xmlTitle, tr("超出DC选择范围 %1:\n").arg(QString::fromUtf8(device->Name)));
+        DialogSeam::current().warning(this, xmlTitle, tr("超出DC选择范围 %1:\n").arg(shown_name(*device)));
         return;
     }
     // The first mode is the active one.

@@ -26,6 +26,7 @@ struct PdoRow;
 struct EsiLoadResult;
 struct LoadOutcome;
 struct LoadRequest;
+struct InputList;
 struct OxlSaveResult;
 enum class OxlSaveMode;
 
@@ -76,6 +77,10 @@ public:
     void openDroppedFiles(const QStringList &paths);
     // The files named on the command line, relative to the current folder, opened as if dropped.
     void openCommandLineFiles(const QStringList &arguments);
+    // Files and folders opened as a drop of them does: a folder stands for every ESI file below it
+    // (oxl/inputlist.h), a file found in one that does not load is warned of and left out, every path is kept in
+    // Recent and moves the dialogs' folders.
+    void openInputs(const QStringList &paths);
     // The size and splitter position of the last run, when the program keeps settings.
     void restoreSettings();
     // Fits the window's size into the screen's available area (shrinking a kept size that no longer fits) and
@@ -201,6 +206,33 @@ private:
     // alone, as without settings.
     QString dialogStart(const QString &key, const QString &fileName = QString()) const;
 
+    enum LoadFailureRule
+    {
+        StopAtFirstFailure, // the open command: the files after a failing one are not taken, the tree not rebuilt
+        ReportEveryFailure, // drops and imports: every file is taken, the tree rebuilt
+    };
+
+    // --- A library of files and folders (mainwindow_library.cpp) ---
+    static const QString recentKey;     // the files and folders opened last, the latest first
+    static const QString reopenKey;     // whether the files open at the last exit open again at the start
+    static const QString openInputsKey; // the files and folders open at the last exit
+    // "Open folder(打开文件夹)", "Recent(最近打开)" and its check item in the File menu.
+    void setupLibraryMenu();
+    void openFolderTriggered();
+    // Recent's entries, refilled whenever it opens: an entry no longer on disk is dropped.
+    void fillRecentMenu();
+    // Keeps `paths` first in Recent, and the folders of the dialogs where the opened files are.
+    void rememberOpened(const QStringList &paths);
+    // What is open, as the files and folders to open again: a file found in a folder by that folder.
+    QStringList openInputPaths() const;
+    void keepOpenInputs();
+    // At the start, when the check item is on: the files and folders open at the last exit that still exist.
+    void reopenKeptInputs();
+    // Reads the inputs on the worker, joins them as loadFiles does, then warns in one box of the files of the
+    // folders that were left out.
+    void loadInputList(const InputList &inputs, LoadFailureRule rule);
+    void warnLeftOut(const QStringList &lines);
+
     // --- Texts the form's sizes would cut (mainwindow_fit.cpp) ---
     void setupFittingTexts();
     // The device-type box from the start of its text, the whole text as its tool tip.
@@ -210,11 +242,6 @@ private:
     void fitCoeColumns();
 
     // --- Loading files (mainwindow_load.cpp) ---
-    enum LoadFailureRule
-    {
-        StopAtFirstFailure, // the open command: the files after a failing one are not taken, the tree not rebuilt
-        ReportEveryFailure, // drops and imports: every file is taken, the tree rebuilt
-    };
     // Reads the files on a worker thread, joins their records into g_xmlfiledevices in request order, rebuilds the
     // tree once, then shows each failure's box in file order.
     void loadFiles(const QVector<LoadRequest> &requests, LoadFailureRule rule);

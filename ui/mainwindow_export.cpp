@@ -160,11 +160,11 @@ void MainWindow::device_export_triggered()
         return;
     }
     warnExportLimits(positions);
-    const QString defaultName = defaultOxlName(g_xmlfiledevices.at(positions.first().first));
-
-    // The default name goes where the dialog starts, which pre-selects it; an empty answer is a cancel.
-    const QString path = DialogSeam::current().saveFile(this, QString(), dialogStart(oxlFolderKey, defaultName),
-                                                        tr("oxl files(*.oxl )"));
+    const str_FilenameDevice &firstFile = g_xmlfiledevices.at(positions.first().first);
+    // The default name goes where the dialog starts, which pre-selects it: beside the first ticked file, where an
+    // engineer keeps the machine's files. An empty answer is a cancel.
+    const QString start = QFileInfo(QString::fromUtf8(firstFile.xmlfilepath)).dir().filePath(defaultOxlName(firstFile));
+    const QString path = DialogSeam::current().saveFile(this, QString(), start, tr("oxl files(*.oxl )"));
     if (path.isEmpty())
         return;
     rememberFolder(oxlFolderKey, path);

@@ -1,25 +1,51 @@
 // Opening, dropping and importing files: the files are read on a worker thread (ui/loadworker.*) and joined into
 // the list of loaded files here, on the window's thread, once the load has ended.
+#include "oxl/inputlist.h"
 #include "ui/loadworker.h"
 #include "ui/mainwindow.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 void MainWindow::loadFiles(const QVector<LoadRequest> &requests, LoadFailureRule rule)
 {
+    InputList inputs;
+    for (const LoadRequest &request : requests)
+        inputs.inputs.append({request.path, QString(), request.kind, false});
+    loadInputList(inputs, rule);
+}
+
+void MainWindow::loadInputList(const InputList &inputs, LoadFailureRule rule)
+{
+    QVector<LoadRequest> requests;
+    for (const ListedInput &input : inputs.inputs)
+        requests.append({input.path, input.kind});
     QVector<LoadOutcome> outcomes = load_files_in_background(this, requests, rule == StopAtFirstFailure);
     bool allLoaded = true;
+    QStringList leftOut;
+    for (const InputListProblem &problem : inputs.problems)
+        leftOut << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(problem.path), problem.reason);
     for (int index = 0; index < outcomes.size(); ++index) {
-        for (str_FilenameDevice &file : outcomes[index].files)
+        const ListedInput &input = inputs.inputs.at(index);
+        const bool loaded = load_succeeded(requests.at(index), outcomes.at(index));
+        // A file of a folder that does not load is left out, so that one bad file does not block a library.
+        if (input.foundInFolder() && !loaded) {
+            leftOut << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(input.path), outcomes.at(index).reason());
+            continue;
+        }
+        for (str_FilenameDevice &file : outcomes[index].files) {
+            file.m_sourceFolder = input.folder.toUtf8();
             g_xmlfiledevices.append(std::move(file));
-        allLoaded = allLoaded && load_succeeded(requests.at(index), outcomes.at(index));
+        }
+        allLoaded = allLoaded && loaded;
     }
     if (rule == ReportEveryFailure || allLoaded)
         DeviceDisplayUpdate();
     for (int index = 0; index < outcomes.size(); ++index) {
-        if (!load_succeeded(requests.at(index), outcomes.at(index)))
+        if (!inputs.inputs.at(index).foundInFolder() && !load_succeeded(requests.at(index), outcomes.at(index)))
             reportLoad(requests.at(index), outcomes.at(index));
     }
+    warnLeftOut(leftOut);
 }
 
 void MainWindow::openCommandLineFiles(const QStringList &arguments)

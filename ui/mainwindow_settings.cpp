@@ -64,6 +64,7 @@ void MainWindow::restoreSettings()
     if (size.isValid())
         resize(size);
     splitterPlaced = ui->MainSplitter->restoreState(settings.value(splitterKey).toByteArray());
+    reopenKeptInputs();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -73,6 +74,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
         settings.setValue(sizeKey, size());
         settings.setValue(splitterKey, ui->MainSplitter->saveState());
     }
+    keepOpenInputs();
     QMainWindow::closeEvent(event);
 }
 

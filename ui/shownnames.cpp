@@ -1,6 +1,7 @@
 #include "ui/shownnames.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QLocale>
 #include <QStringList>
 
@@ -33,6 +34,14 @@ QString shown_name(const struct_EtherCatDevice &device)
 QString shown_name(const struct_module &module)
 {
     return shownName(module.vName, module.Name);
+}
+
+QString shown_file_name(const struct_FilenameDevice &file)
+{
+    const QString path = QString::fromUtf8(file.xmlfilepath);
+    if (file.m_sourceFolder.isEmpty())
+        return path.section(QLatin1Char('/'), -1);
+    return QDir(QString::fromUtf8(file.m_sourceFolder)).relativeFilePath(path);
 }
 
 QString local_names_text(const QVector<struct_LocalName> &names)

@@ -11,6 +11,10 @@
 QString shown_name(const struct_EtherCatDevice &device);
 QString shown_name(const struct_module &module);
 
+// A file item's text: the file's path below the folder it was found in when a folder was opened ("sub/a.xml"), else
+// its bare name.
+QString shown_file_name(const struct_FilenameDevice &file);
+
 // Every name the file gives, one per line with its language ("German (1031): EL1008 8K. Dig. Eingang 24V"); empty
 // when it gives no more than one name without a language, which says nothing the shown name does not.
 QString local_names_text(const QVector<struct_LocalName> &names);

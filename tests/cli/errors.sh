@@ -28,9 +28,10 @@ expect 1 "^oxltool: $data/cli/badhead.oxl: malformed OXL record head" dump "$dat
 grep -q '^Err para: Id value-dec: 40000,Len: 4' "$work/out" || fail "dump of a bad head lacks its Err para line"
 
 # An OXL input that cannot be read to a clean end fails, naming the reason; `dump` prints what it can read.
+# A folder is no OXL file, whatever its name: it stands for the ESI files below it, here none.
 mkdir "$work/folder.oxl"
-expect 1 "^oxltool: $work/folder.oxl: cannot be read: Is a directory" list "$work/folder.oxl"
-expect 1 "^oxltool: $work/folder.oxl: cannot be read: Is a directory" dump "$work/folder.oxl"
+expect 0 "^oxltool: warning: $work/folder.oxl: no ESI file in the folder" list "$work/folder.oxl"
+expect 1 "^oxltool: no device to export in $work/folder.oxl" export -o "$work/none.oxl" "$work/folder.oxl"
 "$oxltool" export -o "$work/whole.oxl" "$data/cli/tiny.xml"
 size=$(stat -c %s "$work/whole.oxl")
 head -c $((size - 5)) "$work/whole.oxl" >"$work/cut.oxl"

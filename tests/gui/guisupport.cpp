@@ -151,6 +151,12 @@ QString FakeDialogs::saveFile(QWidget *, const QString &caption, const QString &
     return saveAnswers.isEmpty() ? QString() : saveAnswers.takeFirst();
 }
 
+QString FakeDialogs::openFolder(QWidget *, const QString &caption, const QString &dir)
+{
+    shown.append({QStringLiteral("folder"), caption, caption, QString(), dir});
+    return folderAnswers.isEmpty() ? QString() : folderAnswers.takeFirst();
+}
+
 namespace gui {
 
 QString testData(const QString &relative)

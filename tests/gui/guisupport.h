@@ -48,7 +48,7 @@ class FakeDialogs : public DialogSeam
 public:
     struct Shown
     {
-        QString kind; // "warning", "information", "about", "question", "open", "save"
+        QString kind; // "warning", "information", "about", "question", "open", "save", "folder"
         QString title;
         QString text;         // for the file dialogs: the caption, then a line feed, then the filter
         QString details = {}; // the detailed text of a warning that has one
@@ -60,6 +60,7 @@ public:
 
     QList<QStringList> openAnswers;                     // one list of chosen paths per open dialog
     QStringList saveAnswers;                            // one path per save dialog
+    QStringList folderAnswers;                          // one folder per folder dialog
     QList<QMessageBox::StandardButton> questionAnswers; // one button per question
     QVector<Shown> shown;
     RealDialogWatch watch; // what the seam does not see: real dialogs, context menus
@@ -78,6 +79,7 @@ public:
                                          QMessageBox::StandardButton defaultButton) override;
     QStringList openFiles(QWidget *parent, const QString &caption, const QString &dir, const QString &filter) override;
     QString saveFile(QWidget *parent, const QString &caption, const QString &dir, const QString &filter) override;
+    QString openFolder(QWidget *parent, const QString &caption, const QString &dir) override;
 };
 
 namespace gui {

@@ -341,10 +341,9 @@ void TestDeviceLibrary::settingsKeepFoldersSizeAndSplitter()
         if (!shown.dir.isEmpty())
             starts << shown.kind + QLatin1Char(' ') + shown.dir;
     }
-    QCOMPARE(starts,
-             QStringList({QStringLiteral("open ") + gui::testData(QStringLiteral("gui")),
-                          QStringLiteral("open ") + exportDir.path(),
-                          QStringLiteral("save ") + exportDir.filePath(QStringLiteral("Beckhoff EL1xxx-0x00"))}));
+    QCOMPARE(starts, QStringList({QStringLiteral("open ") + gui::testData(QStringLiteral("gui")),
+                                  QStringLiteral("open ") + exportDir.path(),
+                                  QStringLiteral("save /esi/Beckhoff EL1xxx-0x00")}));
 
     // A kept position that would leave the tree too narrow to read gives way to the first-show split.
     child<QSplitter>("MainSplitter")->setSizes({256, 4968});

@@ -278,7 +278,9 @@ void TestExport::defaultName()
     dialogs->clear();
     // Cancelling leaves no file behind.
     window->findChild<QAction *>(QStringLiteral("actionexport"))->trigger();
-    QCOMPARE(dialogs->saveStarts, QStringList{name});
+    // The dialog starts beside the first ticked file.
+    QCOMPARE(dialogs->saveStarts,
+             QStringList{QString::fromUtf8(path).section(QLatin1Char('/'), 0, -2) + QLatin1Char('/') + name});
     QCOMPARE(boxes(*dialogs), strings({"|\noxl files(*.oxl )"}));
     QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList());
 }

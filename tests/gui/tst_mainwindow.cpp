@@ -226,9 +226,9 @@ void TestMainWindow::imagesAreBuiltIn()
     QVERIFY(!window->windowIcon().pixmap(16).isNull());
     auto *menu = child<QMenu>("menuEtherCAT");
     QVERIFY(!menu->icon().pixmap(16).isNull());
-    QCOMPARE(menu->actions().size(), 6);
+    QCOMPARE(menu->actions().size(), 8);
     for (QAction *entry : menu->actions())
-        if (!entry->menu()) // the language entry has no image
+        if (!entry->menu()) // the Recent and language entries have no image
             QVERIFY2(!entry->icon().pixmap(16).isNull(), qPrintable(entry->objectName()));
 }
 
@@ -296,17 +296,19 @@ void TestMainWindow::formHoldsEveryWidget()
         const char *shortcut;
     };
     const MenuEntry entries[] = {{"actionimport", "Open xml(打开ESI)", "Ctrl+I"},
+                                 {"actionOpenFolder", "Open folder(打开文件夹)", "Ctrl+Shift+I"},
                                  {"actionexport", "Export oxl(导出oxl)", "Ctrl+S"},
                                  {"actionInPort_oxl", "ImPort oxl(导入oxl)", "Ctrl+B"},
                                  {"actionAbout", "About(关于)", ""},
                                  {"actionExit", "Exit(退出)", "Ctrl+Q"}};
     auto *menu = child<QMenu>("menuEtherCAT");
     QCOMPARE(menu->title(), QStringLiteral("File"));
-    // The language entry stands before "Exit(退出)".
+    // "Recent(最近打开)" follows the two open commands, the language entry stands before "Exit(退出)".
     QList<QAction *> actions = menu->actions();
-    QCOMPARE(actions.size(), 6);
-    QCOMPARE(actions.takeAt(4)->menu()->objectName(), QStringLiteral("menuLanguage"));
-    for (int index = 0; index < 5; ++index) {
+    QCOMPARE(actions.size(), 8);
+    QCOMPARE(actions.takeAt(6)->menu()->objectName(), QStringLiteral("menuLanguage"));
+    QCOMPARE(actions.takeAt(2)->menu()->objectName(), QStringLiteral("menuRecent"));
+    for (int index = 0; index < 6; ++index) {
         QAction *entry = actions.at(index);
         QCOMPARE(entry->objectName(), QString::fromLatin1(entries[index].name));
         QCOMPARE(entry->text(), ts(entries[index].text));
