@@ -55,22 +55,29 @@ bool exportFolder(const QString &path, const QDateTime &time, QByteArray *bytes,
     return exportFiles(files, time, bytes, deviceNames, error, choice);
 }
 
-// An OXL input keeps the records of the chosen devices, known by what its records say of them.
+// An OXL input keeps the records of the chosen devices, known by what its records say of them: its product code,
+// revision and kept name (an OXL file holds no type text and no other names).
 void keepChosenRecords(QByteArray *bytes, DeviceChoice *choice)
 {
     if (choice->selectors.isEmpty())
         return;
-    *bytes = OXL_keep_devices(*bytes, [choice](const OxlDeviceIdentity &device) {
-        bool chosen = false;
+    const auto chosen = [choice](const OxlDeviceIdentity &device) {
+        bool any = false;
         for (int s = 0; s < choice->selectors.size(); ++s) {
             if (device_selector_matches(choice->selectors.at(s), device.productCode, device.revision,
                                         {QString::fromUtf8(device.name)})) {
                 choice->matched[s] = true;
-                chosen = true;
+                any = true;
             }
         }
-        return chosen;
-    });
+        return any;
+    };
+    if (choice->keepOxlBytes) {
+        choice->oxlDevices = OXL_chosen_devices(*bytes, chosen);
+        choice->oxlChosen = true;
+    } else {
+        *bytes = OXL_keep_devices(*bytes, chosen);
+    }
 }
 
 // A file of no known name holds OXL records when its first word names a record type (END included).
@@ -129,6 +136,7 @@ bool readListedInputAsOxl(const ListedInput &input, const QDateTime &time, QByte
 {
     const QString &path = input.path;
     InputKind kind = input.kind;
+    choice->oxlChosen = false;
     if (input.standardInput || kind == InputKind::Unsupported) {
         if (!readInputBytes(path, bytes, error))
             return false;

@@ -10,6 +10,8 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QPair>
+#include <QSet>
 #include <QString>
 #include <QVector>
 
@@ -23,6 +25,11 @@ struct DeviceChoice
     QVector<DeviceSelector> selectors; // none: every device
     bool shownNames = false;           // the names in the output's language, else the kept names (JSON)
     QVector<bool> matched;             // per selector: whether a device of any input read so far matched it
+    // An OXL input keeps its bytes whole and names its chosen devices in oxlDevices instead (records, which shows a
+    // file's own offsets); else its bytes keep the chosen devices' records only (diff).
+    bool keepOxlBytes = false;
+    bool oxlChosen = false;           // the last input read was OXL and oxlDevices holds its chosen devices
+    QSet<QPair<int, int>> oxlDevices; // (export number, device number), as OxlRecord counts them
     explicit DeviceChoice(const QVector<DeviceSelector> &chosen = {}, bool shown = false);
 };
 

@@ -38,15 +38,20 @@ struct FileFault
     QString reason;
 };
 
+// Which records of a file are shown: those of the chosen devices (--device), else every one.
+using RecordFilter = std::function<bool(const OxlRecord &)>;
+
 // Text goes out in blocks of about this size, so a large file's records are never all in memory at once.
 constexpr int kTextBlock = 1 << 16;
 
 // Writes the records of `bytes` as text; the file's shape.
-OxlFileShape writeRecordsText(const QString &path, const QByteArray &bytes, bool *written)
+OxlFileShape writeRecordsText(const QString &path, const QByteArray &bytes, const RecordFilter &shown, bool *written)
 {
     QByteArray text = path.toLocal8Bit() + ":\n";
     RecordTextStream stream;
     const OxlFileShape shape = OXL_decode_records(bytes, [&](const OxlRecord &record) {
+        if (!shown(record))
+            return;
         text += stream.next(record);
         if (text.size() >= kTextBlock) {
             *written = writeToStandardOutput(text) && *written;
@@ -57,7 +62,7 @@ OxlFileShape writeRecordsText(const QString &path, const QByteArray &bytes, bool
     return shape;
 }
 
-OxlFileShape writeRecordsJson(JsonWriter &json, const QString &path, const QByteArray &bytes)
+OxlFileShape writeRecordsJson(JsonWriter &json, const QString &path, const QByteArray &bytes, const RecordFilter &shown)
 {
     json.beginObject();
     json.key("file");
@@ -66,7 +71,10 @@ OxlFileShape writeRecordsJson(JsonWriter &json, const QString &path, const QByte
     json.beginArray();
     OxlFileShape shape;
     try {
-        shape = OXL_decode_records(bytes, [&](const OxlRecord &record) { writeRecordJson(json, record); });
+        shape = OXL_decode_records(bytes, [&](const OxlRecord &record) {
+            if (shown(record))
+                writeRecordJson(json, record);
+        });
     } catch (const std::bad_alloc &) {
         // The records before stay; the array and the object are closed, so the output stays JSON.
         json.endArray();
@@ -82,13 +90,14 @@ OxlFileShape writeRecordsJson(JsonWriter &json, const QString &path, const QByte
 // Reads and decodes each file in turn, one at a time, with `write` printing its records as they are decoded; the
 // faults are collected for after the output. False when a file could not be read.
 bool forEachFile(const CommandArguments &parsed, const QDateTime &time, QVector<FileFault> &faults,
-                 const std::function<OxlFileShape(const QString &, const QByteArray &)> &write)
+                 const std::function<OxlFileShape(const QString &, const QByteArray &, const RecordFilter &)> &write)
 {
     bool allRead = true;
     const InputList inputs = listInputs(parsed.files);
     for (const InputListProblem &problem : inputs.problems)
         reportFileWarning(problem.path, problem.reason);
     DeviceChoice choice(parsed.devices);
+    choice.keepOxlBytes = true; // the records keep the offsets and numbers of their file
     for (const ListedInput &input : inputs.inputs) {
         const QString &path = input.path;
         try {
@@ -106,9 +115,13 @@ bool forEachFile(const CommandArguments &parsed, const QDateTime &time, QVector<
                 continue;
             }
             // A file none of whose devices was chosen has nothing to show.
-            if (!choice.selectors.isEmpty() && bytes.isEmpty())
+            if (!choice.selectors.isEmpty() && (bytes.isEmpty() || (choice.oxlChosen && choice.oxlDevices.isEmpty())))
                 continue;
-            const OxlFileShape shape = write(path, bytes);
+            const QSet<QPair<int, int>> devices = choice.oxlDevices;
+            const bool everyRecord = !choice.oxlChosen;
+            const OxlFileShape shape = write(path, bytes, [&devices, everyRecord](const OxlRecord &record) {
+                return everyRecord || devices.contains(qMakePair(record.exportNumber, record.deviceNumber));
+            });
             if (!shape.ok())
                 faults.append({path, shape.reason});
         } catch (const std::bad_alloc &) {
@@ -138,15 +151,17 @@ int runRecords(const QStringList &arguments)
     if (parsed.json) {
         written = writeJsonToStandardOutput([&](JsonWriter &json) {
             json.beginArray();
-            allRead = forEachFile(parsed, time, faults, [&](const QString &path, const QByteArray &bytes) {
-                return writeRecordsJson(json, path, bytes);
-            });
+            allRead = forEachFile(parsed, time, faults,
+                                  [&](const QString &path, const QByteArray &bytes, const RecordFilter &shown) {
+                                      return writeRecordsJson(json, path, bytes, shown);
+                                  });
             json.endArray();
         });
     } else {
-        allRead = forEachFile(parsed, time, faults, [&](const QString &path, const QByteArray &bytes) {
-            return writeRecordsText(path, bytes, &written);
-        });
+        allRead = forEachFile(parsed, time, faults,
+                              [&](const QString &path, const QByteArray &bytes, const RecordFilter &shown) {
+                                  return writeRecordsText(path, bytes, shown, &written);
+                              });
     }
     for (const FileFault &fault : faults)
         reportFileError(fault.path, fault.reason);

@@ -52,3 +52,34 @@ QByteArray OXL_keep_devices(const QByteArray &bytes, const std::function<bool(co
     });
     return kept;
 }
+
+QSet<QPair<int, int>> OXL_chosen_devices(const QByteArray &bytes,
+                                         const std::function<bool(const OxlDeviceIdentity &)> &keep)
+{
+    QSet<QPair<int, int>> chosen;
+    int exportNumber = 1;
+    int deviceNumber = 0;
+    QByteArray device;
+    const auto endDevice = [&] {
+        if (!device.isEmpty() && keep(identityOf(device)))
+            chosen.insert(qMakePair(exportNumber, deviceNumber));
+        device.clear();
+    };
+    OXL_walk_records(bytes, [&](const OxlWalkedRecord &record) {
+        if (!record.whole())
+            return;
+        if (record.type == OXL_ITEM_General || record.type == OXL_ITEM_END)
+            endDevice();
+        if (record.type == OXL_ITEM_END) {
+            ++exportNumber;
+            deviceNumber = 0;
+            return;
+        }
+        if (record.type == OXL_ITEM_General)
+            ++deviceNumber;
+        if (deviceNumber > 0)
+            device += QByteArray(reinterpret_cast<const char *>(record.bytes), int(record.size));
+    });
+    endDevice();
+    return chosen;
+}

@@ -4,6 +4,8 @@
 // record carries, all an OXL file holds of it.
 
 #include <QByteArray>
+#include <QPair>
+#include <QSet>
 
 #include <cstdint>
 #include <functional>
@@ -19,3 +21,9 @@ struct OxlDeviceIdentity
 // none is left out whole. Records before the first General record of an export belong to no device and are left
 // out. Only whole records are looked at: what follows a fault is not taken.
 QByteArray OXL_keep_devices(const QByteArray &bytes, const std::function<bool(const OxlDeviceIdentity &)> &keep);
+
+// The devices `keep` takes, as (export number, device number), counted from 1 as the decoded records count them
+// (OxlRecord::exportNumber, deviceNumber), so that a listing can leave out the others and keep the file's own
+// offsets and numbers.
+QSet<QPair<int, int>> OXL_chosen_devices(const QByteArray &bytes,
+                                         const std::function<bool(const OxlDeviceIdentity &)> &keep);
