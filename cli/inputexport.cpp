@@ -5,6 +5,7 @@
 #include "cli/report.h"
 #include "cli/standardinput.h"
 #include "derive/namelanguage.h"
+#include "oxl/exporttime.h"
 #include "oxl/oxldump.h"
 #include "oxl/oxlexport.h"
 #include "oxl/oxlformat.h"
@@ -100,21 +101,11 @@ QString neitherText(const QByteArray &bytes)
 
 bool exportTime(const QString &command, QDateTime *time)
 {
-    const QByteArray epoch = qgetenv("SOURCE_DATE_EPOCH");
-    if (epoch.isEmpty()) {
-        *time = QDateTime::currentDateTime();
+    if (OXL_export_time(time))
         return true;
-    }
-    bool ok = false;
-    const qint64 seconds = epoch.toLongLong(&ok);
-    if (!ok) {
-        reportUsageError(
-            command,
-            QStringLiteral("SOURCE_DATE_EPOCH is not a number of seconds: %1").arg(QString::fromLatin1(epoch)));
-        return false;
-    }
-    *time = QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
-    return true;
+    reportUsageError(command, QStringLiteral("SOURCE_DATE_EPOCH is not a number of seconds: %1")
+                                  .arg(QString::fromLatin1(qgetenv("SOURCE_DATE_EPOCH"))));
+    return false;
 }
 
 DeviceChoice::DeviceChoice(const QVector<DeviceSelector> &chosen, bool shown)

@@ -5,6 +5,7 @@
 
 #include "derive/exportcheck.h"
 #include "esi/xmlcharconversion.h"
+#include "oxl/exporttime.h"
 #include "oxl/oxlexport.h"
 #include "oxl/oxlfile.h"
 #include "oxl/oxlsave.h"
@@ -171,8 +172,10 @@ void MainWindow::device_export_triggered()
     OxlSaveMode mode = OxlSaveMode::Overwrite;
     if (!askExportMode(path, &mode))
         return;
-    const OxlSaveResult result =
-        OXL_save_devices(path, mode, g_xmlfiledevices, positions, QDateTime::currentDateTime(), loadedFilePaths());
+    // SOURCE_DATE_EPOCH fixes the moment as it does for oxltool; a value that is no number leaves it the present.
+    QDateTime time;
+    OXL_export_time(&time);
+    const OxlSaveResult result = OXL_save_devices(path, mode, g_xmlfiledevices, positions, time, loadedFilePaths());
     if (result.ok())
         showExportDone(path, positions.size());
     else

@@ -105,7 +105,8 @@ QStringList FakeDialogs::messages() const
 {
     QStringList texts;
     for (const Shown &box : shown) {
-        if (box.kind != QLatin1String("open") && box.kind != QLatin1String("save"))
+        if (box.kind != QLatin1String("open") && box.kind != QLatin1String("save") &&
+            box.kind != QLatin1String("folder"))
             texts << box.text;
     }
     return texts;
