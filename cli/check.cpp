@@ -14,7 +14,7 @@
 
 namespace {
 
-const char checkHelp[] = R"(Usage: oxltool check [-q] FILE...
+const char checkHelp[] = R"help(Usage: oxltool check [-q] [--device SELECTOR]... FILE...
 
 Loads every FILE as export does and checks every device against the limits of the controller, as the window's
 export does: more than 4 sync managers, slot increments that differ from the device's, more than 254 startup
@@ -27,13 +27,17 @@ language "oxltool --lang zh|en" chooses, else the locale's (see "oxltool --help"
 
 A FILE that cannot be loaded is reported; the warnings of the others are printed all the same.
 
+With --device only the devices a selector matches are checked, and each is named with the file it came from,
+"a.xml: device 2: EL1008 8Ch. Dig. Input 24V, 3ms (0x3f03052 rev 0x100000)", before its warnings.
+
 Options:
   -q, --quiet    print nothing; the exit status tells
+  --device SEL   only the devices SEL matches (see "oxltool --help")
   -h, --help     show this help
   -V, --version  print the program's name and version
 
 Exit status: 0 no warning, 3 warnings, 1 a file could not be loaded (warnings or not), 2 usage error.
-)";
+)help";
 
 // A warning as one line: the window's box text ends in ":" and a line break after the device name, which a line
 // that ends with the name has no use for.

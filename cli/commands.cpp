@@ -39,30 +39,42 @@ Commands:
   records [--json] FILE...                   print every record of OXL files or ESI files' exports, field by field
   check [-q] FILE...                         warn about what the controller or the program cannot take
   diff [-q] [--with-time] [--json] A B       compare two configurations (ESI or OXL) device by device
+export, list, show, check, records and diff take --device SELECTOR (repeatable) to keep only those devices.
 
 A FILE whose extension contains "xml" (in small letters, as the window reads a dropped file) is read as an ESI
 file and completed by the derivation steps; one whose extension contains "oxl" is imported as an OXL file and
 gives one entry per export it holds
 (an export cut off before its END record gives none, and the file fails: "cut off after N bytes"). "-" reads
-standard input: an ESI file when it starts with "<", else an OXL file. records, dump and diff take an ESI file as
+standard input: an ESI file when it starts with "<", else an OXL file. A FOLDER stands for every ESI file below it,
+in the byte order of their paths: files whose extension is "xml" in any letter case, without hidden files and
+folders (a leading dot), OXL files or folders a symlink leads back into. A file of a folder that cannot be loaded
+is named in a warning and left out; a file named on its own must load. records, dump and diff take an ESI file as
 the export of all its devices, built in memory. A command given several files goes on past one that fails and
 shows what the others give (export reports every failing input and writes nothing). Errors go to standard
 error. Exit status: 0 success, 1 a file could not be read or written, 2 usage error, 3 check found warnings or
 diff found differences; of several, the first of 2, 1, 3.
 
+Device selectors (--device): 0x3f03052 a product code, 0x3f03052:0x100000 with its revision, EL1008 a whole name
+of the device in any language or its type text (letter case aside), EL1008* or *C5-E* a pattern over the same
+texts ("*" any characters, "?" one). An OXL file knows a device by its codes and its kept name only. A selector
+that matches no device stops export (nothing is written, status 1) and is a warning for the other commands.
+
 Options (every command takes -h and -V as well):
-  --lang zh|en   the language of the controller's warnings (check, export): zh their own Chinese texts, en
-                 English; without it the locale decides (Chinese for a Chinese locale, else English)
+  --lang zh|en   the language of the controller's warnings (check, export) and of the device names in list,
+                 check, the warnings of export and the labels of diff: zh their own Chinese texts, en English;
+                 without it the locale decides (Chinese for a Chinese locale, else English). A name is the
+                 file's name in that language, else its English one, else the kept (last) one; JSON, the OXL
+                 bytes and the dump keep the kept name
   -V, --version  print the program's name and version
   -h, --help     show this help
 
 Run "oxltool help COMMAND" or "oxltool COMMAND --help" for the details of a command.
 )";
 
-const char exportHelp[] = R"(Usage: oxltool export -o OUT.oxl [--append] [-q] FILE...
+const char exportHelp[] = R"(Usage: oxltool export -o OUT.oxl [--append] [-q] [--device SELECTOR]... FILE...
 
-Loads every FILE, then writes every device of every file, in the order given, into OUT.oxl, closed by one END
-record, and the text dump of the whole of OUT.oxl into OUT.oxl.txt beside it. When any FILE cannot be loaded, or
+Loads every FILE (a folder: the ESI files below it), then writes every device of every file, or with --device only
+the devices a selector matches, in the order given, into OUT.oxl, closed by one END record, and the text dump of the whole of OUT.oxl into OUT.oxl.txt beside it. When any FILE cannot be loaded, or
 the FILEs hold no device, nothing is written. OUT.oxl must be a regular file (or not exist yet, or a symlink to one)
 in a folder that may be written, and no ESI FILE; an OXL FILE may be saved again under its name, but not appended
 to. Before it writes, it prints on standard error the warnings "oxltool check" gives, and goes on, as the window's
@@ -78,6 +90,7 @@ Options:
                         holds one export (one END record) more; OUT.oxl must then be a complete OXL file (its
                         last export closed by an END record), and it is locked while the export is added
   -q, --quiet           print no warnings
+  --device SELECTOR     only the devices it matches (see "oxltool --help"); one that matches none is an error
   -h, --help            show this help
   -V, --version         print the program's name and version
 
@@ -101,7 +114,7 @@ Options:
   -V, --version  print the program's name and version
 )";
 
-const char listHelp[] = R"help(Usage: oxltool list [--json] FILE...
+const char listHelp[] = R"help(Usage: oxltool list [--json] [--device SELECTOR]... FILE...
 
 Prints every loaded file with its vendor and the numbers of its devices and catalogue modules, and under it
 every device with its product code, revision, device type, drive axes and the numbers of its sync managers,
@@ -111,13 +124,16 @@ commands) and slots.
 An EtherCAT module description (root element EtherCATModule: modules for the slots of other files' devices, no
 device of its own) lists as one line: "FILE: EtherCAT module description: N modules (no devices)".
 
+With --device only the devices a selector matches are listed, each under the file it came from.
+
 Options:
   --json         the same as a JSON array of files, each with the array of its devices
+  --device SEL   only the devices SEL matches (see "oxltool --help")
   -h, --help     show this help
   -V, --version  print the program's name and version
 )help";
 
-const char showHelp[] = R"(Usage: oxltool show [--json] FILE...
+const char showHelp[] = R"(Usage: oxltool show [--json] [--device SELECTOR]... FILE...
 
 Prints the whole device model of the files as one JSON array of file records, for scripts and diffs: every
 record and field under the model's field names, in the model's order. Numbers are JSON numbers, flags true or
@@ -126,6 +142,7 @@ are 2.1), name tokens their ESI text ("PS", "rw"; "" for none), texts UTF-8 stri
 
 Options:
   --json         JSON output (the only form there is, also without the option)
+  --device SEL   only the devices SEL matches (see "oxltool --help"), and the files they come from
   -h, --help     show this help
   -V, --version  print the program's name and version
 )";

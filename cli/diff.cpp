@@ -14,7 +14,7 @@
 
 namespace {
 
-const char diffHelp[] = R"(Usage: oxltool diff [-q] [--with-time] [--json] A B
+const char diffHelp[] = R"(Usage: oxltool diff [-q] [--with-time] [--json] [--device SELECTOR]... A B
 
 Compares two configurations. Each side is an ESI file (read and derived as export does, then taken as the export
 of all its devices would write it) or an OXL file (its records as they are), so "oxltool diff drive.xml drive.oxl"
@@ -26,8 +26,12 @@ A device is named by its name in an ESI side, else by the text of its DeviceMore
 code and revision. The export date and time (m_iDate, m_iTime of DeviceMoreInfo) are ignored unless --with-time is
 given.
 
+A folder is taken as the export of the ESI files below it. With --device only the devices a selector matches are
+compared. The labels name an ESI side's device in the language of "oxltool --lang"; --json keeps the kept name.
+
 Options:
   -q, --quiet    print only "A and B differ" when they do
+  --device SEL   only the devices SEL matches (see "oxltool --help")
   --with-time    compare the export date and time as well
   --json         the differences as a JSON object
   -h, --help     show this help

@@ -13,7 +13,7 @@
 
 namespace {
 
-const char recordsHelp[] = R"(Usage: oxltool records [--json] FILE...
+const char recordsHelp[] = R"(Usage: oxltool records [--json] [--device SELECTOR]... FILE...
 
 Prints every record of each OXL file ("-" reads standard input), one line per record: its offset in bytes, kind
 and type number, length, and its fields under the names of the record layouts, then its elements (sync managers,
@@ -25,8 +25,12 @@ An ESI file gives the records of the export of all its devices (its date and tim
 A file that cannot be read to a clean end (a malformed record head, a record cut off, an export without its END
 record) gives the records before the fault, then the fault on standard error, and the status is 1.
 
+With --device only the records of the devices a selector matches are printed, with the offsets and numbers they
+have in their file; a folder gives each of its ESI files in turn.
+
 Options:
   --json         the same as a JSON array with one object per file
+  --device SEL   only the devices SEL matches (see "oxltool --help")
   -h, --help     show this help
   -V, --version  print the program's name and version
 )";
