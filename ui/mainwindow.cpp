@@ -1,6 +1,7 @@
 #include "ui/mainwindow.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -445,21 +446,59 @@ void MainWindow::openDroppedFiles(const QStringList &paths)
 
 void MainWindow::DeviceDisplayUpdate()
 {
+    // A rebuild asked for while one lets the event loop run (a load that ended meanwhile) starts it again once the
+    // running one has reached its end, so the tree always ends as the list is.
+    if (rebuildingTree) {
+        treeRebuildAgain = true;
+        return;
+    }
+    rebuildingTree = true;
+    do {
+        treeRebuildAgain = false;
+        rebuildDeviceTree();
+    } while (treeRebuildAgain);
+    rebuildingTree = false;
+    // Fresh items are all shown, as an empty filter shows them.
+    if (!ui->DeviceFilter->text().trimmed().isEmpty())
+        applyDeviceFilter();
+}
+
+void MainWindow::rebuildDeviceTree()
+{
     ui->DeviceTree->clear();
-    for (const struct_FilenameDevice &file : qAsConst(g_xmlfiledevices)) {
-        const QString fileName = shown_file_name(file);
-        auto *fileItem = new QTreeWidgetItem(QStringList(fileName));
+    deviceFilterIndex.clear();
+    // The items are made away from the tree, in pieces with the event loop running between them, so the window keeps
+    // repainting while a library of tens of thousands of devices is listed; no user input is taken meanwhile. They
+    // join the tree at once, which lays it out once.
+    QList<QTreeWidgetItem *> fileItems;
+    int pieceItems = 0;
+    for (int fileIndex = 0; fileIndex < g_xmlfiledevices.size() && !treeRebuildAgain; ++fileIndex) {
+        if (pieceItems >= kTreePieceItems) {
+            pieceItems = 0;
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            if (treeRebuildAgain || fileIndex >= g_xmlfiledevices.size())
+                break;
+        }
+        const struct_FilenameDevice &file = g_xmlfiledevices.at(fileIndex);
+        auto *fileItem = new QTreeWidgetItem(QStringList(shown_file_name(file)));
         fileItem->setCheckState(0, Qt::Checked);
         fileItem->setToolTip(0, file_item_tool_tip(file));
-        ui->DeviceTree->addTopLevelItem(fileItem);
         for (const struct_EtherCatDevice &device : file.device) {
             auto *deviceItem = new QTreeWidgetItem(fileItem, QStringList(shown_name(device)));
             deviceItem->setCheckState(0, Qt::Checked);
             deviceItem->setToolTip(0, device_item_tool_tip(device, file));
         }
-        fileItem->setExpanded(true);
+        fileItems.append(fileItem);
+        deviceFilterIndex.append(file);
+        pieceItems += 1 + file.device.size();
     }
-    applyDeviceFilter();
+    if (treeRebuildAgain) {
+        qDeleteAll(fileItems);
+        return;
+    }
+    ui->DeviceTree->addTopLevelItems(fileItems);
+    for (QTreeWidgetItem *fileItem : fileItems)
+        fileItem->setExpanded(true);
 }
 
 void MainWindow::device_checked_updata(QTreeWidgetItem *item)

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "derive/devicefilter.h"
 #include "model/globals.h"
 #include "translations/language.h"
 
@@ -191,6 +192,12 @@ private:
     void setupDeviceFilter();
     // Hides the device items the filter text does not keep and the file items left without a shown device.
     void applyDeviceFilter();
+    DeviceFilterIndex deviceFilterIndex; // over g_xmlfiledevices as the tree was last rebuilt
+    // The tree's items are made in pieces of about this many (files and devices), the event loop running between.
+    static constexpr int kTreePieceItems = 2000;
+    void rebuildDeviceTree();
+    bool rebuildingTree = false;
+    bool treeRebuildAgain = false;
     void connectDeviceTreeKeys();
 
     // --- Settings kept between runs (mainwindow_settings.cpp) ---

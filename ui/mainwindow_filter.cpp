@@ -82,7 +82,7 @@ void MainWindow::applyDeviceFilter()
     for (int fileIndex = 0; fileIndex < tree->topLevelItemCount(); ++fileIndex) {
         QTreeWidgetItem *fileItem = tree->topLevelItem(fileIndex);
         // An item beyond the loaded files or devices has nothing to match: it is hidden.
-        const FileFilterView view = file_filter_view(g_xmlfiledevices.value(fileIndex), text);
+        const FileFilterView view = deviceFilterIndex.view(fileIndex, text);
         for (int deviceIndex = 0; deviceIndex < fileItem->childCount(); ++deviceIndex)
             fileItem->child(deviceIndex)->setHidden(!view.devicesShown.value(deviceIndex, false));
         fileItem->setHidden(!view.fileShown);

@@ -11,6 +11,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <memory>
@@ -63,6 +64,7 @@ private slots:
     void reopensTheLastFilesWhenAsked();
     void dialogsFollowOpenedFiles();
     void exportOfChosenDevicesMatchesOxltool();
+    void largeTreeIsListedInPieces();
 
 private:
     QTreeWidget *tree() const { return window->findChild<QTreeWidget *>(QStringLiteral("DeviceTree")); }
@@ -310,6 +312,39 @@ void TestLibrary::exportOfChosenDevicesMatchesOxltool()
         QVERIFY(bytes.size() > 1000);
         QVERIFY2(bytes == tool.readAll(), suffix);
     }
+}
+
+// The window keeps repainting while a large library is listed: the event loop runs between pieces of a bounded
+// number of items, counted here by the turns a zero timer is given, whatever the machine's speed. A load that ends
+// meanwhile (here a file added by the timer) is listed as well.
+void TestLibrary::largeTreeIsListedInPieces()
+{
+    constexpr int files = 40;
+    constexpr int devicesPerFile = 150; // 6040 items: at least three pieces of 2000
+    for (int file = 0; file < files; ++file) {
+        struct_FilenameDevice record;
+        record.xmlfilepath = "/library/f" + QByteArray::number(file) + ".xml";
+        record.device.resize(devicesPerFile);
+        g_xmlfiledevices.append(record);
+    }
+    int turns = 0;
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, this, [this, &turns] {
+        if (++turns == 1) {
+            struct_FilenameDevice late;
+            late.xmlfilepath = "/library/late.xml";
+            late.device.resize(1);
+            g_xmlfiledevices.append(late);
+            window->DeviceDisplayUpdate();
+        }
+    });
+    timer.start(0);
+    window->DeviceDisplayUpdate();
+    timer.stop();
+    QVERIFY2(turns >= 3, qPrintable(QString::number(turns)));
+    QCOMPARE(tree()->topLevelItemCount(), files + 1);
+    QCOMPARE(tree()->topLevelItem(files)->text(0), QStringLiteral("late.xml"));
+    QCOMPARE(tree()->topLevelItem(files - 1)->childCount(), devicesPerFile);
 }
 
 QTEST_MAIN(TestLibrary)
