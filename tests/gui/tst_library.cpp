@@ -65,6 +65,7 @@ private slots:
     void dialogsFollowOpenedFiles();
     void exportOfChosenDevicesMatchesOxltool();
     void largeTreeIsListedInPieces();
+    void exportTakesTheFixedMoment();
 
 private:
     QTreeWidget *tree() const { return window->findChild<QTreeWidget *>(QStringLiteral("DeviceTree")); }
@@ -345,6 +346,21 @@ void TestLibrary::largeTreeIsListedInPieces()
     QCOMPARE(tree()->topLevelItemCount(), files + 1);
     QCOMPARE(tree()->topLevelItem(files)->text(0), QStringLiteral("late.xml"));
     QCOMPARE(tree()->topLevelItem(files - 1)->childCount(), devicesPerFile);
+}
+
+// SOURCE_DATE_EPOCH fixes the moment of the window's export as it fixes oxltool's, in its DeviceMoreInfo records.
+void TestLibrary::exportTakesTheFixedMoment()
+{
+    qputenv("SOURCE_DATE_EPOCH", "1700000000"); // 2023-11-14 22:13:20 UTC
+    const auto forget = qScopeGuard([] { qunsetenv("SOURCE_DATE_EPOCH"); });
+    QTemporaryDir out;
+    window->openCommandLineFiles({QStringLiteral(OXL_TEST_DATA_DIR "/cli/tiny.xml")});
+    dialogs->saveAnswers << out.filePath(QStringLiteral("fixed.oxl"));
+    window->findChild<QAction *>(QStringLiteral("actionexport"))->trigger();
+    QFile written(out.filePath(QStringLiteral("fixed.oxl")));
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    // m_iDate 20231114 and m_iTime 221320, little-endian, one after the other.
+    QVERIFY(written.readAll().contains(QByteArray::fromHex("cab33401") + QByteArray::fromHex("88600300")));
 }
 
 QTEST_MAIN(TestLibrary)
