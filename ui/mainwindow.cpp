@@ -390,7 +390,7 @@ void MainWindow::device_import_triggered()
     }
     // The command stops at the first failing file without rebuilding the tree; the files read before it are
     // listed at the next rebuild.
-    rememberOpened(paths);
+    rememberOpened(paths, InputKind::Esi);
     loadFiles(load_requests(paths, LoadRequest::Esi), StopAtFirstFailure);
 }
 
@@ -403,7 +403,7 @@ void MainWindow::on_actionInPort_oxl_triggered()
         DeviceDisplayUpdate();
         return;
     }
-    rememberOpened(paths);
+    rememberOpened(paths, InputKind::Oxl);
     loadFiles(load_requests(paths, LoadRequest::Oxl), ReportEveryFailure);
 }
 

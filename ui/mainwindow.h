@@ -15,6 +15,7 @@
 
 #include "derive/devicefilter.h"
 #include "model/globals.h"
+#include "oxl/inputload.h"
 #include "translations/language.h"
 
 class QTableView;
@@ -54,6 +55,9 @@ QSize mainwindow_minimum_size(const QRect &available);
 // Where a window of the `wanted` size opens: at least the form's size, but never beyond the available area of the
 // screen, centred in it.
 QRect mainwindow_fitted_geometry(const QSize &wanted, const QRect &available);
+// Whether the program keeps settings: only one that names itself (its organisation name, set by the program entry),
+// so a window built by a test keeps none unless the test names a program and a settings folder of its own.
+bool mainwindow_keeps_settings();
 // The language the window's menu kept for the next start; false when none was chosen or the program keeps no
 // settings.
 bool mainwindow_kept_language(UiLanguage *language);
@@ -228,8 +232,9 @@ private:
     void openFolderTriggered();
     // Recent's entries, refilled whenever it opens: an entry no longer on disk is dropped.
     void fillRecentMenu();
-    // Keeps `paths` first in Recent, and the folders of the dialogs where the opened files are.
-    void rememberOpened(const QStringList &paths);
+    // Keeps `paths` first in Recent, and the folders of the dialogs where the opened files are. A file counts as the
+    // kind the command opened it as, else (a drop) as its name says.
+    void rememberOpened(const QStringList &paths, InputKind openedAs = InputKind::Unsupported);
     // What is open, as the files and folders to open again: a file found in a folder by that folder.
     QStringList openInputPaths() const;
     void keepOpenInputs();

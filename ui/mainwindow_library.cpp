@@ -6,7 +6,6 @@
 #include "ui/mainwindow.h"
 #include "ui_mainwindow.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
@@ -19,7 +18,7 @@ constexpr int kRecentEntries = 10;
 
 bool keepsSettings()
 {
-    return !QCoreApplication::organizationName().isEmpty();
+    return mainwindow_keeps_settings();
 }
 
 } // namespace
@@ -88,13 +87,17 @@ void MainWindow::openInputs(const QStringList &paths)
     loadInputList(input_list_resolve(paths), ReportEveryFailure);
 }
 
-void MainWindow::rememberOpened(const QStringList &paths)
+void MainWindow::rememberOpened(const QStringList &paths, InputKind openedAs)
 {
     if (!keepsSettings())
         return;
     QStringList recent = QSettings().value(recentKey).toStringList();
     for (const QString &path : paths) {
         const QFileInfo info(path);
+        // A file of a type no open takes (a dropped text file) was not opened.
+        const InputKind kind = openedAs == InputKind::Unsupported ? input_kind_of_name(path) : openedAs;
+        if (!info.isDir() && kind == InputKind::Unsupported)
+            continue;
         const QString whole = info.absoluteFilePath();
         recent.removeAll(whole);
         recent.prepend(whole);
@@ -102,7 +105,7 @@ void MainWindow::rememberOpened(const QStringList &paths)
         if (info.isDir())
             QSettings().setValue(esiFolderKey, whole);
         else
-            rememberFolder(input_kind_of_name(path) == InputKind::Oxl ? oxlFolderKey : esiFolderKey, whole);
+            rememberFolder(kind == InputKind::Oxl ? oxlFolderKey : esiFolderKey, whole);
     }
     QSettings().setValue(recentKey, QStringList(recent.mid(0, kRecentEntries)));
 }

@@ -23,10 +23,15 @@ const QString languageKey = QStringLiteral("window/language"); // "zh" or "en"
 
 bool keepsSettings()
 {
-    return !QCoreApplication::organizationName().isEmpty();
+    return mainwindow_keeps_settings();
 }
 
 } // namespace
+
+bool mainwindow_keeps_settings()
+{
+    return !QCoreApplication::organizationName().isEmpty();
+}
 
 bool mainwindow_kept_language(UiLanguage *language)
 {
