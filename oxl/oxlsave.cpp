@@ -4,7 +4,9 @@
 #include "oxl/oxldump.h"
 #include "oxl/oxlexport.h"
 #include "oxl/oxlfile.h"
+#include "platform/filesystem.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -18,12 +20,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace {
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -32,13 +28,13 @@ namespace {
 
 struct PendingTemporary
 {
-    char path[PATH_MAX];
-    volatile std::sig_atomic_t armed;
-    int fd; // held open and locked while the temporary lives, so another save sees it is not stale
+    char path[4096];
+    volatile std::sig_atomic_t armed = 0;
+    platform::OpenFile file; // held open and locked while the temporary lives, so another save sees it is not stale
 };
 
 // The staged OXL file and the staged dump.
-PendingTemporary pendingTemporaries[2] = {{{}, 0, -1}, {{}, 0, -1}};
+PendingTemporary pendingTemporaries[2];
 enum TemporarySlot
 {
     OxlSlot,
@@ -55,25 +51,6 @@ void reachStep(const char *step)
     if (stepHook)
         stepHook(step);
 }
-
-// Blocks every signal that can be blocked while the renames that finish a save run, so a handler never sees half a
-// finished save; the signal is delivered right after.
-class SignalBlock
-{
-public:
-    SignalBlock()
-    {
-        sigset_t all;
-        sigfillset(&all);
-        sigprocmask(SIG_BLOCK, &all, &m_old);
-    }
-    ~SignalBlock() { sigprocmask(SIG_SETMASK, &m_old, nullptr); }
-    SignalBlock(const SignalBlock &) = delete;
-    SignalBlock &operator=(const SignalBlock &) = delete;
-
-private:
-    sigset_t m_old;
-};
 
 // ---------------------------------------------------------------------------------------------------------------
 // Results
@@ -112,87 +89,17 @@ bool dumpText(const QByteArray &oxlBytes, QByteArray *text)
 // ---------------------------------------------------------------------------------------------------------------
 // Files
 
-bool writeAll(int fd, const QByteArray &bytes, off_t offset)
-{
-    const char *data = bytes.constData();
-    std::size_t left = std::size_t(bytes.size());
-    while (left > 0) {
-        const ssize_t written = pwrite(fd, data, left, offset);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written == 0)
-            errno = EIO; // no progress and no error: never retried forever
-        if (written <= 0)
-            return false;
-        data += written;
-        left -= std::size_t(written);
-        offset += written;
-    }
-    return true;
-}
-
-bool readAll(int fd, off_t size, QByteArray *bytes)
-{
-    bytes->resize(int(size));
-    off_t done = 0;
-    while (done < size) {
-        const ssize_t got = pread(fd, bytes->data() + done, std::size_t(size - done), done);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return false;
-        if (got == 0)
-            break;
-        done += got;
-    }
-    bytes->resize(int(done));
-    return true;
-}
-
-void lockExclusively(int fd)
-{
-    while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
-    }
-}
-
 QByteArray folderOf(const QByteArray &path)
 {
     const int slash = path.lastIndexOf('/');
     return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
 }
 
-void syncFolderOf(const QByteArray &path)
-{
-    const int fd = open(folderOf(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        fsync(fd);
-        close(fd);
-    }
-}
-
 // What a replaced file keeps: its permission bits and, where the process may set them (as root, or a group the
 // user is in), its owner and group, so the owner's next save still may write it. No file: the usual new file.
-struct FileOwnership
+bool takeOwnership(platform::OpenFile &file, const platform::FileFacts &replaced)
 {
-    bool exists = false;
-    struct stat info;
-};
-
-FileOwnership ownershipOf(const QByteArray &path)
-{
-    FileOwnership ownership;
-    ownership.exists = stat(path.constData(), &ownership.info) == 0;
-    return ownership;
-}
-
-bool takeOwnership(int fd, const FileOwnership &ownership)
-{
-    if (!ownership.exists)
-        return true;
-    // Refused without the right to: the file is then the user's own, as any new file is.
-    (void)fchown(fd, ownership.info.st_uid, ownership.info.st_gid);
-    // After the owner, as changing it clears the set-id bits.
-    return fchmod(fd, ownership.info.st_mode & 07777) == 0;
+    return !replaced.exists() || file.takePermissionsAndOwner(replaced);
 }
 
 // The hidden name of a temporary beside `target`: ".NAME.RANDOM.tmp", RANDOM in base 36.
@@ -219,23 +126,17 @@ void removeStaleTemporaries(const QByteArray &target)
     const QByteArray prefix = temporaryPrefix(target);
     const QByteArray folder = folderOf(target);
     const QByteArray prefixName = prefix.mid(prefix.lastIndexOf('/') + 1);
-    DIR *entries = opendir(folder.constData());
-    if (!entries)
-        return;
-    while (const dirent *entry = readdir(entries)) {
-        const QByteArray name(entry->d_name);
+    const QStringList names = QDir(QFile::decodeName(folder))
+                                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &entry : names) {
+        const QByteArray name = QFile::encodeName(entry);
         if (!isTemporaryName(name, prefixName))
             continue;
         const QByteArray path = folder + '/' + name;
-        const int fd = open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        struct stat info;
-        if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0)
-            unlink(path.constData());
-        close(fd);
+        platform::OpenFile file = platform::OpenFile::openExisting(path);
+        if (file.isOpen() && file.facts().kind == platform::FileKind::Regular && file.tryLockExclusively())
+            platform::removeFile(path.constData());
     }
-    closedir(entries);
 }
 
 // A new file beside `target`, hidden and named at random, holding `bytes` synced to the disk, with the permission
@@ -244,7 +145,7 @@ void removeStaleTemporaries(const QByteArray &target)
 bool stageTemporary(TemporarySlot slot, const QByteArray &target, const QByteArray &bytes)
 {
     PendingTemporary &pending = pendingTemporaries[slot];
-    const FileOwnership ownership = ownershipOf(target);
+    const platform::FileFacts replaced = platform::factsOf(target);
     const QByteArray prefix = temporaryPrefix(target);
     for (int attempt = 0; attempt < 16; ++attempt) {
         const QByteArray name = prefix + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
@@ -254,22 +155,20 @@ bool stageTemporary(TemporarySlot slot, const QByteArray &target, const QByteArr
         }
         std::memcpy(pending.path, name.constData(), std::size_t(name.size()) + 1);
         pending.armed = 1;
-        const int fd = open(pending.path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0) {
+        pending.file = platform::OpenFile::createNew(name);
+        if (!pending.file.isOpen()) {
             pending.armed = 0;
             if (errno == EEXIST)
                 continue;
             return false;
         }
-        pending.fd = fd;
-        lockExclusively(fd);
-        if (takeOwnership(fd, ownership) && writeAll(fd, bytes, 0) && fsync(fd) == 0)
+        pending.file.lockExclusively();
+        if (takeOwnership(pending.file, replaced) && pending.file.writeAt(bytes, 0) && pending.file.sync())
             return true;
         const int error = errno;
-        unlink(pending.path);
+        platform::removeFile(pending.path);
         pending.armed = 0;
-        close(fd);
-        pending.fd = -1;
+        pending.file.close();
         errno = error;
         return false;
     }
@@ -277,30 +176,23 @@ bool stageTemporary(TemporarySlot slot, const QByteArray &target, const QByteArr
     return false;
 }
 
-void closeTemporary(PendingTemporary &pending)
-{
-    if (pending.fd >= 0)
-        close(pending.fd);
-    pending.fd = -1;
-}
-
 void discardTemporary(TemporarySlot slot)
 {
     PendingTemporary &pending = pendingTemporaries[slot];
     if (pending.armed) {
-        unlink(pending.path);
+        platform::removeFile(pending.path);
         pending.armed = 0;
     }
-    closeTemporary(pending);
+    pending.file.close();
 }
 
 bool commitTemporary(TemporarySlot slot, const QByteArray &target)
 {
     PendingTemporary &pending = pendingTemporaries[slot];
-    if (rename(pending.path, target.constData()) != 0)
+    if (!platform::replaceByStaged(pending.file, QByteArray(pending.path), target))
         return false;
     pending.armed = 0;
-    closeTemporary(pending);
+    pending.file.close();
     return true;
 }
 
@@ -316,19 +208,19 @@ public:
     {
         for (int attempt = 0; attempt < 64; ++attempt) {
             release();
-            m_fd = open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-            if (m_fd < 0 && errno == ENOENT && create) {
-                m_fd = open(path.constData(), O_RDONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC, 0666);
-                m_created = m_fd >= 0;
-                if (m_fd < 0 && errno == EEXIST)
+            m_file = platform::OpenFile::openExisting(path);
+            if (!m_file.isOpen() && errno == ENOENT && create) {
+                m_file = platform::OpenFile::createNew(path);
+                m_created = m_file.isOpen();
+                if (!m_file.isOpen() && errno == EEXIST)
                     continue;
             }
-            if (m_fd < 0) {
+            if (!m_file.isOpen()) {
                 m_error = create ? errno : 0;
                 return;
             }
             reachStep("waiting");
-            lockExclusively(m_fd);
+            m_file.lockExclusively();
             if (stillNamed())
                 return;
         }
@@ -339,34 +231,28 @@ public:
     LockedFile(const LockedFile &) = delete;
     LockedFile &operator=(const LockedFile &) = delete;
 
-    int fd() const { return m_fd; }
+    const platform::OpenFile &file() const { return m_file; }
+    bool isOpen() const { return m_file.isOpen(); }
     // The errno of a failed open; 0 when the file is locked, or is replaced without a lock.
     int error() const { return m_error; }
     // Takes away the empty file this lock made, after a save that failed before it renamed anything over it.
     void removeIfCreated() const
     {
         if (m_created && stillNamed())
-            unlink(m_path.constData());
+            platform::removeFile(m_path.constData());
     }
 
 private:
     // True when the open file is still the one the path names (no save replaced it while we waited for the lock).
-    bool stillNamed() const
-    {
-        struct stat open;
-        struct stat named;
-        return fstat(m_fd, &open) == 0 && stat(m_path.constData(), &named) == 0 && OXL_same_file(open, named);
-    }
+    bool stillNamed() const { return m_file.isNamedBy(m_path); }
     void release()
     {
-        if (m_fd >= 0)
-            close(m_fd);
-        m_fd = -1;
+        m_file.close();
         m_created = false;
     }
 
     QByteArray m_path;
-    int m_fd = -1;
+    platform::OpenFile m_file;
     int m_error = 0;
     bool m_created = false;
 };
@@ -377,12 +263,11 @@ private:
 // The input that `output` is the same file as (so through any link), or an empty text.
 QString inputSameAs(const QString &output, const QStringList &inputPaths)
 {
-    struct stat target;
-    if (stat(QFile::encodeName(output).constData(), &target) != 0)
+    const platform::FileIdentity target = platform::factsOf(QFile::encodeName(output)).identity;
+    if (!target.valid)
         return QString();
     for (const QString &input : inputPaths) {
-        struct stat info;
-        if (stat(QFile::encodeName(input).constData(), &info) == 0 && OXL_same_file(info, target))
+        if (platform::factsOf(QFile::encodeName(input)).identity == target)
             return input;
     }
     return QString();
@@ -399,39 +284,33 @@ bool isCompleteOxlFile(const QString &path)
     return complete;
 }
 
-bool isOtherThanRegularFile(const QByteArray &path)
+// Why a symlink cannot be written through (its target is missing, or the links go round); empty otherwise.
+QString brokenLinkReason(const platform::FileFacts &facts)
 {
-    struct stat info;
-    return stat(path.constData(), &info) == 0 && !S_ISREG(info.st_mode);
-}
-
-// Why a symlink `path` cannot be written through (its target is missing, or the links go round); empty otherwise.
-QString brokenLinkReason(const QByteArray &path)
-{
-    struct stat info;
-    if (lstat(path.constData(), &info) != 0 || !S_ISLNK(info.st_mode) || stat(path.constData(), &info) == 0)
-        return QString();
-    if (errno == ELOOP)
+    if (facts.kind == platform::FileKind::LinkLoop)
         return QStringLiteral("a symlink loop");
-    return QStringLiteral("a symlink whose target does not exist");
+    if (facts.kind == platform::FileKind::BrokenLink)
+        return QStringLiteral("a symlink whose target does not exist");
+    return QString();
 }
 
 // Replacing a file takes a new file beside it, and so a folder we may write.
-bool cannotReplace(const QByteArray &path)
+bool cannotReplace(const QByteArray &path, const platform::FileFacts &facts)
 {
-    return access(path.constData(), F_OK) == 0 && access(folderOf(path).constData(), W_OK | X_OK) != 0;
+    return facts.exists() && !platform::mayChangeFolder(folderOf(path));
 }
 
 // Why `path` (the OXL file or its dump) may not be written; a result with status Saved when it may.
 OxlSaveResult outputRefusal(const QString &path)
 {
     const QByteArray name = QFile::encodeName(path);
-    const QString brokenLink = brokenLinkReason(name);
+    const platform::FileFacts facts = platform::factsOf(name);
+    const QString brokenLink = brokenLinkReason(facts);
     if (!brokenLink.isEmpty())
         return failure(OxlSaveResult::NotRegularFile, path, brokenLink);
-    if (isOtherThanRegularFile(name))
+    if (facts.exists() && facts.kind != platform::FileKind::Regular)
         return failure(OxlSaveResult::NotRegularFile, path, QStringLiteral("not a regular file"));
-    if (cannotReplace(name))
+    if (cannotReplace(name, facts))
         return failure(OxlSaveResult::FolderNotWritable, path,
                        QStringLiteral("the folder is not writable: cannot replace safely"));
     return OxlSaveResult();
@@ -441,7 +320,7 @@ OxlSaveResult outputRefusal(const QString &path)
 OxlSaveResult refusal(const QString &oxlPath, const QString &dumpPath, OxlSaveMode mode, const QStringList &inputPaths)
 {
     const QByteArray oxl = QFile::encodeName(oxlPath);
-    if (access(oxl.constData(), F_OK) == 0 && access(oxl.constData(), W_OK) != 0)
+    if (platform::factsOf(oxl).exists() && !platform::mayWrite(oxl))
         return failure(OxlSaveResult::NotWritable, oxlPath, QStringLiteral("the file does not have write permission"));
     // Both are checked before anything is written, so the OXL file is never replaced beside a dump that cannot be.
     for (const QString &output : {oxlPath, dumpPath}) {
@@ -488,7 +367,7 @@ OxlSaveResult replacePair(const QString &oxlPath, const QString &dumpPath, const
     reachStep("staged dump");
     OxlSaveResult result;
     {
-        const SignalBlock block;
+        const platform::DeferredSignals deferred;
         if (!commitTemporary(OxlSlot, oxl)) {
             result = failure(OxlSaveResult::WriteFailed, oxlPath, systemError(errno));
         } else {
@@ -501,24 +380,24 @@ OxlSaveResult replacePair(const QString &oxlPath, const QString &dumpPath, const
         discardTemporary(OxlSlot);
         discardTemporary(DumpSlot);
     }
-    syncFolderOf(oxl);
+    platform::syncFolder(folderOf(oxl));
     if (folderOf(dump) != folderOf(oxl))
-        syncFolderOf(dump);
+        platform::syncFolder(folderOf(dump));
     return result;
 }
 
 // The old content of the locked file, checked to be a complete OXL file an export may go behind.
 OxlSaveResult readAppendable(const LockedFile &file, const QString &oxlPath, QByteArray *old)
 {
-    struct stat info;
-    if (fstat(file.fd(), &info) != 0)
+    const platform::FileFacts facts = file.file().facts();
+    if (!facts.identity.valid)
         return failure(OxlSaveResult::WriteFailed, oxlPath, systemError(errno));
-    if (!S_ISREG(info.st_mode))
+    if (facts.kind != platform::FileKind::Regular)
         return failure(OxlSaveResult::NotRegularFile, oxlPath, QStringLiteral("not a regular file"));
     // The whole file is checked and dumped in memory.
-    if (info.st_size > INT_MAX / 2)
+    if (facts.size > INT_MAX / 2)
         return failure(OxlSaveResult::WriteFailed, oxlPath, QStringLiteral("the file is too large to append to"));
-    if (!readAll(file.fd(), info.st_size, old))
+    if (!file.file().readAll(old))
         return failure(OxlSaveResult::WriteFailed, oxlPath, load_cannot_read_text(systemError(errno)));
     const OxlFileShape shape = OXL_shape_empty_as_complete(*old);
     if (shape.status != OxlFileShape::Complete)
@@ -552,7 +431,7 @@ OxlSaveResult saveLocked(const QString &oxlPath, const QString &dumpPath, OxlSav
                        file.error() == EAGAIN ? QStringLiteral("the file kept being replaced")
                                               : systemError(file.error()));
     reachStep("locked");
-    if (file.fd() >= 0) {
+    if (file.isOpen()) {
         removeStaleTemporaries(oxl);
         removeStaleTemporaries(QFile::encodeName(dumpPath));
     }
@@ -594,38 +473,20 @@ OxlSaveResult OXL_save_devices(const QString &oxlPath, OxlSaveMode mode, const Q
     return result;
 }
 
-bool OXL_same_file(const struct stat &a, const struct stat &b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 bool OXL_undo_unfinished_save()
 {
     if (saveFinished)
         return false;
     for (PendingTemporary &pending : pendingTemporaries) {
         if (pending.armed)
-            unlink(pending.path);
+            platform::removeFile(pending.path);
     }
     return true;
 }
 
-namespace {
-
-extern "C" void undoSaveAndEnd(int signal)
-{
-    const bool end = OXL_undo_unfinished_save();
-    std::signal(signal, SIG_DFL);
-    if (end)
-        std::raise(signal);
-}
-
-} // namespace
-
 void OXL_undo_save_on_signals()
 {
-    for (int signal : {SIGINT, SIGTERM, SIGHUP})
-        std::signal(signal, undoSaveAndEnd);
+    platform::onInterruption(OXL_undo_unfinished_save);
 }
 
 void OXL_set_save_step_hook(OxlSaveStepHook hook)

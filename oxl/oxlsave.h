@@ -13,8 +13,6 @@
 #include <QStringList>
 #include <QVector>
 
-#include <sys/stat.h>
-
 enum class OxlSaveMode
 {
     Overwrite, // the file is replaced (or created)
@@ -64,11 +62,6 @@ bool OXL_undo_unfinished_save();
 // asks, or, once the save has finished, let the program report it (a second signal then ends it). For a program
 // without an event loop that saves once and ends (oxltool).
 void OXL_undo_save_on_signals();
-
-// Whether two stat results are one file: the same inode on the same device, as inode numbers repeat from one file
-// system to the next. The save refuses an input as output by it, and a lock checks by it that the path still names
-// the file it locked.
-bool OXL_same_file(const struct stat &a, const struct stat &b);
 
 // Called with the name of each step a save reaches ("waiting" for the lock, "locked", "staged OXL", "staged dump",
 // "renamed OXL", "saved"),

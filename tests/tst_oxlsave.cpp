@@ -6,6 +6,7 @@
 #include "oxl/oxlexport.h"
 #include "oxl/oxlfile.h"
 #include "oxl/oxlsave.h"
+#include "platform/filesystem.h"
 #include "tst_oxlsupport.h"
 
 #include <QDir>
@@ -413,15 +414,17 @@ void TestOxlSave::refusedOutputs()
 // Inode numbers repeat across file systems: an input on another disk with the output's inode number is another file.
 void TestOxlSave::sameFileNeedsDeviceAndInode()
 {
-    struct stat file;
-    QVERIFY(stat(QFile::encodeName(tinyEsi).constData(), &file) == 0);
-    struct stat otherDevice = file;
-    otherDevice.st_dev += 1;
-    struct stat otherInode = file;
-    otherInode.st_ino += 1;
-    QVERIFY(OXL_same_file(file, file));
-    QVERIFY(!OXL_same_file(file, otherDevice));
-    QVERIFY(!OXL_same_file(file, otherInode));
+    const QString original = path(QStringLiteral("a.oxl"));
+    writeFile(original, m_export);
+    writeFile(path(QStringLiteral("copy.oxl")), m_export);
+    QVERIFY(link(QFile::encodeName(original).constData(), QFile::encodeName(path(QStringLiteral("hard.oxl")))) == 0);
+    const platform::FileIdentity file = platform::factsOf(QFile::encodeName(original)).identity;
+    QVERIFY(file == platform::factsOf(QFile::encodeName(path(QStringLiteral("hard.oxl")))).identity);
+    QVERIFY(file != platform::factsOf(QFile::encodeName(path(QStringLiteral("copy.oxl")))).identity);
+    QVERIFY(file != platform::factsOf(QFile::encodeName(path(QStringLiteral("absent.oxl")))).identity);
+    platform::FileIdentity otherDevice = file;
+    otherDevice.volume += 1;
+    QVERIFY(file != otherDevice);
 }
 
 void TestOxlSave::nothingToExport()
