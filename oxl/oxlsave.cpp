@@ -271,7 +271,7 @@ bool commitTemporary(PendingSlot slot, const QByteArray &target)
 // The lock of every save of one target, present or absent: a lock file of a fixed hidden name beside it, held
 // while the save lives and removed when it ends. The target itself is never made by it: it appears only by the
 // rename of a complete file. A save that waits while another removes the lock file takes the lock the path names
-// now.
+// now. A signal that ends the program removes the lock file when no other save holds it (OXL_undo_unfinished_save).
 class SaveLock
 {
 public:
@@ -280,23 +280,29 @@ public:
         const QByteArray path = lockPath(target);
         PendingFile &pending = pendingFiles[LockSlot];
         for (int attempt = 0; attempt < 4096; ++attempt) {
-            pending.file = platform::OpenFile::openLockFile(path);
-            if (!pending.file.isOpen()) {
-                m_error = errno;
-                return;
+            {
+                // A handler knows the file as soon as it may have been made.
+                const platform::DeferredSignals deferred;
+                pending.file = platform::OpenFile::openLockFile(path);
+                if (!pending.file.isOpen() || !arm(pending, path)) {
+                    m_error = errno;
+                    pending.file.close();
+                    return;
+                }
             }
             reachStep("waiting");
             pending.file.lockExclusively();
-            if (pending.file.isNamedBy(path)) {
-                if (!arm(pending, path))
-                    m_error = errno;
+            if (pending.file.isNamedBy(path))
                 return;
-            }
+            disarm(pending, false); // another save removed it meanwhile: the path names another lock file now
         }
-        pending.file.close();
         m_error = EAGAIN;
     }
-    ~SaveLock() { disarm(pendingFiles[LockSlot]); }
+    ~SaveLock()
+    {
+        const platform::DeferredSignals deferred;
+        disarm(pendingFiles[LockSlot]);
+    }
     SaveLock(const SaveLock &) = delete;
     SaveLock &operator=(const SaveLock &) = delete;
 
@@ -614,10 +620,13 @@ bool OXL_undo_unfinished_save()
 {
     if (saveFinished)
         return false;
-    for (PendingFile &pending : pendingFiles) {
-        if (pending.armed)
-            platform::removeFile(pending.path);
+    for (const PendingSlot slot : {OxlSlot, DumpSlot}) {
+        if (pendingFiles[slot].armed)
+            platform::removeFile(pendingFiles[slot].path);
     }
+    const PendingFile &lock = pendingFiles[LockSlot];
+    if (lock.armed)
+        lock.file.removeIfFree(lock.path);
     return true;
 }
 

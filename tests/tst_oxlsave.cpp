@@ -58,6 +58,7 @@ private slots:
     void liveTemporariesStay();
     void signalDuringSave_data();
     void signalDuringSave();
+    void signalWhileWaitingLeavesTheOtherLock();
     void appendWaitingForOverwriteLandsInNewFile();
     void overwriteWaitsForAppend();
     void savesOfAnAbsentFileWaitForEachOther_data();
@@ -957,6 +958,35 @@ void TestOxlSave::signalDuringSave()
     QCOMPARE(contents(oxl), expected);
     QCOMPARE(contents(oxl + QStringLiteral(".txt")), dumpOf(expected));
     QCOMPARE(entries(), QStringList({QStringLiteral("s.oxl"), QStringLiteral("s.oxl.txt")}));
+}
+
+// A save that a signal ends while it waits for another save's lock leaves that lock alone: a third save still waits.
+void TestOxlSave::signalWhileWaitingLeavesTheOtherLock()
+{
+    const QString oxl = path(QStringLiteral("l.oxl"));
+    PausedSave holding([&] { return save(oxl, OxlSaveMode::Overwrite).ok(); });
+    QVERIFY(holding.runTo("staged dump"));
+    const QStringList held = entries();
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        OXL_undo_save_on_signals();
+        raiseAt = "waiting";
+        signalToRaise = SIGINT;
+        OXL_set_save_step_hook(raiseAtStep);
+        _exit(save(oxl, OxlSaveMode::Append).ok() ? 0 : 1);
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
+    QCOMPARE(entries(), held);
+    PausedSave third([&] { return save(oxl, OxlSaveMode::Append).ok(); });
+    QVERIFY(third.runTo("waiting"));
+    QVERIFY(goesOnToWaitForLock(third));
+    QCOMPARE(holding.finish(), 0);
+    QCOMPARE(third.finish(), 0);
+    QCOMPARE(contents(oxl), m_export + m_export);
+    QCOMPARE(entries(), QStringList({QStringLiteral("l.oxl"), QStringLiteral("l.oxl.txt")}));
 }
 
 // An append that waits for the lock while an overwrite replaces the file goes behind the new file's export.
