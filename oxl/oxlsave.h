@@ -59,9 +59,9 @@ OxlSaveResult OXL_save_devices(const QString &oxlPath, OxlSaveMode mode, const Q
                                const QVector<QPair<int, int>> &positions, const QDateTime &exportTime,
                                const QStringList &inputPaths);
 
-// Undoes a save that a signal interrupts: removes its temporary files and its lock file. Async-signal-safe, for a
-// program's signal handlers. Returns false when the save has already finished (both files renamed): the program should
-// then go on and report the save it made rather than end.
+// Undoes a save that a signal interrupts: removes its temporary files, and its lock file unless another save holds it.
+// Async-signal-safe, for a program's signal handlers. Returns false when the save has already finished (both files
+// renamed): the program should then go on and report the save it made rather than end.
 bool OXL_undo_unfinished_save();
 
 // Installs handlers for SIGINT, SIGTERM and SIGHUP that undo an unfinished save and end the program as the signal

@@ -552,7 +552,7 @@ void TestOxlSave::standardInputIsAnInput()
     QCOMPARE(result.reason, reason);
     QCOMPARE(snapshot(), before);
 
-    // Standard input from a pipe is no file: the save goes on.
+    // Standard input that reads no file of the folder (the test's own) keeps no save from going on.
     QVERIFY(save(path(QStringLiteral("new.oxl")), OxlSaveMode::Overwrite, {QStringLiteral("-")}).ok());
 }
 
