@@ -63,8 +63,10 @@ int runCheck(const QStringList &arguments)
         return status;
     QVector<struct_FilenameDevice> files;
     const bool loaded = loadInputFiles(parsed.files, files);
-    const bool found = parsed.quiet ? !export_check_devices(files, OXL_every_device(files)).isEmpty()
-                                    : printExportWarnings(stdout, files) > 0;
+    const bool referencesMissing = printModuleReferenceWarnings(parsed.quiet ? nullptr : stdout, files) > 0;
+    const bool found = (parsed.quiet ? !export_check_devices(files, OXL_every_device(files)).isEmpty()
+                                     : printExportWarnings(stdout, files) > 0) ||
+                       referencesMissing;
     const int written = finishStandardOutput(true);
     return worseStatus(worseStatus(written, loaded ? ExitSuccess : ExitFailure), found ? ExitFindings : ExitSuccess);
 }
