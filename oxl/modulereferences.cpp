@@ -201,3 +201,14 @@ QStringList module_reference_sources(const str_FilenameDevice &file)
     }
     return sources;
 }
+
+bool module_reference_awaits(const str_FilenameDevice &file, const str_FilenameDevice &description)
+{
+    const QString name = fileNameOf(description.xmlfilepath);
+    for (const ModuleReferenceOutcome &outcome : file.moduleLinks.outcomes) {
+        if (outcome.modulePath.isEmpty() &&
+            module_reference_file_name(outcome.reference).compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}

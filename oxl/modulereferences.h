@@ -42,3 +42,6 @@ ModuleDescriptionList module_descriptions_among(const QVector<str_FilenameDevice
 QStringList module_reference_warnings(const str_FilenameDevice &file);
 // The module descriptions the file took modules from, in order, each once.
 QStringList module_reference_sources(const str_FilenameDevice &file);
+// Whether the file references a module description of the name of `description` (ignoring case) and took no modules
+// for that reference: loaded after it, the module description changes nothing until the file is loaded again.
+bool module_reference_awaits(const str_FilenameDevice &file, const str_FilenameDevice &description);
