@@ -157,17 +157,28 @@ int append_referenced_modules(str_FilenameDevice &file, const QVector<struct_com
             idents.insert(module.TypeAttributes.ModuleIdent);
     int taken = 0;
     for (const struct_commentmodule &group : groups) {
-        struct_commentmodule kept;
-        kept.comment = group.comment;
-        for (const struct_module &module : group.vmodule) {
-            if (idents.contains(module.TypeAttributes.ModuleIdent))
-                continue;
-            idents.insert(module.TypeAttributes.ModuleIdent);
-            kept.vmodule.append(module);
+        QVector<int> kept;
+        for (int index = 0; index < group.vmodule.size(); ++index) {
+            const std::uint32_t ident = group.vmodule.at(index).TypeAttributes.ModuleIdent;
+            if (!idents.contains(ident)) {
+                idents.insert(ident);
+                kept.append(index);
+            }
         }
-        taken += kept.vmodule.size();
-        if (!kept.vmodule.isEmpty())
-            file.vcommentmodule.append(std::move(kept));
+        taken += kept.size();
+        if (kept.isEmpty())
+            continue;
+        // A group that loses no module joins as it is, sharing its modules with the module description's record: the
+        // head stations of a module description hold one copy of its modules between them.
+        if (kept.size() == group.vmodule.size()) {
+            file.vcommentmodule.append(group);
+            continue;
+        }
+        struct_commentmodule part;
+        part.comment = group.comment;
+        for (int index : qAsConst(kept))
+            part.vmodule.append(group.vmodule.at(index));
+        file.vcommentmodule.append(std::move(part));
     }
     return taken;
 }
