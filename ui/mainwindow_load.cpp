@@ -53,9 +53,8 @@ void MainWindow::loadFiles(const QVector<LoadRequest> &requests, LoadFailureRule
     }
     if (rule == ReportEveryFailure || allLoaded)
         DeviceDisplayUpdate();
-    const QStringList news = moduleReferenceNews(g_xmlfiledevices, first);
-    if (!news.isEmpty())
-        statusBar()->showMessage(news.join(QStringLiteral("; ")));
+    // Each load tells its own news; what an earlier load told (a module file still to open) would mislead now.
+    statusBar()->showMessage(moduleReferenceNews(g_xmlfiledevices, first).join(QStringLiteral("; ")));
     for (int index = 0; index < outcomes.size(); ++index) {
         if (!load_succeeded(requests.at(index), outcomes.at(index)))
             reportLoad(requests.at(index), outcomes.at(index));
