@@ -30,7 +30,7 @@ bool relativeParts(const QString &reference, QStringList *parts)
             return false;
         parts->removeLast();
     }
-    return !parts->isEmpty();
+    return true;
 }
 
 // "/etc/x.xml", "\\server\share\x.xml", "C:\x.xml" and "C:x.xml" name no file below the folder.
@@ -139,7 +139,7 @@ ReferencePlace locate_module_reference(const QString &referencingPath, const QBy
         place.refusal = module_reference_absolute_text();
     else if (!relativeParts(written, &parts))
         place.refusal = module_reference_outside_text();
-    if (!place.refusal.isEmpty())
+    if (!place.refusal.isEmpty() || parts.isEmpty()) // an empty reference names no file
         return place;
     const QString folder = QFileInfo(referencingPath).absolutePath();
     QString found = pathIgnoringCase(folder, parts);

@@ -126,8 +126,8 @@ void resolveReferences(str_FilenameDevice &file, ReferenceResolver &resolver)
 {
     QSet<QString> seen; // a reference written twice is followed and told once
     for (const QByteArray &reference : qAsConst(file.moduleLinks.references)) {
-        const QString key = QString::fromUtf8(reference).toCaseFolded();
-        if (seen.contains(key))
+        const QString key = QString::fromUtf8(reference).trimmed().toCaseFolded();
+        if (key.isEmpty() || seen.contains(key)) // an empty reference names nothing to tell of
             continue;
         seen.insert(key);
         file.moduleLinks.outcomes.append(resolver.resolve(file, reference));

@@ -22,12 +22,12 @@ enum class ReferenceSearch
 };
 
 // Completes every file of `files` that awaits its references, in order. For each of its references (the same text
-// once) the module description is looked for beside the file, else among `available` by its file name ignoring
-// case, the first that has it; a module description read from disk is read once however many files reference it.
-// One level only: what the module description references in turn is not read. Its modules join the file's catalogue
-// after the groups already there, grouped by their comments, each module whose ident the catalogue already holds
-// left out (the file's own description wins). Each reference's outcome goes to moduleLinks.outcomes; then the file
-// is derived. Files that do not await references are left as they are.
+// once, an empty one not at all) the module description is looked for beside the file, else among `available` by its
+// file name ignoring case, the first that has it; a module description read from disk is read once however many files
+// reference it. One level only: what the module description references in turn is not read. Its modules join the file's
+// catalogue after the groups already there, grouped by their comments, each module whose ident the catalogue already
+// holds left out (the file's own description wins). Each reference's outcome goes to moduleLinks.outcomes; then the
+// file is derived. Files that do not await references are left as they are.
 void complete_module_references(const QVector<str_FilenameDevice *> &files, const ModuleDescriptionList &available,
                                 ReferenceSearch search = ReferenceSearch::BesideFiles);
 

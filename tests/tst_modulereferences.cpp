@@ -145,6 +145,7 @@ void TestModuleReferences::references_data()
         << none;
     QTest::newRow("missing") << strings({"pkg/Mods/Other.xml=modules:20"}) << strings({"Mods\\M.xml"}) << own
                              << strings({"modules of Mods\\M.xml not found beside the file"});
+    QTest::newRow("empty") << strings({"pkg/M.xml=modules:20"}) << strings({" "}) << own << none;
     QTest::newRow("wrong root") << strings({"pkg/M.xml=info:20"}) << strings({"M.xml"}) << own
                                 << strings({"modules of M.xml not taken: no EtherCAT module description (its root "
                                             "element is not EtherCATModule)"});
