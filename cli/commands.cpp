@@ -241,8 +241,10 @@ int runExport(const QStringList &arguments)
     if (!loadInputFiles(parsed.files, files))
         return ExitFailure;
     // As the window does: the controller's warnings first, then the export all the same.
-    if (!parsed.quiet)
+    if (!parsed.quiet) {
+        printModuleReferenceWarnings(stderr, files);
         printExportWarnings(stderr, files);
+    }
     return saveExport(parsed, files, time) ? ExitSuccess : ExitFailure;
 }
 
@@ -274,6 +276,7 @@ int runList(const QStringList &arguments)
         return status;
     QVector<struct_FilenameDevice> files;
     const bool loaded = loadInputFiles(parsed.files, files);
+    printModuleReferenceWarnings(stderr, files);
     const bool written = parsed.json
                              ? writeJsonToStandardOutput([&](JsonWriter &json) { writeDeviceListJson(json, files); })
                              : writeToStandardOutput(deviceListText(files));

@@ -2,7 +2,10 @@
 
 #include "cli/report.h"
 #include "cli/standardinput.h"
+#include "cli/textescape.h"
+#include "oxl/modulereferences.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -19,6 +22,15 @@ QString failureOf(const InputLoad &load)
         return QStringLiteral("unsupported file type (the extension must contain \"xml\" for an ESI file or \"oxl\" "
                               "for an OXL file)");
     return load.reason();
+}
+
+ModuleDescriptionList recordsOf(const QVector<InputLoad> &loads)
+{
+    ModuleDescriptionList records;
+    for (const InputLoad &load : loads)
+        for (const str_FilenameDevice &file : load.files)
+            records.append(&file);
+    return records;
 }
 
 QString joinLoad(InputLoad load, QVector<struct_FilenameDevice> &files)
@@ -48,14 +60,34 @@ bool loadInputFiles(const QStringList &paths, QVector<struct_FilenameDevice> &fi
             named.append({path, inputKindOf(path)});
     }
     QVector<InputLoad> loads = load_inputs(named);
+    // Standard input has no folder: a device description read there takes the modules it references from the files
+    // named beside it, so it is read before they join the list.
+    const bool readsStandardInput = std::any_of(paths.cbegin(), paths.cend(), isStandardInput);
+    const InputLoad standardInput = readsStandardInput ? loadStandardInput(recordsOf(loads)) : InputLoad();
     int next = 0;
     bool allLoaded = true;
     for (const QString &path : paths) {
-        const QString failure = joinLoad(isStandardInput(path) ? loadStandardInput() : std::move(loads[next++]), files);
+        const QString failure = joinLoad(isStandardInput(path) ? standardInput : std::move(loads[next++]), files);
         if (!failure.isEmpty()) {
             reportFileError(path, failure);
             allLoaded = false;
         }
     }
     return allLoaded;
+}
+
+int printModuleReferenceWarnings(FILE *out, const QVector<struct_FilenameDevice> &files)
+{
+    int count = 0;
+    for (const struct_FilenameDevice &file : files) {
+        for (const QString &warning : module_reference_warnings(file)) {
+            ++count;
+            if (!out)
+                continue;
+            const QString line = QStringLiteral("%1: %2").arg(QString::fromUtf8(file.xmlfilepath), warning);
+            // The reference is the file's text: its control characters are shown, not obeyed.
+            std::fputs(printableText(line.toLocal8Bit()).append('\n').constData(), out);
+        }
+    }
+    return count;
 }
