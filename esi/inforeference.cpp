@@ -3,6 +3,7 @@
 #include "esi/xmlcharconversion.h"
 #include "esi/xmlparsing.h"
 #include "model/loadtexts.h"
+#include "platform/filesystem.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,9 +11,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -97,30 +95,22 @@ ReferencePlace placeOf(const QString &path, const QString &folder, const QString
 }
 
 // The whole file, opened without waiting (a FIFO put in place of the file found would block an ordinary open) and
-// read only when it is a regular file within the limit.
+// read only when it is a regular file within the limit. The path has been checked to lie inside the folder tree;
+// its real path is opened, as the platform's open follows no link.
 QString readRegularFile(const QString &path, QByteArray *bytes)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    const QString real = QFileInfo(path).canonicalFilePath();
+    platform::OpenFile file = platform::OpenFile::openExisting(QFile::encodeName(real.isEmpty() ? path : real));
+    if (!file.isOpen())
         return load_cannot_read_text(QString::fromLocal8Bit(std::strerror(errno)));
-    QString refusal;
-    struct stat status;
-    if (::fstat(fd, &status) != 0)
-        refusal = load_cannot_read_text(QString::fromLocal8Bit(std::strerror(errno)));
-    else if (!S_ISREG(status.st_mode))
-        refusal = module_reference_not_regular_text();
-    else if (status.st_size > kModuleDescriptionMaxBytes)
-        refusal = module_reference_too_large_text(kModuleDescriptionMaxBytes);
-    QFile file;
-    if (refusal.isEmpty() && file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
-        *bytes = file.read(kModuleDescriptionMaxBytes + 1);
-        if (file.error() != QFileDevice::NoError)
-            refusal = load_cannot_read_text(file.errorString());
-        else if (bytes->size() > kModuleDescriptionMaxBytes) // grown since
-            refusal = module_reference_too_large_text(kModuleDescriptionMaxBytes);
-    }
-    ::close(fd);
-    return refusal;
+    const platform::FileFacts facts = file.facts();
+    if (facts.kind != platform::FileKind::Regular)
+        return module_reference_not_regular_text();
+    if (facts.size > kModuleDescriptionMaxBytes)
+        return module_reference_too_large_text(kModuleDescriptionMaxBytes);
+    if (!file.readAll(bytes, kModuleDescriptionMaxBytes))
+        return load_cannot_read_text(QString::fromLocal8Bit(std::strerror(errno)));
+    return QString();
 }
 
 } // namespace
