@@ -21,8 +21,8 @@ export does: more than 4 sync managers, slot increments that differ from the dev
 commands, a startup command of more than 4 data bytes (the controller gets none of them). It also names what the
 program itself had to shorten or pass over: a PDO whose Sm names no sync manager of the device, mapping or
 assignment objects that would need sub-indexes beyond 255 (the rest is left out), a slot claiming more than 99
-instances (it takes no rows and holds no module), an oversampled PDO given fewer instances than it asks for. One
-line per warning: the file, the device (counted from 1) and what was found. The controller's limits are told in the
+instances (it takes no rows and holds no module), an oversampled PDO given fewer instances than it asks for, a
+module description a file references (InfoReference) that gave it no modules. One line per warning: the file, the device (counted from 1) and what was found. The controller's limits are told in the
 language "oxltool --lang zh|en" chooses, else the locale's (see "oxltool --help").
 
 A FILE that cannot be loaded is reported; the warnings of the others are printed all the same.
@@ -95,8 +95,10 @@ int runCheck(const QStringList &arguments)
     const QVector<QPair<int, int>> positions = chooseDevices(files, &choice);
     if (!parsed.quiet)
         warnUnmatchedSelectors(choice);
-    const bool found = parsed.quiet ? !export_check_devices(files, positions).isEmpty()
-                                    : printExportWarnings(stdout, files, positions, !parsed.devices.isEmpty()) > 0;
+    const bool referencesMissing = printModuleReferenceWarnings(parsed.quiet ? nullptr : stdout, files) > 0;
+    const bool found = (parsed.quiet ? !export_check_devices(files, positions).isEmpty()
+                                     : printExportWarnings(stdout, files, positions, !parsed.devices.isEmpty()) > 0) ||
+                       referencesMissing;
     const int written = finishStandardOutput(true);
     return worseStatus(worseStatus(written, loaded ? ExitSuccess : ExitFailure), found ? ExitFindings : ExitSuccess);
 }

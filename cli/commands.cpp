@@ -274,8 +274,10 @@ int runExport(const QStringList &arguments)
     if (!allChosen)
         return ExitFailure;
     // As the window does: the controller's warnings first, then the export all the same.
-    if (!parsed.quiet)
+    if (!parsed.quiet) {
+        printModuleReferenceWarnings(stderr, files);
         printExportWarnings(stderr, files, positions);
+    }
     return saveExport(parsed, files, positions, time) ? ExitSuccess : ExitFailure;
 }
 
@@ -308,6 +310,7 @@ int runList(const QStringList &arguments)
         return status;
     QVector<struct_FilenameDevice> files;
     const bool loaded = loadChosenFiles(parsed, files);
+    printModuleReferenceWarnings(stderr, files);
     const bool written = parsed.json
                              ? writeJsonToStandardOutput([&](JsonWriter &json) { writeDeviceListJson(json, files); })
                              : writeToStandardOutput(deviceListText(files));

@@ -2,8 +2,11 @@
 
 #include "cli/report.h"
 #include "cli/standardinput.h"
+#include "cli/textescape.h"
 #include "model/loadtexts.h"
+#include "oxl/modulereferences.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -15,6 +18,15 @@ QString failureOf(const InputLoad &load)
         return QStringLiteral("unsupported file type (the extension must contain \"xml\" for an ESI file or \"oxl\" "
                               "for an OXL file)");
     return load.reason();
+}
+
+ModuleDescriptionList recordsOf(const QVector<InputLoad> &loads)
+{
+    ModuleDescriptionList records;
+    for (const InputLoad &load : loads)
+        for (const str_FilenameDevice &file : load.files)
+            records.append(&file);
+    return records;
 }
 
 QString joinLoad(InputLoad load, QVector<struct_FilenameDevice> &files)
@@ -61,10 +73,15 @@ bool loadInputFiles(const QStringList &paths, QVector<struct_FilenameDevice> &fi
             named.append(input.request());
     }
     QVector<InputLoad> loads = load_inputs(named);
+    // Standard input has no folder: a device description read there takes the modules it references from the files
+    // named beside it, so it is read before they join the list.
+    const bool readsStandardInput = std::any_of(list.inputs.cbegin(), list.inputs.cend(),
+                                                [](const ListedInput &input) { return input.standardInput; });
+    const InputLoad standardInput = readsStandardInput ? loadStandardInput(recordsOf(loads)) : InputLoad();
     int next = 0;
     bool allLoaded = true;
     for (const ListedInput &input : list.inputs) {
-        InputLoad load = input.standardInput ? loadStandardInput() : std::move(loads[next++]);
+        InputLoad load = input.standardInput ? standardInput : std::move(loads[next++]);
         if (input.foundInFolder() && !load.ok()) {
             // One bad file of a library does not block the others: it is named and left out.
             if (!quietWarnings)
@@ -78,4 +95,20 @@ bool loadInputFiles(const QStringList &paths, QVector<struct_FilenameDevice> &fi
         }
     }
     return allLoaded;
+}
+
+int printModuleReferenceWarnings(FILE *out, const QVector<struct_FilenameDevice> &files)
+{
+    int count = 0;
+    for (const struct_FilenameDevice &file : files) {
+        for (const QString &warning : module_reference_warnings(file)) {
+            ++count;
+            if (!out)
+                continue;
+            const QString line = QStringLiteral("%1: %2").arg(QString::fromUtf8(file.xmlfilepath), warning);
+            // The reference is the file's text: its control characters are shown, not obeyed.
+            std::fputs(printableText(line.toLocal8Bit()).append('\n').constData(), out);
+        }
+    }
+    return count;
 }

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdio>
+
 // The window's rule (input_kind_of_name): the part of the file name after its last ".", the whole name when it has
 // none, containing "xml" or else "oxl", case-sensitive.
 InputKind inputKindOf(const QString &path);
@@ -27,3 +29,7 @@ QString loadListedInput(const ListedInput &input, QVector<struct_FilenameDevice>
 // `quietWarnings`): the rest of a library loads without them. The files load at once on all cores; the records
 // join files in the order of the inputs.
 bool loadInputFiles(const QStringList &paths, QVector<struct_FilenameDevice> &files, bool quietWarnings = false);
+
+// The warnings of the files' references to module descriptions, one line each on `out` (none when it is null):
+// "HEAD.xml: modules of M\MODULES.xml not found beside the file". Returns how many there are.
+int printModuleReferenceWarnings(FILE *out, const QVector<struct_FilenameDevice> &files);

@@ -61,12 +61,12 @@ InputKind inputKindOfContent(const QByteArray &bytes)
     return input_kind_of_content(bytes);
 }
 
-InputLoad loadStandardInput()
+InputLoad loadStandardInput(const ModuleDescriptionList &available)
 {
     QString error;
     const QByteArray *bytes = standardInputBytes(&error);
     if (bytes)
-        return load_input_bytes(*bytes, QStringLiteral("-"));
+        return load_input_bytes(*bytes, QStringLiteral("-"), available);
     // Told as a failed OXL import: the reason is all a message needs.
     InputLoad failed;
     failed.kind = InputKind::Oxl;

@@ -15,5 +15,6 @@ bool readInputBytes(const QString &path, QByteArray *bytes, QString *error);
 
 InputKind inputKindOfContent(const QByteArray &bytes);
 
-// Loads standard input from memory, as the core loads a named file; the file records are named "-".
-InputLoad loadStandardInput();
+// Loads standard input from memory, as the core loads a named file; the file records are named "-". A device
+// description there takes the modules it references from `available` (the files named beside it).
+InputLoad loadStandardInput(const ModuleDescriptionList &available = {});

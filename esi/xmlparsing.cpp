@@ -1094,9 +1094,32 @@ template <typename Node> void appendModuleGroups(const Node &modules, QVector<st
     }
 }
 
-// Reads the document below its root element into a new file record and appends it to files.
+// The root's InfoReference elements, and the modules of a module description: the Modules element right below its
+// root EtherCATModule, grouped as a device description's own.
+template <typename Node> void readModuleLinks(const Node &root, ModuleLinks &links)
+{
+    links.isModuleDescription = is(root.tag(), "EtherCATModule");
+    forEachChildElement(root, [&](const Node &child, const auto &tag) {
+        if (is(tag, "InfoReference"))
+            links.references.append(textOf(child));
+        else if (links.isModuleDescription && is(tag, "Modules"))
+            appendModuleGroups(child, links.describedModules);
+    });
+}
+
+// Whether the loader leaves the file's derivation to its caller: a device description that references module
+// descriptions, whose modules join its catalogue before the default modules are placed. A module description takes
+// nothing from the files it references.
+bool leftToCaller(const ModuleLinks &links, EsiReferences references)
+{
+    return references == EsiReferences::LeaveToCaller && !links.isModuleDescription && !links.references.isEmpty();
+}
+
+// Reads the document below its root element into a new file record and appends it to files, derived unless
+// `references` leaves a referencing file to the caller.
 template <typename Node>
-bool readDocument(const Node &root, const QString &projectName, QVector<str_FilenameDevice> &files)
+bool readDocument(const Node &root, const QString &projectName, QVector<str_FilenameDevice> &files,
+                  EsiReferences references = EsiReferences::DeriveAtOnce)
 {
     struct_FilenameDevice file;
     VendorAndModules<Node> found;
@@ -1118,9 +1141,12 @@ bool readDocument(const Node &root, const QString &projectName, QVector<str_File
     file.Vendor_Id = vendorIdOf(found.vendor);
     for (const Node &modules : found.moduleLists)
         appendModuleGroups(modules, file.vcommentmodule);
+    readModuleLinks(root, file.moduleLinks);
 
     // Load-time derivation steps run here, once per file, before the record joins the list.
-    derive_loaded_file(file);
+    file.moduleLinks.awaitsReferences = leftToCaller(file.moduleLinks, references);
+    if (!file.moduleLinks.awaitsReferences)
+        derive_loaded_file(file);
 
     files.append(std::move(file));
     return true;
@@ -1271,7 +1297,8 @@ EsiLoadResult cannotRead(const QFile &file)
 }
 
 // Qt's DOM reads the document: for what the fast tree does not match, and for every error with its position.
-EsiLoadResult loadThroughDom(QIODevice &device, const QString &name, QVector<str_FilenameDevice> &files)
+EsiLoadResult loadThroughDom(QIODevice &device, const QString &name, QVector<str_FilenameDevice> &files,
+                             EsiReferences references)
 {
     EsiLoadResult result;
     result.tree = EsiTree::Dom;
@@ -1281,17 +1308,18 @@ EsiLoadResult loadThroughDom(QIODevice &device, const QString &name, QVector<str
         return result;
     }
     device.close();
-    if (!read_xmldevice(document, name, files))
+    if (!readDocument(DomNode(document.documentElement()), name, files, references))
         result.status = EsiLoadResult::NotEtherCat;
     return result;
 }
 
-EsiLoadResult loadThroughDom(const QByteArray &bytes, const QString &name, QVector<str_FilenameDevice> &files)
+EsiLoadResult loadThroughDom(const QByteArray &bytes, const QString &name, QVector<str_FilenameDevice> &files,
+                             EsiReferences references)
 {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    return loadThroughDom(buffer, name, files);
+    return loadThroughDom(buffer, name, files, references);
 }
 
 // The whole file, with room for the one byte the fast parse adds.
@@ -1314,7 +1342,7 @@ QByteArray bytesOf(QFile &file)
 // match them.
 template <typename ThroughDom>
 EsiLoadResult loadFast(QByteArray bytes, const QString &name, QVector<str_FilenameDevice> &files,
-                       const ThroughDom &throughDom)
+                       EsiReferences references, const ThroughDom &throughDom)
 {
     auto document = std::make_unique<FastDocument>();
     switch (document->parse(std::move(bytes))) {
@@ -1327,7 +1355,7 @@ EsiLoadResult loadFast(QByteArray bytes, const QString &name, QVector<str_Filena
         throw std::bad_alloc();
     }
     EsiLoadResult result;
-    if (!readDocument(document->root(), name, files))
+    if (!readDocument(document->root(), name, files, references))
         result.status = EsiLoadResult::NotEtherCat;
     return result;
 }
@@ -1335,35 +1363,37 @@ EsiLoadResult loadFast(QByteArray bytes, const QString &name, QVector<str_Filena
 // The DOM reads what the fast tree leaves to it from the file already open, never by opening the path again (a named
 // pipe would wait for a writer forever): a file from its start, a pipe, which cannot go back, from the bytes kept.
 EsiLoadResult loadLeftToDom(const QString &path, QFile &file, const QByteArray &keptBytes,
-                            QVector<str_FilenameDevice> &files)
+                            QVector<str_FilenameDevice> &files, EsiReferences references)
 {
     if (!file.isSequential()) {
         if (!file.seek(0))
             return cannotRead(file);
-        return loadThroughDom(file, path, files);
+        return loadThroughDom(file, path, files, references);
     }
-    return loadThroughDom(keptBytes, path, files);
+    return loadThroughDom(keptBytes, path, files, references);
 }
 
-EsiLoadResult loadFile(const QString &path, QVector<str_FilenameDevice> &files, EsiTree tree)
+EsiLoadResult loadFile(const QString &path, QVector<str_FilenameDevice> &files, EsiTree tree, EsiReferences references)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return cannotRead(file);
     if (tree == EsiTree::Dom)
-        return loadThroughDom(file, path, files);
+        return loadThroughDom(file, path, files, references);
     QByteArray bytes = bytesOf(file);
     if (file.error() != QFileDevice::NoError)
         return cannotRead(file);
     const QByteArray keptBytes = file.isSequential() ? bytes : QByteArray(); // the fast parse takes its own copy
-    return loadFast(std::move(bytes), path, files, [&] { return loadLeftToDom(path, file, keptBytes, files); });
+    return loadFast(std::move(bytes), path, files, references,
+                    [&] { return loadLeftToDom(path, file, keptBytes, files, references); });
 }
 
-EsiLoadResult loadBytes(const QByteArray &bytes, const QString &name, QVector<str_FilenameDevice> &files, EsiTree tree)
+EsiLoadResult loadBytes(const QByteArray &bytes, const QString &name, QVector<str_FilenameDevice> &files, EsiTree tree,
+                        EsiReferences references)
 {
     if (tree == EsiTree::Dom)
-        return loadThroughDom(bytes, name, files);
-    return loadFast(bytes, name, files, [&] { return loadThroughDom(bytes, name, files); });
+        return loadThroughDom(bytes, name, files, references);
+    return loadFast(bytes, name, files, references, [&] { return loadThroughDom(bytes, name, files, references); });
 }
 
 QString reasonOf(const EsiLoadResult &result)
@@ -1403,13 +1433,14 @@ template <typename Load> EsiLoadResult loadWithinMemory(const Load &load)
 
 } // namespace
 
-EsiLoadResult esi_load_file(const QString &path, QVector<str_FilenameDevice> &files, EsiTree tree)
+EsiLoadResult esi_load_file(const QString &path, QVector<str_FilenameDevice> &files, EsiTree tree,
+                            EsiReferences references)
 {
-    return loadWithinMemory([&] { return loadFile(path, files, tree); });
+    return loadWithinMemory([&] { return loadFile(path, files, tree, references); });
 }
 
 EsiLoadResult esi_load_bytes(const QByteArray &bytes, const QString &name, QVector<str_FilenameDevice> &files,
-                             EsiTree tree)
+                             EsiTree tree, EsiReferences references)
 {
-    return loadWithinMemory([&] { return loadBytes(bytes, name, files, tree); });
+    return loadWithinMemory([&] { return loadBytes(bytes, name, files, tree, references); });
 }

@@ -51,12 +51,22 @@ struct EsiLoadResult
     bool ok() const { return status == Loaded; }
 };
 
+// What the load does with a device description that references module descriptions (InfoReference): derive it at
+// once with the catalogue it has, or only read it (moduleLinks.awaitsReferences) and leave it to the caller, which
+// merges the referenced modules into its catalogue and then derives it (oxl/modulereferences.h).
+enum class EsiReferences
+{
+    DeriveAtOnce,
+    LeaveToCaller,
+};
+
 // Reads the ESI file at path (the XML prolog decides the encoding), completes it by the derivation steps and appends
 // it to files. Touches no global state, so several files may load at once on several threads.
-EsiLoadResult esi_load_file(const QString &path, QVector<str_FilenameDevice> &files, EsiTree tree = EsiTree::Fast);
+EsiLoadResult esi_load_file(const QString &path, QVector<str_FilenameDevice> &files, EsiTree tree = EsiTree::Fast,
+                            EsiReferences references = EsiReferences::DeriveAtOnce);
 // The same for a file already in memory (standard input); the file record is named `name`.
 EsiLoadResult esi_load_bytes(const QByteArray &bytes, const QString &name, QVector<str_FilenameDevice> &files,
-                             EsiTree tree = EsiTree::Fast);
+                             EsiTree tree = EsiTree::Fast, EsiReferences references = EsiReferences::DeriveAtOnce);
 
 // Device type and axis count from a profile number; 10 when p_ether_device is null, else 0.
 int SetXmlTypeToDevice(str_EtherCatDevice *p_ether_device, int iType, int bHasSlots);

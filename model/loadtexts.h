@@ -39,3 +39,63 @@ inline QString load_left_out_text(const QString &reason)
 {
     return QStringLiteral("%1; left out").arg(reason);
 }
+
+// The module descriptions a device description references (InfoReference) and what became of them. `reference` is
+// the reference as the file writes it ("Beckhoff BKxxxx MDP\BKxxxxModules.xml").
+inline QString module_reference_not_found_text(const QString &reference)
+{
+    return QStringLiteral("modules of %1 not found beside the file").arg(reference);
+}
+
+// A module description found for the reference but not used; `why` is one of the reasons below or a load's reason.
+inline QString module_reference_refused_text(const QString &reference, const QString &why)
+{
+    return QStringLiteral("modules of %1 not taken: %2").arg(reference, why);
+}
+
+inline QString module_reference_absolute_text()
+{
+    return QStringLiteral("an absolute path is not followed");
+}
+
+inline QString module_reference_outside_text()
+{
+    return QStringLiteral("the path leads out of the file's folder");
+}
+
+inline QString module_reference_itself_text()
+{
+    return QStringLiteral("the file references itself");
+}
+
+inline QString module_reference_not_regular_text()
+{
+    return QStringLiteral("not a regular file");
+}
+
+inline QString module_reference_broken_link_text()
+{
+    return QStringLiteral("a symbolic link that leads nowhere or in a loop");
+}
+
+inline QString module_reference_too_large_text(qint64 limitBytes)
+{
+    return QStringLiteral("larger than %1 MiB").arg(limitBytes / (1024 * 1024));
+}
+
+inline QString module_reference_not_module_text()
+{
+    return QStringLiteral("no EtherCAT module description (its root element is not EtherCATModule)");
+}
+
+// The vendor ids in the hex form of the views.
+inline QString module_reference_vendor_text(const QString &found, const QString &own)
+{
+    return QStringLiteral("vendor %1, not the file's vendor %2").arg(found, own);
+}
+
+// The modules were taken; the files the module description references in turn are not read (one level only).
+inline QString module_reference_not_followed_text(const QString &reference)
+{
+    return QStringLiteral("modules of %1 taken; the files it references in turn are not read").arg(reference);
+}

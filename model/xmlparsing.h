@@ -6,6 +6,7 @@
 #include "model/recordfields.h"
 
 #include <QByteArray>
+#include <QString>
 #include <QVector>
 
 #include <cstdint>
@@ -616,6 +617,32 @@ struct OversamplingBound
     RECORD_FIELDS(device, transmit, index, name, asked, made)
 };
 
+// How one InfoReference of a file went: the module description it named and how many of its modules joined the
+// file's catalogue, or why none did.
+struct ModuleReferenceOutcome
+{
+    QByteArray reference; // the text of the InfoReference element, as the file writes it
+    QString modulePath;   // the module description the modules came from; empty when none was used
+    int modulesTaken = 0;
+    QString warning; // what the user is told about the reference (model/loadtexts.h); empty when all went well
+    RECORD_FIELDS(reference, modulePath, modulesTaken, warning)
+};
+
+// What the reader notes about module descriptions (ETG.2000 files of the root EtherCATModule, which describe modules
+// for the slots of other files' devices): the references of a device description to them, and the modules of a
+// module description, which the reader keeps out of its own catalogue (such a file has no device that could take
+// them). A trace of the loading, like the oversampling bounds.
+struct ModuleLinks
+{
+    QVector<QByteArray> references; // the InfoReference texts, in document order
+    bool isModuleDescription = false;
+    QVector<struct_commentmodule> describedModules; // a module description's modules, grouped by their comments
+    // The file was read but not yet derived: its referenced modules join its catalogue first (oxl/modulereferences.h).
+    bool awaitsReferences = false;
+    QVector<ModuleReferenceOutcome> outcomes; // one per reference, once they were resolved
+    RECORD_FIELDS(references, isModuleDescription, describedModules, awaitsReferences, outcomes)
+};
+
 struct struct_FilenameDevice
 {
     QByteArray xmlfilepath;
@@ -625,10 +652,12 @@ struct struct_FilenameDevice
     // What the derivation bounded, for the checks before an export. A trace of the loading, not file data: it is
     // left out of the field list (equality, JSON), and an imported OXL file has none.
     QVector<OversamplingBound> oversamplingBounds;
+    // The file's references to module descriptions, or the modules it describes; a trace as well.
+    ModuleLinks moduleLinks;
     // The folder the file was found in when a folder was opened, as it was named (empty for a file opened on its
     // own): the window shows the file by its path below it. Also a trace of the loading, not file data.
     QByteArray m_sourceFolder;
     RECORD_FIELDS(xmlfilepath, Vendor_Id, device, vcommentmodule)
-    RECORD_LEAVES_OUT(oversamplingBounds, m_sourceFolder)
+    RECORD_LEAVES_OUT(oversamplingBounds, moduleLinks, m_sourceFolder)
 };
 using str_FilenameDevice = struct_FilenameDevice;

@@ -1,6 +1,7 @@
 #include "oxl/inputload.h"
 
 #include "esi/fast/parallelload.h"
+#include "oxl/modulereferences.h"
 
 #include <QFileInfo>
 
@@ -37,6 +38,41 @@ private:
     std::vector<bool> m_reading;
     const std::function<void(int, int)> &m_tell;
 };
+
+// Reads one file; a device description that references module descriptions is left for them.
+InputLoad readInput(const InputRequest &request)
+{
+    InputLoad load;
+    load.kind = request.kind;
+    switch (request.kind) {
+    case InputKind::Esi:
+        load.esi = esi_load_file(request.path, load.files, EsiTree::Fast, EsiReferences::LeaveToCaller);
+        break;
+    case InputKind::Oxl:
+        load.oxl = OXL_import_file(request.path, load.files);
+        break;
+    case InputKind::Unsupported:
+        break;
+    }
+    return load;
+}
+
+// The files of the loads that wait for their references take the modules they reference, from each other, from
+// `loadedBefore` and from disk, and are then derived.
+void completeReferences(QVector<InputLoad> &loads, const ModuleDescriptionList &loadedBefore,
+                        ReferenceSearch search = ReferenceSearch::BesideFiles)
+{
+    QVector<str_FilenameDevice *> files;
+    ModuleDescriptionList available;
+    for (InputLoad &load : loads) {
+        for (str_FilenameDevice &file : load.files) {
+            files.append(&file);
+            available.append(&file);
+        }
+    }
+    available += loadedBefore;
+    complete_module_references(files, available, search);
+}
 
 } // namespace
 
@@ -87,30 +123,22 @@ QString InputLoad::reason() const
 
 InputLoad load_input(const InputRequest &request)
 {
-    InputLoad load;
-    load.kind = request.kind;
-    switch (request.kind) {
-    case InputKind::Esi:
-        load.esi = esi_load_file(request.path, load.files);
-        break;
-    case InputKind::Oxl:
-        load.oxl = OXL_import_file(request.path, load.files);
-        break;
-    case InputKind::Unsupported:
-        break;
-    }
-    return load;
+    QVector<InputLoad> loads{readInput(request)};
+    completeReferences(loads, {});
+    return loads.takeFirst();
 }
 
-InputLoad load_input_bytes(const QByteArray &bytes, const QString &name)
+InputLoad load_input_bytes(const QByteArray &bytes, const QString &name, const ModuleDescriptionList &available)
 {
-    InputLoad load;
+    QVector<InputLoad> loads(1);
+    InputLoad &load = loads.first();
     load.kind = input_kind_of_content(bytes);
     if (load.kind == InputKind::Esi)
-        load.esi = esi_load_bytes(bytes, name, load.files);
+        load.esi = esi_load_bytes(bytes, name, load.files, EsiTree::Fast, EsiReferences::LeaveToCaller);
     else
         load.oxl = OXL_import_bytes(bytes, name, load.files);
-    return load;
+    completeReferences(loads, available, ReferenceSearch::AvailableOnly);
+    return loads.takeFirst();
 }
 
 QVector<InputLoad> load_inputs(const QVector<InputRequest> &requests, const InputLoadControl &control)
@@ -124,7 +152,7 @@ QVector<InputLoad> load_inputs(const QVector<InputRequest> &requests, const Inpu
         requests.size(), control.filesAtOnce,
         [&](int index) {
             reading.start(index);
-            results[index] = control.reader ? control.reader(requests.at(index)) : load_input(requests.at(index));
+            results[index] = control.reader ? control.reader(requests.at(index)) : readInput(requests.at(index));
             if (control.stopAtFailure && !results[index].ok())
                 failed = true;
             reading.finish(index);
@@ -137,5 +165,6 @@ QVector<InputLoad> load_inputs(const QVector<InputRequest> &requests, const Inpu
         if (firstFailure != loads.cend())
             loads.resize(int(firstFailure - loads.cbegin()) + 1);
     }
+    completeReferences(loads, control.loadedBefore);
     return loads;
 }

@@ -6,6 +6,7 @@
 
 #include "esi/xmlparsing.h"
 #include "model/xmlparsing.h"
+#include "oxl/modulereferences.h"
 #include "oxl/oxlimport.h"
 
 #include <QByteArray>
@@ -51,10 +52,12 @@ struct InputLoad
     QString reason() const;
 };
 
-// Reads one file into its own records. Safe on any thread.
+// Reads one file into its own records, a device description with the modules it references beside it
+// (oxl/modulereferences.h). Safe on any thread.
 InputLoad load_input(const InputRequest &request);
-// Reads a file already in memory, of the kind its content says; its records are named `name`.
-InputLoad load_input_bytes(const QByteArray &bytes, const QString &name);
+// Reads a file already in memory, of the kind its content says; its records are named `name`. Having no folder, a
+// device description takes the modules it references only from `available`.
+InputLoad load_input_bytes(const QByteArray &bytes, const QString &name, const ModuleDescriptionList &available = {});
 
 // How load_inputs runs.
 struct InputLoadControl
@@ -67,9 +70,14 @@ struct InputLoadControl
     std::function<void(int first, int end)> reading;
     // Reads each file in place of load_input (tests); runs on the workers.
     std::function<InputLoad(const InputRequest &)> reader;
+    // Module descriptions loaded before (the window's list), which the files read may take modules from besides
+    // each other and their folders; they must stay unchanged while the load runs.
+    ModuleDescriptionList loadedBefore;
 };
 
 // Loads the requests, each worker taking the next file nobody has taken, so a cancel or a failure takes effect
 // between files. Returns the loads in request order: every request, or after a cancel the files taken before it,
-// and with stopAtFailure the files up to the first that failed.
+// and with stopAtFailure the files up to the first that failed. Once the files are read, those that reference
+// module descriptions take their modules from the other files of the load, `loadedBefore` and the disk, each module
+// description read once, and are then derived.
 QVector<InputLoad> load_inputs(const QVector<InputRequest> &requests, const InputLoadControl &control = {});

@@ -107,7 +107,7 @@ void appendRecordLines(std::string &text, const OxlWalkedRecord &record)
 // file does; a malformed head gets its "Err para" line.
 template <typename Source> OxlFileShape dumpRecords(FILE *out, Source &&source)
 {
-    std::fprintf(out, "OXL Version %s \n", OXL_VERSION_TEXT);
+    std::fprintf(out, OXL_DUMP_FIRST_LINE_START "%s \n", OXL_VERSION_TEXT);
     std::string text;
     const OxlFileShape shape = OXL_walk_records(source, [&](const OxlWalkedRecord &record) {
         appendRecordLines(text, record);

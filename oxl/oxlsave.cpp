@@ -1,16 +1,19 @@
 #include "oxl/oxlsave.h"
 
 #include "model/loadtexts.h"
+#include "oxl/inputload.h"
 #include "oxl/oxldump.h"
 #include "oxl/oxlexport.h"
 #include "oxl/oxlfile.h"
+#include "oxl/oxlformat.h"
+#include "platform/filesystem.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -18,31 +21,26 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace {
 
 // ---------------------------------------------------------------------------------------------------------------
 // What a signal handler must undo. Plain memory only, so OXL_undo_unfinished_save can read it from a handler. One
 // save runs at a time in a process (the window's export and oxltool's run on one thread each).
 
-struct PendingTemporary
+struct PendingFile
 {
-    char path[PATH_MAX];
-    volatile std::sig_atomic_t armed;
-    int fd; // held open and locked while the temporary lives, so another save sees it is not stale
+    char path[4096];
+    volatile std::sig_atomic_t armed = 0; // the handler removes `path`
+    platform::OpenFile file;              // held open and locked while the file lives
 };
 
-// The staged OXL file and the staged dump.
-PendingTemporary pendingTemporaries[2] = {{{}, 0, -1}, {{}, 0, -1}};
-enum TemporarySlot
+// The staged OXL file, the staged dump and the lock file beside the target.
+PendingFile pendingFiles[3];
+enum PendingSlot
 {
     OxlSlot,
-    DumpSlot
+    DumpSlot,
+    LockSlot
 };
 
 // Set once both renames of the last save are done: a signal then no longer undoes anything.
@@ -56,27 +54,31 @@ void reachStep(const char *step)
         stepHook(step);
 }
 
-// Blocks every signal that can be blocked while the renames that finish a save run, so a handler never sees half a
-// finished save; the signal is delivered right after.
-class SignalBlock
+// Names `path` in `pending`, so a handler can remove it; false (errno ENAMETOOLONG) when it does not fit.
+bool arm(PendingFile &pending, const QByteArray &path)
 {
-public:
-    SignalBlock()
-    {
-        sigset_t all;
-        sigfillset(&all);
-        sigprocmask(SIG_BLOCK, &all, &m_old);
+    if (std::size_t(path.size()) >= sizeof pending.path) {
+        errno = ENAMETOOLONG;
+        return false;
     }
-    ~SignalBlock() { sigprocmask(SIG_SETMASK, &m_old, nullptr); }
-    SignalBlock(const SignalBlock &) = delete;
-    SignalBlock &operator=(const SignalBlock &) = delete;
+    std::memcpy(pending.path, path.constData(), std::size_t(path.size()) + 1);
+    pending.armed = 1;
+    return true;
+}
 
-private:
-    sigset_t m_old;
-};
+// Removes the pending file (unless `keep`) and closes it. Disarmed before the removal, so a handler never removes
+// a later file of the same name that is another save's.
+void disarm(PendingFile &pending, bool remove = true)
+{
+    const bool armed = pending.armed;
+    pending.armed = 0;
+    if (armed && remove)
+        platform::removeFile(pending.path);
+    pending.file.close();
+}
 
 // ---------------------------------------------------------------------------------------------------------------
-// Results
+// Results and reasons
 
 QString systemError(int error)
 {
@@ -90,6 +92,16 @@ OxlSaveResult failure(OxlSaveResult::Status status, const QString &path, const Q
     result.path = path;
     result.reason = reason;
     return result;
+}
+
+QString importedOxlReason()
+{
+    return QStringLiteral("an imported OXL file does not keep everything the export wrote: save under another name");
+}
+
+QString plantedLinkReason()
+{
+    return QStringLiteral("a symlink of another user in a shared folder: not followed");
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -109,51 +121,25 @@ bool dumpText(const QByteArray &oxlBytes, QByteArray *text)
     return made;
 }
 
+bool startsLikeDump(const QByteArray &head)
+{
+    static const QByteArray start(OXL_DUMP_FIRST_LINE_START);
+    return head.startsWith(start) || (!head.isEmpty() && start.startsWith(head));
+}
+
+// Whether `head` can be the start of an OXL file: a record head a reader steps over, or a part of one.
+bool startsLikeOxl(const QByteArray &head)
+{
+    if (head.size() < 8)
+        return true;
+    std::int32_t type = 0;
+    std::int32_t length = 0;
+    OxlByteReader(reinterpret_cast<const unsigned char *>(head.constData()), 8)(type, length);
+    return OXL_record_head_valid(type, length);
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // Files
-
-bool writeAll(int fd, const QByteArray &bytes, off_t offset)
-{
-    const char *data = bytes.constData();
-    std::size_t left = std::size_t(bytes.size());
-    while (left > 0) {
-        const ssize_t written = pwrite(fd, data, left, offset);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written == 0)
-            errno = EIO; // no progress and no error: never retried forever
-        if (written <= 0)
-            return false;
-        data += written;
-        left -= std::size_t(written);
-        offset += written;
-    }
-    return true;
-}
-
-bool readAll(int fd, off_t size, QByteArray *bytes)
-{
-    bytes->resize(int(size));
-    off_t done = 0;
-    while (done < size) {
-        const ssize_t got = pread(fd, bytes->data() + done, std::size_t(size - done), done);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return false;
-        if (got == 0)
-            break;
-        done += got;
-    }
-    bytes->resize(int(done));
-    return true;
-}
-
-void lockExclusively(int fd)
-{
-    while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
-    }
-}
 
 QByteArray folderOf(const QByteArray &path)
 {
@@ -161,115 +147,111 @@ QByteArray folderOf(const QByteArray &path)
     return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
 }
 
-void syncFolderOf(const QByteArray &path)
+// A hidden name beside `target` that no user types: ".NAME.oxlsave-" and then the name's own part.
+QByteArray besideName(const QByteArray &target, const QByteArray &part)
 {
-    const int fd = open(folderOf(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        fsync(fd);
-        close(fd);
+    const int slash = target.lastIndexOf('/');
+    return target.left(slash + 1) + '.' + target.mid(slash + 1) + ".oxlsave-" + part;
+}
+
+// The lock every save of `target` takes; never a temporary, so the cleanup leaves it alone.
+QByteArray lockPath(const QByteArray &target)
+{
+    return besideName(target, "lock");
+}
+
+// A temporary is ".NAME.oxlsave-RANDOM.tmp", RANDOM of this many digits and small letters.
+constexpr int temporaryRandomLength = 12;
+const QByteArray temporarySuffix(".tmp");
+
+QByteArray temporaryPath(const QByteArray &target)
+{
+    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    QByteArray random;
+    for (int i = 0; i < temporaryRandomLength; ++i)
+        random += digits[QRandomGenerator::global()->bounded(36)];
+    return besideName(target, random + temporarySuffix);
+}
+
+// Whether `name` (in the target's folder) has the exact form of a temporary of `target`.
+bool isTemporaryName(const QByteArray &name, const QByteArray &target)
+{
+    const QByteArray prefix = besideName(target, QByteArray());
+    const QByteArray prefixName = prefix.mid(prefix.lastIndexOf('/') + 1);
+    if (name.size() != prefixName.size() + temporaryRandomLength + temporarySuffix.size() ||
+        !name.startsWith(prefixName) || !name.endsWith(temporarySuffix))
+        return false;
+    const QByteArray random = name.mid(prefixName.size(), temporaryRandomLength);
+    return std::all_of(random.cbegin(), random.cend(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'); });
+}
+
+// Whether the open file is one a killed save of a target owned by `targetOwner` left: a regular file of one link,
+// of the saving user or of the target's owner (a save by root hands its temporaries to the owner), empty or
+// starting like an OXL file or a dump, and held by no living save.
+bool isStaleTemporary(platform::OpenFile &file, std::uint64_t targetOwner)
+{
+    const platform::FileFacts facts = file.facts();
+    if (facts.kind != platform::FileKind::Regular || facts.links != 1)
+        return false;
+    if (facts.owner != platform::currentUser() && facts.owner != targetOwner)
+        return false;
+    QByteArray head;
+    if (!file.readAll(&head, 16) || !(head.isEmpty() || startsLikeDump(head) || startsLikeOxl(head)))
+        return false;
+    return file.tryLockExclusively();
+}
+
+// Removes the temporaries an earlier save of `target` left behind when it was killed, and nothing else. Called
+// under the lock of the target, so no save of it is staging now.
+void removeStaleTemporaries(const QByteArray &target)
+{
+    const QByteArray folder = folderOf(target);
+    const platform::FileFacts targetFacts = platform::factsOf(target);
+    const std::uint64_t targetOwner = targetFacts.exists() ? targetFacts.owner : platform::currentUser();
+    const QStringList names = QDir(QFile::decodeName(folder))
+                                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &entry : names) {
+        const QByteArray name = QFile::encodeName(entry);
+        if (!isTemporaryName(name, target))
+            continue;
+        const QByteArray path = folder + '/' + name;
+        platform::OpenFile file = platform::OpenFile::openExisting(path);
+        if (file.isOpen() && isStaleTemporary(file, targetOwner))
+            platform::removeFile(path.constData());
     }
 }
 
 // What a replaced file keeps: its permission bits and, where the process may set them (as root, or a group the
 // user is in), its owner and group, so the owner's next save still may write it. No file: the usual new file.
-struct FileOwnership
+bool takeOwnership(platform::OpenFile &file, const platform::FileFacts &replaced)
 {
-    bool exists = false;
-    struct stat info;
-};
-
-FileOwnership ownershipOf(const QByteArray &path)
-{
-    FileOwnership ownership;
-    ownership.exists = stat(path.constData(), &ownership.info) == 0;
-    return ownership;
-}
-
-bool takeOwnership(int fd, const FileOwnership &ownership)
-{
-    if (!ownership.exists)
-        return true;
-    // Refused without the right to: the file is then the user's own, as any new file is.
-    (void)fchown(fd, ownership.info.st_uid, ownership.info.st_gid);
-    // After the owner, as changing it clears the set-id bits.
-    return fchmod(fd, ownership.info.st_mode & 07777) == 0;
-}
-
-// The hidden name of a temporary beside `target`: ".NAME.RANDOM.tmp", RANDOM in base 36.
-QByteArray temporaryPrefix(const QByteArray &target)
-{
-    const int slash = target.lastIndexOf('/');
-    return target.left(slash + 1) + '.' + target.mid(slash + 1) + '.';
-}
-
-bool isTemporaryName(const QByteArray &name, const QByteArray &prefixName)
-{
-    static const QByteArray suffix(".tmp");
-    if (!name.startsWith(prefixName) || !name.endsWith(suffix))
-        return false;
-    const QByteArray random = name.mid(prefixName.size(), name.size() - prefixName.size() - suffix.size());
-    return !random.isEmpty() && random.size() <= 7 &&
-           std::all_of(random.cbegin(), random.cend(), [](char c) { return std::isdigit(c) || std::islower(c); });
-}
-
-// Removes the temporaries an earlier save of `target` left behind when it was killed: only names a save makes, and
-// only those no living save holds locked. Called under the lock of the target, so no save of it is staging now.
-void removeStaleTemporaries(const QByteArray &target)
-{
-    const QByteArray prefix = temporaryPrefix(target);
-    const QByteArray folder = folderOf(target);
-    const QByteArray prefixName = prefix.mid(prefix.lastIndexOf('/') + 1);
-    DIR *entries = opendir(folder.constData());
-    if (!entries)
-        return;
-    while (const dirent *entry = readdir(entries)) {
-        const QByteArray name(entry->d_name);
-        if (!isTemporaryName(name, prefixName))
-            continue;
-        const QByteArray path = folder + '/' + name;
-        const int fd = open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        struct stat info;
-        if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0)
-            unlink(path.constData());
-        close(fd);
-    }
-    closedir(entries);
+    return !replaced.exists() || file.takePermissionsAndOwner(replaced);
 }
 
 // A new file beside `target`, hidden and named at random, holding `bytes` synced to the disk, with the permission
 // bits and owner of the file it replaces. It stays open and locked until it is committed or discarded. Registered
 // in `slot` so a handler can remove it. Returns false with errno set; nothing stays behind then.
-bool stageTemporary(TemporarySlot slot, const QByteArray &target, const QByteArray &bytes)
+bool stageTemporary(PendingSlot slot, const QByteArray &target, const QByteArray &bytes)
 {
-    PendingTemporary &pending = pendingTemporaries[slot];
-    const FileOwnership ownership = ownershipOf(target);
-    const QByteArray prefix = temporaryPrefix(target);
+    PendingFile &pending = pendingFiles[slot];
+    const platform::FileFacts replaced = platform::factsOf(target);
     for (int attempt = 0; attempt < 16; ++attempt) {
-        const QByteArray name = prefix + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
-        if (std::size_t(name.size()) >= sizeof pending.path) {
-            errno = ENAMETOOLONG;
+        const QByteArray name = temporaryPath(target);
+        if (!arm(pending, name))
             return false;
-        }
-        std::memcpy(pending.path, name.constData(), std::size_t(name.size()) + 1);
-        pending.armed = 1;
-        const int fd = open(pending.path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0) {
+        pending.file = platform::OpenFile::createNew(name);
+        if (!pending.file.isOpen()) {
             pending.armed = 0;
             if (errno == EEXIST)
                 continue;
             return false;
         }
-        pending.fd = fd;
-        lockExclusively(fd);
-        if (takeOwnership(fd, ownership) && writeAll(fd, bytes, 0) && fsync(fd) == 0)
+        pending.file.lockExclusively();
+        if (takeOwnership(pending.file, replaced) && pending.file.writeAt(bytes, 0) && pending.file.sync())
             return true;
         const int error = errno;
-        unlink(pending.path);
-        pending.armed = 0;
-        close(fd);
-        pending.fd = -1;
+        disarm(pending);
         errno = error;
         return false;
     }
@@ -277,161 +259,209 @@ bool stageTemporary(TemporarySlot slot, const QByteArray &target, const QByteArr
     return false;
 }
 
-void closeTemporary(PendingTemporary &pending)
+bool commitTemporary(PendingSlot slot, const QByteArray &target)
 {
-    if (pending.fd >= 0)
-        close(pending.fd);
-    pending.fd = -1;
-}
-
-void discardTemporary(TemporarySlot slot)
-{
-    PendingTemporary &pending = pendingTemporaries[slot];
-    if (pending.armed) {
-        unlink(pending.path);
-        pending.armed = 0;
-    }
-    closeTemporary(pending);
-}
-
-bool commitTemporary(TemporarySlot slot, const QByteArray &target)
-{
-    PendingTemporary &pending = pendingTemporaries[slot];
-    if (rename(pending.path, target.constData()) != 0)
+    PendingFile &pending = pendingFiles[slot];
+    if (!platform::replaceByStaged(pending.file, QByteArray(pending.path), target))
         return false;
-    pending.armed = 0;
-    closeTemporary(pending);
+    disarm(pending, false);
     return true;
 }
 
-// Holds an exclusive lock on the file a path names for as long as it lives, and closes it. Every save of the path
-// takes it, so saves of one file run one after the other. While a save waits, the one before it may replace the
-// file: the lock is then taken again on the file the path names now.
-class LockedFile
+// The lock of every save of one target, present or absent: a lock file of a fixed hidden name beside it, held
+// while the save lives and removed when it ends. The target itself is never made by it: it appears only by the
+// rename of a complete file. A save that waits while another removes the lock file takes the lock the path names
+// now. A signal that ends the program removes the lock file when no other save holds it (OXL_undo_unfinished_save).
+class SaveLock
 {
 public:
-    // `create`: an absent file is made (empty) to hold the lock, and a file that cannot be opened is an error (an
-    // append must read it). Else such a file is replaced without a lock, as no other save can hold one on it.
-    LockedFile(const QByteArray &path, bool create) : m_path(path)
+    explicit SaveLock(const QByteArray &target)
     {
-        for (int attempt = 0; attempt < 64; ++attempt) {
-            release();
-            m_fd = open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-            if (m_fd < 0 && errno == ENOENT && create) {
-                m_fd = open(path.constData(), O_RDONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC, 0666);
-                m_created = m_fd >= 0;
-                if (m_fd < 0 && errno == EEXIST)
-                    continue;
-            }
-            if (m_fd < 0) {
-                m_error = create ? errno : 0;
-                return;
+        const QByteArray path = lockPath(target);
+        PendingFile &pending = pendingFiles[LockSlot];
+        for (int attempt = 0; attempt < 4096; ++attempt) {
+            {
+                // A handler knows the file as soon as it may have been made.
+                const platform::DeferredSignals deferred;
+                pending.file = platform::OpenFile::openLockFile(path);
+                if (!pending.file.isOpen() || !arm(pending, path)) {
+                    m_error = errno;
+                    pending.file.close();
+                    return;
+                }
             }
             reachStep("waiting");
-            lockExclusively(m_fd);
-            if (stillNamed())
+            pending.file.lockExclusively();
+            if (pending.file.isNamedBy(path))
                 return;
+            disarm(pending, false); // another save removed it meanwhile: the path names another lock file now
         }
-        release();
         m_error = EAGAIN;
     }
-    ~LockedFile() { release(); }
-    LockedFile(const LockedFile &) = delete;
-    LockedFile &operator=(const LockedFile &) = delete;
-
-    int fd() const { return m_fd; }
-    // The errno of a failed open; 0 when the file is locked, or is replaced without a lock.
-    int error() const { return m_error; }
-    // Takes away the empty file this lock made, after a save that failed before it renamed anything over it.
-    void removeIfCreated() const
+    ~SaveLock()
     {
-        if (m_created && stillNamed())
-            unlink(m_path.constData());
+        const platform::DeferredSignals deferred;
+        disarm(pendingFiles[LockSlot]);
     }
+    SaveLock(const SaveLock &) = delete;
+    SaveLock &operator=(const SaveLock &) = delete;
+
+    // The errno of a failed lock; 0 when held.
+    int error() const { return m_error; }
 
 private:
-    // True when the open file is still the one the path names (no save replaced it while we waited for the lock).
-    bool stillNamed() const
-    {
-        struct stat open;
-        struct stat named;
-        return fstat(m_fd, &open) == 0 && stat(m_path.constData(), &named) == 0 && OXL_same_file(open, named);
-    }
-    void release()
-    {
-        if (m_fd >= 0)
-            close(m_fd);
-        m_fd = -1;
-        m_created = false;
-    }
-
-    QByteArray m_path;
-    int m_fd = -1;
     int m_error = 0;
-    bool m_created = false;
 };
 
 // ---------------------------------------------------------------------------------------------------------------
 // The checks before anything is written
 
+// The file a path names once its symlinks are followed, or an empty text when a link on the way is one another
+// user planted (platform::isPlantedLink). Broken links and loops are left for the refusal that names them.
+QString followedPath(const QString &path)
+{
+    QString current = path;
+    for (int depth = 0; depth < 40 && platform::isLink(QFile::encodeName(current)); ++depth) {
+        if (platform::isPlantedLink(QFile::encodeName(current)))
+            return QString();
+        current = QFileInfo(current).symLinkTarget();
+    }
+    const QFileInfo info(path);
+    return info.isSymLink() && info.exists() ? info.canonicalFilePath() : path;
+}
+
+// What an existing output holds, as far as a save cares.
+enum class OutputKind
+{
+    Absent,
+    Empty,
+    Oxl, // complete or cut off
+    Dump,
+    Esi,
+    Other,
+    Unreadable,
+};
+
+OutputKind outputKindOf(const QByteArray &path, int *error)
+{
+    platform::OpenFile file = platform::OpenFile::openExisting(path);
+    QByteArray head;
+    if (!file.isOpen() || !file.readAll(&head, 64)) {
+        *error = errno;
+        return *error == ENOENT ? OutputKind::Absent : OutputKind::Unreadable;
+    }
+    if (head.isEmpty())
+        return OutputKind::Empty;
+    if (startsLikeDump(head))
+        return OutputKind::Dump;
+    if (input_kind_of_content(head) == InputKind::Esi)
+        return OutputKind::Esi;
+    FILE *stream = OXL_open_file(QFile::decodeName(path), "rb");
+    const OxlFileShape shape = OXL_file_shape(stream);
+    if (stream)
+        std::fclose(stream);
+    if (shape.status == OxlFileShape::ReadFailed) {
+        *error = shape.error;
+        return OutputKind::Unreadable;
+    }
+    return shape.status == OxlFileShape::Malformed ? OutputKind::Other : OutputKind::Oxl;
+}
+
+QString kindName(OutputKind kind)
+{
+    switch (kind) {
+    case OutputKind::Oxl:
+        return QStringLiteral("an OXL file");
+    case OutputKind::Dump:
+        return QStringLiteral("a dump");
+    case OutputKind::Esi:
+        return QStringLiteral("an ESI file");
+    default:
+        return QString();
+    }
+}
+
+// Why an existing output of another kind than `wanted` may not be replaced ("a.xml is an ESI file, not an OXL
+// file"); empty when it may: a file of that kind, an empty file or none.
+QString kindRefusal(const QString &path, OutputKind wanted)
+{
+    int error = 0;
+    const OutputKind kind = outputKindOf(QFile::encodeName(path), &error);
+    if (kind == wanted || kind == OutputKind::Absent || kind == OutputKind::Empty)
+        return QString();
+    if (kind == OutputKind::Unreadable)
+        return load_cannot_read_text(systemError(error));
+    const QString name = QFileInfo(path).fileName();
+    const QString wantedName = kindName(wanted);
+    if (kind == OutputKind::Other)
+        return QStringLiteral("%1 is not %2").arg(name, wantedName);
+    return QStringLiteral("%1 is %2, not %3").arg(name, kindName(kind), wantedName);
+}
+
+// "-" among the inputs stands for standard input: the file it reads from, if it is one, is an input as well.
+bool isInput(const QString &input, const platform::FileIdentity &output)
+{
+    const platform::FileFacts facts =
+        input == QLatin1String("-") ? platform::factsOfStandardInput() : platform::factsOf(QFile::encodeName(input));
+    return facts.identity == output;
+}
+
 // The input that `output` is the same file as (so through any link), or an empty text.
 QString inputSameAs(const QString &output, const QStringList &inputPaths)
 {
-    struct stat target;
-    if (stat(QFile::encodeName(output).constData(), &target) != 0)
+    const platform::FileIdentity target = platform::factsOf(QFile::encodeName(output)).identity;
+    if (!target.valid)
         return QString();
     for (const QString &input : inputPaths) {
-        struct stat info;
-        if (stat(QFile::encodeName(input).constData(), &info) == 0 && OXL_same_file(info, target))
+        if (isInput(input, target))
             return input;
     }
     return QString();
 }
 
-// Whether the file holds a complete OXL file: then its import read all of it, and replacing it loses nothing.
-bool isCompleteOxlFile(const QString &path)
+// Why `output` may not be written over the input it is (an ESI file, an imported OXL file, standard input's file);
+// empty when it is none.
+QString sameAsInputReason(const QString &output, OxlSaveMode mode, const QStringList &inputPaths)
 {
-    FILE *stream = std::fopen(QFile::encodeName(path).constData(), "rb");
-    if (!stream)
-        return false;
-    const bool complete = OXL_file_shape(stream).status == OxlFileShape::Complete;
-    std::fclose(stream);
-    return complete;
-}
-
-bool isOtherThanRegularFile(const QByteArray &path)
-{
-    struct stat info;
-    return stat(path.constData(), &info) == 0 && !S_ISREG(info.st_mode);
-}
-
-// Why a symlink `path` cannot be written through (its target is missing, or the links go round); empty otherwise.
-QString brokenLinkReason(const QByteArray &path)
-{
-    struct stat info;
-    if (lstat(path.constData(), &info) != 0 || !S_ISLNK(info.st_mode) || stat(path.constData(), &info) == 0)
+    const QString input = inputSameAs(output, inputPaths);
+    if (input.isEmpty())
         return QString();
-    if (errno == ELOOP)
+    int error = 0;
+    // An overwrite of an imported OXL file with the import's devices would lose what the import does not carry.
+    if (mode == OxlSaveMode::Overwrite && outputKindOf(QFile::encodeName(output), &error) == OutputKind::Oxl)
+        return importedOxlReason();
+    if (input == QLatin1String("-"))
+        return QStringLiteral("the output is the file read as standard input");
+    return QStringLiteral("the output is the input file %1").arg(input);
+}
+
+// Why a symlink cannot be written through (its target is missing, or the links go round); empty otherwise.
+QString brokenLinkReason(const platform::FileFacts &facts)
+{
+    if (facts.kind == platform::FileKind::LinkLoop)
         return QStringLiteral("a symlink loop");
-    return QStringLiteral("a symlink whose target does not exist");
+    if (facts.kind == platform::FileKind::BrokenLink)
+        return QStringLiteral("a symlink whose target does not exist");
+    return QString();
 }
 
 // Replacing a file takes a new file beside it, and so a folder we may write.
-bool cannotReplace(const QByteArray &path)
+bool cannotReplace(const QByteArray &path, const platform::FileFacts &facts)
 {
-    return access(path.constData(), F_OK) == 0 && access(folderOf(path).constData(), W_OK | X_OK) != 0;
+    return facts.exists() && !platform::mayChangeFolder(folderOf(path));
 }
 
 // Why `path` (the OXL file or its dump) may not be written; a result with status Saved when it may.
 OxlSaveResult outputRefusal(const QString &path)
 {
     const QByteArray name = QFile::encodeName(path);
-    const QString brokenLink = brokenLinkReason(name);
+    const platform::FileFacts facts = platform::factsOf(name);
+    const QString brokenLink = brokenLinkReason(facts);
     if (!brokenLink.isEmpty())
         return failure(OxlSaveResult::NotRegularFile, path, brokenLink);
-    if (isOtherThanRegularFile(name))
+    if (facts.exists() && facts.kind != platform::FileKind::Regular)
         return failure(OxlSaveResult::NotRegularFile, path, QStringLiteral("not a regular file"));
-    if (cannotReplace(name))
+    if (cannotReplace(name, facts))
         return failure(OxlSaveResult::FolderNotWritable, path,
                        QStringLiteral("the folder is not writable: cannot replace safely"));
     return OxlSaveResult();
@@ -441,7 +471,7 @@ OxlSaveResult outputRefusal(const QString &path)
 OxlSaveResult refusal(const QString &oxlPath, const QString &dumpPath, OxlSaveMode mode, const QStringList &inputPaths)
 {
     const QByteArray oxl = QFile::encodeName(oxlPath);
-    if (access(oxl.constData(), F_OK) == 0 && access(oxl.constData(), W_OK) != 0)
+    if (platform::factsOf(oxl).exists() && !platform::mayWrite(oxl))
         return failure(OxlSaveResult::NotWritable, oxlPath, QStringLiteral("the file does not have write permission"));
     // Both are checked before anything is written, so the OXL file is never replaced beside a dump that cannot be.
     for (const QString &output : {oxlPath, dumpPath}) {
@@ -449,22 +479,20 @@ OxlSaveResult refusal(const QString &oxlPath, const QString &dumpPath, OxlSaveMo
         if (!refused.ok())
             return refused;
     }
-    const QString oxlInput = inputSameAs(oxlPath, inputPaths);
-    if (!oxlInput.isEmpty() && !(mode == OxlSaveMode::Overwrite && isCompleteOxlFile(oxlPath)))
-        return failure(OxlSaveResult::SameAsInput, oxlPath,
-                       QStringLiteral("the output is the input file %1").arg(oxlInput));
-    const QString dumpInput = inputSameAs(dumpPath, inputPaths);
+    const QString oxlInput = sameAsInputReason(oxlPath, mode, inputPaths);
+    if (!oxlInput.isEmpty())
+        return failure(OxlSaveResult::SameAsInput, oxlPath, oxlInput);
+    const QString dumpInput = sameAsInputReason(dumpPath, OxlSaveMode::Append, inputPaths);
     if (!dumpInput.isEmpty())
-        return failure(OxlSaveResult::SameAsInput, dumpPath,
-                       QStringLiteral("the output is the input file %1").arg(dumpInput));
+        return failure(OxlSaveResult::SameAsInput, dumpPath, dumpInput);
+    // An append reads the file under the lock and says itself why it goes behind no other file.
+    const QString oxlKind = mode == OxlSaveMode::Overwrite ? kindRefusal(oxlPath, OutputKind::Oxl) : QString();
+    if (!oxlKind.isEmpty())
+        return failure(OxlSaveResult::OtherKindOfFile, oxlPath, oxlKind);
+    const QString dumpKind = kindRefusal(dumpPath, OutputKind::Dump);
+    if (!dumpKind.isEmpty())
+        return failure(OxlSaveResult::OtherKindOfFile, dumpPath, dumpKind);
     return OxlSaveResult();
-}
-
-// The path a save writes: an existing symlink's target, so the link stays and its file is updated.
-QString targetPath(const QString &path)
-{
-    const QFileInfo info(path);
-    return info.isSymLink() && info.exists() ? info.canonicalFilePath() : path;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -482,13 +510,13 @@ OxlSaveResult replacePair(const QString &oxlPath, const QString &dumpPath, const
     reachStep("staged OXL");
     if (!stageTemporary(DumpSlot, dump, dumpBytes)) {
         const int error = errno;
-        discardTemporary(OxlSlot);
+        disarm(pendingFiles[OxlSlot]);
         return failure(OxlSaveResult::DumpFailed, dumpPath, systemError(error));
     }
     reachStep("staged dump");
     OxlSaveResult result;
     {
-        const SignalBlock block;
+        const platform::DeferredSignals deferred;
         if (!commitTemporary(OxlSlot, oxl)) {
             result = failure(OxlSaveResult::WriteFailed, oxlPath, systemError(errno));
         } else {
@@ -498,27 +526,31 @@ OxlSaveResult replacePair(const QString &oxlPath, const QString &dumpPath, const
             else
                 saveFinished = 1;
         }
-        discardTemporary(OxlSlot);
-        discardTemporary(DumpSlot);
+        disarm(pendingFiles[OxlSlot]);
+        disarm(pendingFiles[DumpSlot]);
     }
-    syncFolderOf(oxl);
+    platform::syncFolder(folderOf(oxl));
     if (folderOf(dump) != folderOf(oxl))
-        syncFolderOf(dump);
+        platform::syncFolder(folderOf(dump));
     return result;
 }
 
-// The old content of the locked file, checked to be a complete OXL file an export may go behind.
-OxlSaveResult readAppendable(const LockedFile &file, const QString &oxlPath, QByteArray *old)
+// The old content of the file an append goes behind (none when it does not exist yet), checked to be a complete
+// OXL file.
+OxlSaveResult readAppendable(const QString &oxlPath, QByteArray *old)
 {
-    struct stat info;
-    if (fstat(file.fd(), &info) != 0)
+    const platform::OpenFile file = platform::OpenFile::openExisting(QFile::encodeName(oxlPath));
+    if (!file.isOpen() && errno == ENOENT)
+        return OxlSaveResult();
+    const platform::FileFacts facts = file.facts();
+    if (!facts.identity.valid)
         return failure(OxlSaveResult::WriteFailed, oxlPath, systemError(errno));
-    if (!S_ISREG(info.st_mode))
+    if (facts.kind != platform::FileKind::Regular)
         return failure(OxlSaveResult::NotRegularFile, oxlPath, QStringLiteral("not a regular file"));
     // The whole file is checked and dumped in memory.
-    if (info.st_size > INT_MAX / 2)
+    if (facts.size > INT_MAX / 2)
         return failure(OxlSaveResult::WriteFailed, oxlPath, QStringLiteral("the file is too large to append to"));
-    if (!readAll(file.fd(), info.st_size, old))
+    if (!file.readAll(old))
         return failure(OxlSaveResult::WriteFailed, oxlPath, load_cannot_read_text(systemError(errno)));
     const OxlFileShape shape = OXL_shape_empty_as_complete(*old);
     if (shape.status != OxlFileShape::Complete)
@@ -527,45 +559,29 @@ OxlSaveResult readAppendable(const LockedFile &file, const QString &oxlPath, QBy
     return OxlSaveResult();
 }
 
-OxlSaveResult appendLocked(const LockedFile &file, const QString &oxlPath, const QString &dumpPath,
-                           const QByteArray &exportBytes)
+OxlSaveResult saveLocked(const QString &oxlPath, const QString &dumpPath, OxlSaveMode mode,
+                         const QByteArray &exportBytes)
 {
+    const QByteArray oxl = QFile::encodeName(oxlPath);
+    const SaveLock lock(oxl);
+    if (lock.error() != 0)
+        return failure(OxlSaveResult::WriteFailed, oxlPath,
+                       lock.error() == EAGAIN ? QStringLiteral("the file kept being replaced")
+                                              : systemError(lock.error()));
+    reachStep("locked");
+    removeStaleTemporaries(oxl);
+    removeStaleTemporaries(QFile::encodeName(dumpPath));
     QByteArray bytes;
-    const OxlSaveResult readable = readAppendable(file, oxlPath, &bytes);
-    if (!readable.ok())
-        return readable;
+    if (mode == OxlSaveMode::Append) {
+        const OxlSaveResult readable = readAppendable(oxlPath, &bytes);
+        if (!readable.ok())
+            return readable;
+    }
     bytes += exportBytes;
     QByteArray dumpBytes;
     if (!dumpText(bytes, &dumpBytes))
         return failure(OxlSaveResult::DumpFailed, dumpPath, systemError(errno));
     return replacePair(oxlPath, dumpPath, bytes, dumpBytes);
-}
-
-OxlSaveResult saveLocked(const QString &oxlPath, const QString &dumpPath, OxlSaveMode mode,
-                         const QByteArray &exportBytes)
-{
-    const QByteArray oxl = QFile::encodeName(oxlPath);
-    // The append locks a file it makes, so two first appends go one behind the other.
-    const LockedFile file(oxl, mode == OxlSaveMode::Append);
-    if (file.error() != 0)
-        return failure(OxlSaveResult::WriteFailed, oxlPath,
-                       file.error() == EAGAIN ? QStringLiteral("the file kept being replaced")
-                                              : systemError(file.error()));
-    reachStep("locked");
-    if (file.fd() >= 0) {
-        removeStaleTemporaries(oxl);
-        removeStaleTemporaries(QFile::encodeName(dumpPath));
-    }
-    if (mode == OxlSaveMode::Overwrite) {
-        QByteArray dumpBytes;
-        if (!dumpText(exportBytes, &dumpBytes))
-            return failure(OxlSaveResult::DumpFailed, dumpPath, systemError(errno));
-        return replacePair(oxlPath, dumpPath, exportBytes, dumpBytes);
-    }
-    const OxlSaveResult result = appendLocked(file, oxlPath, dumpPath, exportBytes);
-    if (!result.ok())
-        file.removeIfCreated();
-    return result;
 }
 
 } // namespace
@@ -580,8 +596,14 @@ OxlSaveResult OXL_save_devices(const QString &oxlPath, OxlSaveMode mode, const Q
     // A failed step before the export (an empty input in a pipe) must not replace the last good export.
     if (positions.isEmpty())
         return failure(OxlSaveResult::NoDevice, oxlPath, QStringLiteral("no device to export"));
-    const QString target = targetPath(oxlPath);
-    const QString dumpTarget = targetPath(OXL_dump_path(oxlPath));
+    const QString target = followedPath(oxlPath);
+    if (target.isEmpty())
+        return failure(OxlSaveResult::PlantedLink, oxlPath, plantedLinkReason());
+    // The dump goes beside the file written, so a link's target keeps its own dump.
+    const QString dumpPath = OXL_dump_path(target);
+    const QString dumpTarget = followedPath(dumpPath);
+    if (dumpTarget.isEmpty())
+        return failure(OxlSaveResult::PlantedLink, dumpPath, plantedLinkReason());
     const OxlSaveResult refused = refusal(target, dumpTarget, mode, inputPaths);
     if (!refused.ok())
         return refused;
@@ -594,38 +616,23 @@ OxlSaveResult OXL_save_devices(const QString &oxlPath, OxlSaveMode mode, const Q
     return result;
 }
 
-bool OXL_same_file(const struct stat &a, const struct stat &b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 bool OXL_undo_unfinished_save()
 {
     if (saveFinished)
         return false;
-    for (PendingTemporary &pending : pendingTemporaries) {
-        if (pending.armed)
-            unlink(pending.path);
+    for (const PendingSlot slot : {OxlSlot, DumpSlot}) {
+        if (pendingFiles[slot].armed)
+            platform::removeFile(pendingFiles[slot].path);
     }
+    const PendingFile &lock = pendingFiles[LockSlot];
+    if (lock.armed)
+        lock.file.removeIfFree(lock.path);
     return true;
 }
 
-namespace {
-
-extern "C" void undoSaveAndEnd(int signal)
-{
-    const bool end = OXL_undo_unfinished_save();
-    std::signal(signal, SIG_DFL);
-    if (end)
-        std::raise(signal);
-}
-
-} // namespace
-
 void OXL_undo_save_on_signals()
 {
-    for (int signal : {SIGINT, SIGTERM, SIGHUP})
-        std::signal(signal, undoSaveAndEnd);
+    platform::onInterruption(OXL_undo_unfinished_save);
 }
 
 void OXL_set_save_step_hook(OxlSaveStepHook hook)

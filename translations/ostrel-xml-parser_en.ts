@@ -639,6 +639,14 @@ File: %5</source>
         <source>Names:</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Modules from:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is referenced by %2: open them again to take its modules</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ShownNames</name>

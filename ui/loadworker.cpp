@@ -33,6 +33,7 @@ struct LoadRun
     bool stopAtFailure = false;
     FileReader reader; // a test's reader in place of the core load, one file at a time
     int filesAtOnce = 1;
+    QVector<str_FilenameDevice> loadedBefore; // the module descriptions loaded earlier, shared with the window's
     QVector<LoadOutcome> outcomes;
     std::atomic<bool> cancelled{false};
 };
@@ -57,6 +58,7 @@ void runRequests(LoadRun &run, QProgressDialog *dialog)
     control.filesAtOnce = run.filesAtOnce;
     control.stopAtFailure = run.stopAtFailure;
     control.cancelled = &run.cancelled;
+    control.loadedBefore = module_descriptions_among(run.loadedBefore);
     const int count = requests.size();
     control.reading = [dialog, count, &requests](int first, int end) {
         QMetaObject::invokeMethod(
@@ -129,13 +131,20 @@ void install_file_reader(FileReader reader)
     installedReader() = std::move(reader);
 }
 
-QVector<LoadOutcome> load_files_in_background(QWidget *parent, const QVector<LoadRequest> &requests, bool stopAtFailure)
+QVector<LoadOutcome> load_files_in_background(QWidget *parent, const QVector<LoadRequest> &requests, bool stopAtFailure,
+                                              const QVector<str_FilenameDevice> &loadedBefore)
 {
     if (requests.isEmpty())
         return {};
     LoadRun run;
     run.requests = requests;
     run.stopAtFailure = stopAtFailure;
+    // The copies share their data with the window's records until either side changes it, so the worker reads them
+    // whatever the window does meanwhile.
+    for (const str_FilenameDevice &file : loadedBefore) {
+        if (file.moduleLinks.isModuleDescription)
+            run.loadedBefore.append(file);
+    }
     run.reader = installedReader();
     run.filesAtOnce = run.reader ? 1 : std::max(1, QThread::idealThreadCount());
 

@@ -52,9 +52,11 @@ bool load_succeeded(const LoadRequest &request, const LoadOutcome &outcome);
 // name (a busy bar for a single file) and the wait cursor is up. The files load on all cores (load_inputs), as many
 // at a time as there are cores; the dialog then names the files being read. Cancel takes effect between files: the
 // files being read are finished, no other is started; with `stopAtFailure` the load also ends at the first file that
-// fails. Returns the outcomes of the files taken, in request order: a prefix of the requests.
-QVector<LoadOutcome> load_files_in_background(QWidget *parent, const QVector<LoadRequest> &requests,
-                                              bool stopAtFailure);
+// fails. Returns the outcomes of the files taken, in request order: a prefix of the requests. A file that references
+// module descriptions also takes their modules from the module descriptions among `loadedBefore` (the files loaded
+// earlier; the worker reads its own copy).
+QVector<LoadOutcome> load_files_in_background(QWidget *parent, const QVector<LoadRequest> &requests, bool stopAtFailure,
+                                              const QVector<str_FilenameDevice> &loadedBefore = {});
 
 // What the worker runs for each file, one at a time, in place of the core load; for tests (an empty function
 // restores the core load).

@@ -9,6 +9,7 @@
 #include <QShortcut>
 
 #include "esi/xmlcharconversion.h"
+#include "oxl/modulereferences.h"
 #include "ui/shownnames.h"
 
 namespace {
@@ -30,6 +31,8 @@ QString device_item_tool_tip(const struct_EtherCatDevice &device, const struct_F
     const QString names = local_names_text(device.vName);
     if (!names.isEmpty())
         tip += QLatin1Char('\n') + QObject::tr("Names:") + QLatin1Char('\n') + names;
+    for (const QString &warning : module_reference_warnings(file))
+        tip += QLatin1Char('\n') + warning;
     return tip;
 }
 
@@ -37,7 +40,13 @@ QString file_item_tool_tip(const struct_FilenameDevice &file)
 {
     const int count = file.device.size();
     const QString devices = count == 1 ? QObject::tr("1 device") : QObject::tr("%1 devices").arg(count);
-    return nativePath(file.xmlfilepath) + QLatin1Char('\n') + devices;
+    QString tip = nativePath(file.xmlfilepath) + QLatin1Char('\n') + devices;
+    const QStringList sources = module_reference_sources(file);
+    if (!sources.isEmpty())
+        tip += QLatin1Char('\n') + QObject::tr("Modules from:");
+    for (const QString &source : sources)
+        tip += QLatin1Char('\n') + nativePath(source.toUtf8());
+    return tip;
 }
 
 // A kept position is scaled to the window it is restored into; one saved from a much wider window (or a tree dragged

@@ -6,6 +6,41 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStatusBar>
+
+#include "oxl/modulereferences.h"
+
+namespace {
+
+QString fileNameOf(const str_FilenameDevice &file)
+{
+    return QFileInfo(QString::fromUtf8(file.xmlfilepath)).fileName();
+}
+
+// What the files loaded from `first` on tell about module descriptions: the references that gave no modules, and
+// for a module description the files loaded before that reference it and still lack its modules.
+QStringList moduleReferenceNews(const QVector<str_FilenameDevice> &files, int first)
+{
+    QStringList news;
+    for (int index = first; index < files.size(); ++index) {
+        const str_FilenameDevice &file = files.at(index);
+        for (const QString &warning : module_reference_warnings(file))
+            news << QStringLiteral("%1: %2").arg(fileNameOf(file), warning);
+        if (!file.moduleLinks.isModuleDescription)
+            continue;
+        QStringList referencing;
+        for (int before = 0; before < first; ++before) {
+            if (module_reference_awaits(files.at(before), file))
+                referencing << fileNameOf(files.at(before));
+        }
+        if (!referencing.isEmpty())
+            news << QObject::tr("%1 is referenced by %2: open them again to take its modules")
+                        .arg(fileNameOf(file), referencing.join(QStringLiteral(", ")));
+    }
+    return news;
+}
+
+} // namespace
 
 void MainWindow::loadFiles(const QVector<LoadRequest> &requests, LoadFailureRule rule)
 {
@@ -20,7 +55,9 @@ void MainWindow::loadInputList(const InputList &inputs, LoadFailureRule rule)
     QVector<LoadRequest> requests;
     for (const ListedInput &input : inputs.inputs)
         requests.append({input.path, input.kind});
-    QVector<LoadOutcome> outcomes = load_files_in_background(this, requests, rule == StopAtFirstFailure);
+    const int first = g_xmlfiledevices.size();
+    QVector<LoadOutcome> outcomes =
+        load_files_in_background(this, requests, rule == StopAtFirstFailure, g_xmlfiledevices);
     bool allLoaded = true;
     QStringList leftOut;
     for (const InputListProblem &problem : inputs.problems)
@@ -41,6 +78,8 @@ void MainWindow::loadInputList(const InputList &inputs, LoadFailureRule rule)
     }
     if (rule == ReportEveryFailure || allLoaded)
         DeviceDisplayUpdate();
+    // Each load tells its own news; what an earlier load told (a module file still to open) would mislead now.
+    statusBar()->showMessage(moduleReferenceNews(g_xmlfiledevices, first).join(QStringLiteral("; ")));
     for (int index = 0; index < outcomes.size(); ++index) {
         if (!inputs.inputs.at(index).foundInFolder() && !load_succeeded(requests.at(index), outcomes.at(index)))
             reportLoad(requests.at(index), outcomes.at(index));
