@@ -1,10 +1,8 @@
 #include "cli/devicelist.h"
 
-#include "cli/inputfiles.h"
 #include "cli/jsonwriter.h"
 #include "cli/textescape.h"
 #include "derive/namelanguage.h"
-#include "esi/moduledescription.h"
 #include "esi/xmlcharconversion.h"
 #include "oxl/oxlrules.h"
 
@@ -20,13 +18,22 @@ QByteArray deviceTypeText(int deviceType)
     return QByteArray::number(deviceType) + (name.isEmpty() ? QByteArray() : " (" + name + ')');
 }
 
+// The modules a module description holds, as its load read them.
+int describedModuleCount(const struct_FilenameDevice &file)
+{
+    int count = 0;
+    for (const struct_commentmodule &group : file.moduleLinks.describedModules)
+        count += group.vmodule.size();
+    return count;
+}
+
 QByteArray fileLine(const struct_FilenameDevice &file)
 {
-    const QString path = QString::fromUtf8(file.xmlfilepath);
-    const int modules =
-        file.device.isEmpty() && inputKindOf(path) == InputKind::Esi ? esi_module_description_modules(path) : -1;
-    if (modules >= 0)
-        return printableText(file.xmlfilepath) + ": EtherCAT module description: " + QByteArray::number(modules) +
+    // Known from the load, not by reading the file again: a library holds module descriptions by the dozen, and one
+    // found in a folder may be named ".XML".
+    if (file.device.isEmpty() && file.moduleLinks.isModuleDescription)
+        return printableText(file.xmlfilepath) +
+               ": EtherCAT module description: " + QByteArray::number(describedModuleCount(file)) +
                " modules (no devices)\n";
     return printableText(file.xmlfilepath) + ": vendor " + xmlGetStringuintBytes(file.Vendor_Id) + ", devices " +
            QByteArray::number(file.device.size()) + ", catalogue modules " +
