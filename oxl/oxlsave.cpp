@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -90,23 +91,6 @@ OxlSaveResult failure(OxlSaveResult::Status status, const QString &path, const Q
     result.path = path;
     result.reason = reason;
     return result;
-}
-
-// ---------------------------------------------------------------------------------------------------------------
-// Bytes in memory
-
-bool dumpText(const QByteArray &oxlBytes, QByteArray *text)
-{
-    char *buffer = nullptr;
-    std::size_t size = 0;
-    FILE *out = open_memstream(&buffer, &size);
-    if (out)
-        OXL_dump_records(out, oxlBytes); // a complete file has no malformed head: its dump runs to its end
-    const bool made = out && std::fclose(out) == 0;
-    if (made)
-        *text = QByteArray(buffer, int(size));
-    std::free(buffer);
-    return made;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -535,10 +519,15 @@ OxlSaveResult appendLocked(const LockedFile &file, const QString &oxlPath, const
     if (!readable.ok())
         return readable;
     bytes += exportBytes;
-    QByteArray dumpBytes;
-    if (!dumpText(bytes, &dumpBytes))
-        return failure(OxlSaveResult::DumpFailed, dumpPath, systemError(errno));
-    return replacePair(oxlPath, dumpPath, bytes, dumpBytes);
+    return replacePair(oxlPath, dumpPath, bytes, OXL_dump_text(bytes));
+}
+
+OxlSaveResult writeLocked(const LockedFile &file, const QString &oxlPath, const QString &dumpPath, OxlSaveMode mode,
+                          const QByteArray &exportBytes)
+{
+    if (mode == OxlSaveMode::Append)
+        return appendLocked(file, oxlPath, dumpPath, exportBytes);
+    return replacePair(oxlPath, dumpPath, exportBytes, OXL_dump_text(exportBytes));
 }
 
 OxlSaveResult saveLocked(const QString &oxlPath, const QString &dumpPath, OxlSaveMode mode,
@@ -556,16 +545,29 @@ OxlSaveResult saveLocked(const QString &oxlPath, const QString &dumpPath, OxlSav
         removeStaleTemporaries(oxl);
         removeStaleTemporaries(QFile::encodeName(dumpPath));
     }
-    if (mode == OxlSaveMode::Overwrite) {
-        QByteArray dumpBytes;
-        if (!dumpText(exportBytes, &dumpBytes))
-            return failure(OxlSaveResult::DumpFailed, dumpPath, systemError(errno));
-        return replacePair(oxlPath, dumpPath, exportBytes, dumpBytes);
+    OxlSaveResult result;
+    try {
+        result = writeLocked(file, oxlPath, dumpPath, mode, exportBytes);
+    } catch (const std::bad_alloc &) {
+        // Nothing was renamed yet: the temporaries go, and the old pair stays.
+        discardTemporary(OxlSlot);
+        discardTemporary(DumpSlot);
+        result = failure(OxlSaveResult::WriteFailed, oxlPath, save_out_of_memory_text());
     }
-    const OxlSaveResult result = appendLocked(file, oxlPath, dumpPath, exportBytes);
     if (!result.ok())
         file.removeIfCreated();
     return result;
+}
+
+// The export built in memory; false when there is no memory for it.
+bool exportWithinMemory(const QVector<str_FilenameDevice> &files, const QVector<QPair<int, int>> &positions,
+                        const QDateTime &exportTime, QByteArray *bytes)
+{
+    try {
+        return OXL_export_bytes(files, positions, exportTime, bytes);
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
 }
 
 } // namespace
@@ -586,8 +588,9 @@ OxlSaveResult OXL_save_devices(const QString &oxlPath, OxlSaveMode mode, const Q
     if (!refused.ok())
         return refused;
     QByteArray bytes;
-    if (!OXL_export_bytes(files, positions, exportTime, &bytes))
-        return failure(OxlSaveResult::WriteFailed, oxlPath, QStringLiteral("the export could not be built"));
+    // The export is built in memory, where writing fails only when the memory runs out.
+    if (!exportWithinMemory(files, positions, exportTime, &bytes))
+        return failure(OxlSaveResult::WriteFailed, oxlPath, save_out_of_memory_text());
     const OxlSaveResult result = saveLocked(target, dumpTarget, mode, bytes);
     if (result.ok())
         reachStep("saved");
