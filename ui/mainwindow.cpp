@@ -24,6 +24,7 @@
 #include "ui/dialogseam.h"
 #include "ui/loadworker.h"
 #include "ui/shownnames.h"
+#include "ui/systemreason.h"
 #include "ui_mainwindow.h"
 
 namespace {
@@ -350,8 +351,10 @@ void MainWindow::reportOxlImport(const QString &path, const LoadOutcome &outcome
     const OxlImportResult &result = outcome.oxl;
     const QString nativePath = QDir::toNativeSeparators(path);
     if (result.status == OxlImportResult::CannotOpen)
-        DialogSeam::current().warning(this, oxlTitle,
-                                      tr("File open failure again %1:\n Unknown ecoding error.").arg(nativePath));
+        DialogSeam::current().warning(
+            this, oxlTitle,
+            with_system_reason(tr("File open failure again %1:\n Unknown ecoding error.").arg(nativePath),
+                               result.systemReason));
     else if (result.status == OxlImportResult::TooLarge)
         DialogSeam::current().warning(this, oxlTitle,
                                       tr("The file cannot be read %1:\n%2.").arg(nativePath, result.reason));

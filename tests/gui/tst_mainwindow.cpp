@@ -617,7 +617,8 @@ void TestMainWindow::dropMixedFiles()
              QStringLiteral("The file unsupport be read %1:\n").arg(QDir::toNativeSeparators(unsupported)));
     QVERIFY2(messages.at(1).startsWith(ts("XML Field format error， 行:5, 列:")), qPrintable(messages.at(1)));
     QCOMPARE(dialogs->shown.at(1).kind, QStringLiteral("information"));
-    QCOMPARE(messages.at(2), QStringLiteral("File open failure again %1:\n Unknown ecoding error.")
+    QCOMPARE(messages.at(2), QStringLiteral("File open failure again %1:\n Unknown ecoding error.\nNo such file or "
+                                            "directory")
                                  .arg(QDir::toNativeSeparators(missingOxl)));
     QCOMPARE(dialogs->shown.at(2).title, QStringLiteral("oxl parser"));
     // Every loaded file is listed in drop order; the OXL device comes back named by its product code.
@@ -697,7 +698,8 @@ void TestMainWindow::oxlImportCommand()
     action("actionInPort_oxl")->trigger();
     // Only the missing file is reported; the Chinese-named one is imported.
     QCOMPARE(treeTexts(tree()), strings({"设备配置.oxl", "  0xbeef", "  0xbeef"}));
-    QCOMPARE(dialogs->messages(), QStringList{QStringLiteral("File open failure again %1:\n Unknown ecoding error.")
+    QCOMPARE(dialogs->messages(), QStringList{QStringLiteral("File open failure again %1:\n Unknown ecoding error."
+                                                             "\nNo such file or directory")
                                                   .arg(QDir::toNativeSeparators(missing))});
 }
 
