@@ -207,6 +207,7 @@ private slots:
     void overwriteQuestion();
     void failingWritesAreReported();
     void fileWithoutWritePermissionTellsTheSystemsReason();
+    void exportBeyondMemoryKeepsThePairAndTheEdits_data();
     void exportBeyondMemoryKeepsThePairAndTheEdits();
     void loadedFileAsOutput_data();
     void loadedFileAsOutput();
@@ -800,38 +801,52 @@ void TestExport::fileWithoutWritePermissionTellsTheSystemsReason()
     QCOMPARE(fileBytes(kept), keptBytes);
 }
 
+void TestExport::exportBeyondMemoryKeepsThePairAndTheEdits_data()
+{
+    QTest::addColumn<int>("pdos");
+    QTest::addColumn<int>("oldExports");
+    QTest::addColumn<int>("answer");
+    // 300000 PDOs: an export of 14 MB, far more than the limit leaves even with what the allocator holds free from
+    // the tests before; 30000 exports are an OXL file of 25 MB, read whole to append to it.
+    QTest::newRow("the export") << 300000 << 1 << int(QMessageBox::Yes);
+    QTest::newRow("the file appended to") << 1 << 30000 << int(QMessageBox::No);
+}
+
 void TestExport::exportBeyondMemoryKeepsThePairAndTheEdits()
 {
 #if defined(__SANITIZE_ADDRESS__)
     QSKIP("AddressSanitizer reserves more address space than any limit that would leave the export short");
 #else
+    QFETCH(int, pdos);
+    QFETCH(int, oldExports);
+    QFETCH(int, answer);
     const QString good = out("good.oxl");
     exportTo(good);
-    const QByteArray goodBytes = fileBytes(good);
-    const QByteArray goodDump = fileBytes(good + QLatin1String(".txt"));
-    // 300000 PDOs: an export of 14 MB and a dump of twice that, far more than the limit leaves even with what
-    // the allocator holds free from the tests before.
+    const QByteArray oldBytes = fileBytes(good).repeated(oldExports);
+    QFile old(good);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write(oldBytes);
+    old.close();
+    const QByteArray oldDump = fileBytes(good + QLatin1String(".txt"));
     struct_FilenameDevice file = exportFile();
-    file.device[1].RxPdo.vpdo = QVector<struct_PDOList>(300000, file.device[1].RxPdo.vpdo.first());
+    file.device[1].RxPdo.vpdo = QVector<struct_PDOList>(pdos, file.device[1].RxPdo.vpdo.first());
     loadAndSelect(*window, file);
     auto *deviceType = window->findChild<QComboBox *>(QStringLiteral("comboBox_DeviceType"));
     deviceType->setCurrentIndex(3); // an edit not yet exported
-    for (const QMessageBox::StandardButton answer : {QMessageBox::Yes, QMessageBox::No}) {
-        dialogs->clear();
-        dialogs->questionAnswers << answer;
-        {
-            const gui::AddressSpaceLimit limit(4ul << 20);
-            exportTo(good);
-        }
-        QCOMPARE(boxes(*dialogs).mid(2), QStringList{QStringLiteral("xml parser|File write failure %1:\n Unknown "
-                                                                    "ecoding error.\nnot enough memory to export")
-                                                         .arg(QDir::toNativeSeparators(good))});
-        QCOMPARE(fileBytes(good), goodBytes);
-        QCOMPARE(fileBytes(good + QLatin1String(".txt")), goodDump);
-        QCOMPARE(int(g_xmlfiledevices.at(0).device.at(0).m_iDeviceType), 3);
-        QCOMPARE(deviceType->currentIndex(), 3);
+    dialogs->clear();
+    dialogs->questionAnswers << QMessageBox::StandardButton(answer);
+    {
+        const gui::AddressSpaceLimit limit(4ul << 20);
+        exportTo(good);
     }
+    QCOMPARE(boxes(*dialogs).mid(2), QStringList{QStringLiteral("xml parser|File write failure %1:\n Unknown "
+                                                                "ecoding error.\nnot enough memory to export")
+                                                     .arg(QDir::toNativeSeparators(good))});
+    QCOMPARE(fileBytes(good), oldBytes);
+    QCOMPARE(fileBytes(good + QLatin1String(".txt")), oldDump);
     QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".tmp")), QStringList());
+    QCOMPARE(int(g_xmlfiledevices.at(0).device.at(0).m_iDeviceType), 3);
+    QCOMPARE(deviceType->currentIndex(), 3);
 #endif
 }
 
