@@ -66,7 +66,7 @@ void MainWindow::device_datatypeScan(const QString &indexstr, const QByteArray &
         return;
     CoeObjectRows rows{rowTexts(item), {}};
     coe_datatype_rows(*device, indexstr, Type, rows);
-    item->setText(ValueColumn, rows.object.value);
+    item->setText(ValueColumn, shown_text(rows.object.value));
     addSubIndexItems(item, rows.subIndices);
 }
 
