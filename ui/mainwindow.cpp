@@ -15,6 +15,7 @@
 #include <cstdio>
 
 #include "derive/driveaxes.h"
+#include "derive/showntext.h"
 #include "esi/xmlcharconversion.h"
 #include "esi/xmlparsing.h"
 #include "oxl/oxlfile.h"
@@ -24,6 +25,7 @@
 #include "ui/dialogseam.h"
 #include "ui/loadworker.h"
 #include "ui/shownnames.h"
+#include "ui/systemreason.h"
 #include "ui_mainwindow.h"
 
 namespace {
@@ -350,8 +352,10 @@ void MainWindow::reportOxlImport(const QString &path, const LoadOutcome &outcome
     const OxlImportResult &result = outcome.oxl;
     const QString nativePath = QDir::toNativeSeparators(path);
     if (result.status == OxlImportResult::CannotOpen)
-        DialogSeam::current().warning(this, oxlTitle,
-                                      tr("File open failure again %1:\n Unknown ecoding error.").arg(nativePath));
+        DialogSeam::current().warning(
+            this, oxlTitle,
+            with_system_reason(tr("File open failure again %1:\n Unknown ecoding error.").arg(nativePath),
+                               result.systemReason));
     else if (result.status == OxlImportResult::TooLarge)
         DialogSeam::current().warning(this, oxlTitle,
                                       tr("The file cannot be read %1:\n%2.").arg(nativePath, result.reason));
@@ -606,7 +610,7 @@ void MainWindow::showDeviceIdentity(const struct_EtherCatDevice &device, const s
     const auto &identity = device.TypeAttributes;
     ui->NameEdit->setText(shown_name(device));
     ui->NameEdit->setToolTip(local_names_text(device.vName));
-    ui->TypeEdit->setText(QString::fromUtf8(identity.type));
+    ui->TypeEdit->setText(shown_text(identity.type));
     ui->RevisionEdit->setText(hexText(identity.Product_Code));
     ui->VendorEdit->setText(hexText(file.Vendor_Id));
     ui->ProductCodeEdit->setText(hexText(identity.Product_Code));
@@ -628,7 +632,7 @@ void MainWindow::showOperationModes(const struct_EtherCatDevice &device)
         const QSignalBlocker blocker(ui->comboBox_Dc);
         ui->comboBox_Dc->clear();
         for (int position = 0; position < device.vopmode.size(); ++position)
-            ui->comboBox_Dc->addItem(QString::fromUtf8(device.vopmode.at(position).Desc), position);
+            ui->comboBox_Dc->addItem(shown_text(device.vopmode.at(position).Desc), position);
     }
     ui->checkBox_Dc1->setChecked(assign & 0x100);
     ui->checkBox_Dc2->setChecked(assign & 0x200);
@@ -661,7 +665,7 @@ void MainWindow::on_comboBox_DeviceType_currentIndexChanged(int index)
     if (device_type_presets_modules(device->m_iDeviceType) && device->Slots.Attributes.DownloadModuleIdentList)
         DialogSeam::current().warning(
             this, xmlTitle,
-            tr("当前设备支持写F030，建议配置设备类型为类型4。请谨慎操作 %1:\n").arg(QString::fromUtf8(device->Name)));
+            tr("当前设备支持写F030，建议配置设备类型为类型4。请谨慎操作 %1:\n").arg(shown_text(device->Name)));
     ui->DriveAxies->setEnabled(device_type_counts_axes(device->m_iDeviceType));
     device->m_iDriveAxies = static_cast<std::uint16_t>(drive_axes_for_type(*device, type));
     ui->DriveAxies->setText(hexText(device->m_iDriveAxies));
@@ -686,7 +690,7 @@ void MainWindow::on_comboBox_Dc_currentIndexChanged(int index)
         return;
     const int chosen = ui->comboBox_Dc->itemData(index).toInt();
     if (chosen < 0 || chosen >= device->vopmode.size()) {
-        DialogSeam::current().warning(this, xmlTitle, tr("超出DC选择范围 %1:\n").arg(QString::fromUtf8(device->Name)));
+        DialogSeam::current().warning(this, xmlTitle, tr("超出DC选择范围 %1:\n").arg(shown_text(device->Name)));
         return;
     }
     // The first mode is the active one.

@@ -4,6 +4,7 @@
 #include "ui/mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "derive/showntext.h"
 #include "derive/slotmodules.h"
 #include "derive/slotplacement.h"
 #include "derive/slotrows.h"
@@ -31,7 +32,7 @@ QString placementTitle()
 
 QString slotRowName(const str_Slot &slot, int instance)
 {
-    const QString name = QString::fromUtf8(slot.Name);
+    const QString name = shown_text(slot.Name);
     return slot.Attributes.MaxInstances == 1 ? name : name + QLatin1Char('-') + QString::number(instance);
 }
 
@@ -100,11 +101,11 @@ void MainWindow::device_module_display()
         return;
     ui->ModuleTree->clear();
     for (const str_commentmodule &group : file->vcommentmodule) {
-        auto *groupItem = new QTreeWidgetItem(ui->ModuleTree, QStringList(QString::fromUtf8(group.comment)));
+        auto *groupItem = new QTreeWidgetItem(ui->ModuleTree, QStringList(shown_text(group.comment)));
         for (const str_module &module : group.vmodule) {
             auto *item = new QTreeWidgetItem(groupItem, QStringList{shown_name(module),
                                                                     xmlGetStringuint(module.TypeAttributes.ModuleIdent),
-                                                                    QString::fromUtf8(module.TypeAttributes.Name)});
+                                                                    shown_text(module.TypeAttributes.Name)});
             item->setToolTip(0, module_name_tool_tip(module));
             item->setToolTip(2, item->text(2));
         }
@@ -267,7 +268,7 @@ void MainWindow::on_InsertModule_clicked()
     if (device->Slots.Attributes.DownloadModuleIdentList)
         DialogSeam::current().warning(
             this, placementTitle(),
-            tr("当前设备支持写F030，建议配置设备类型为类型4。请谨慎操作 %1:\n").arg(QString::fromUtf8(device->Name)));
+            tr("当前设备支持写F030，建议配置设备类型为类型4。请谨慎操作 %1:\n").arg(shown_text(device->Name)));
     const QModelIndex current = ui->ModuleView->currentIndex();
     if (!current.isValid()) {
         DialogSeam::current().warning(this, tr("warning"), tr("Select valid slot\n"));
@@ -281,7 +282,7 @@ void MainWindow::on_InsertModule_clicked()
     // A row without a slot places nothing, and the views are refreshed all the same.
     if (slot_place_module(*device, current.row(), *chosen) == SlotPlacement::Refused) {
         DialogSeam::current().warning(this, placementTitle(),
-                                      tr("当前模块不能插入模块到当前槽 %1:\n").arg(QString::fromUtf8(chosen->Name)));
+                                      tr("当前模块不能插入模块到当前槽 %1:\n").arg(shown_text(chosen->Name)));
         return;
     }
     refreshAfterModuleChange();

@@ -3,6 +3,7 @@
 // in file order. A test reader stands in for the load where a test must act while a file is being read.
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QProgressBar>
 #include <QProgressDialog>
@@ -95,6 +96,7 @@ private slots:
     void failureBoxesFollowTheLoadInFileOrder();
     void openCommandStillStopsAtTheFirstFailure();
     void commandLineFilesOpenAsDropped();
+    void fileBeyondMemoryKeepsTheWindowAsItWas();
 
 private:
     QProgressDialog *progress() const { return window->findChild<QProgressDialog *>(); }
@@ -241,6 +243,34 @@ void TestLoading::commandLineFilesOpenAsDropped()
     QCOMPARE(dialogs->messages(),
              QStringList{QStringLiteral("The file unsupport be read %1:\n")
                              .arg(QDir::toNativeSeparators(QDir(folder).filePath(QStringLiteral("notes.txt"))))});
+}
+
+void TestLoading::fileBeyondMemoryKeepsTheWindowAsItWas()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer reserves more address space than any limit that would leave the load short");
+#else
+    window->openDroppedFiles({fixture("three_devices.xml")});
+    gui::clickItem(tree(), tree()->topLevelItem(0)->child(1));
+    auto *deviceType = window->findChild<QComboBox *>(QStringLiteral("comboBox_DeviceType"));
+    deviceType->setCurrentIndex(3); // an edit that was never exported
+    QTemporaryDir folder;
+    const QString large = folder.filePath(QStringLiteral("large.xml"));
+    QFile file(large);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(gui::esiWithPdos(200000)); // 23 MB, whose tree and model need far more than the limit leaves
+    file.close();
+    {
+        const gui::AddressSpaceLimit limit(48ul << 20);
+        window->openDroppedFiles({large});
+    }
+    QCOMPARE(dialogs->messages(), QStringList{QStringLiteral("The file cannot be read %1:\nfile too large to load.")
+                                                  .arg(QDir::toNativeSeparators(large))});
+    QCOMPARE(fileItems(tree()), strings({"three_devices.xml"}));
+    QCOMPARE(g_xmlfiledevices.size(), 1);
+    QCOMPARE(int(g_xmlfiledevices.at(0).device.at(1).m_iDeviceType), 3);
+    QCOMPARE(deviceType->currentIndex(), 3);
+#endif
 }
 
 QTEST_MAIN(TestLoading)
