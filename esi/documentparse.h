@@ -4,7 +4,7 @@
 // elements would exhaust the stack) and on the attributes of one element (Qt's time grows with the square of their
 // count), and refusing a document that declares entities, before any is expanded.
 
-#include "esi/xmlnesting.h"
+#include "esi/readerlimits.h"
 
 #include <QDomDocument>
 #include <QIODevice>

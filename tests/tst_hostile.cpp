@@ -3,7 +3,7 @@
 // large ones are built here.
 #include "derive/slotrows.h"
 #include "esi/documentparse.h"
-#include "esi/xmlnesting.h"
+#include "esi/readerlimits.h"
 #include "esi/xmlparsing.h"
 #include "model/xmlparsing.h"
 #include "oxl/oxldump.h"

@@ -3,7 +3,7 @@
 #include "esi/documentparse.h"
 #include "esi/fast/fasttreememory.h"
 #include "esi/fast/xmlreference.h"
-#include "esi/xmlnesting.h"
+#include "esi/readerlimits.h"
 
 #include <QTextCodec>
 
