@@ -1,10 +1,10 @@
 #include "esi/documentparse.h"
 
 #include <QBuffer>
-#include <QStringList>
 #include <QXmlSimpleReader>
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
 #include <vector>
 
@@ -94,7 +94,11 @@ private:
     // of the text before it.
     void dropSkippedEntitiesOfTag(qint64 tag)
     {
-        if (!entitiesInTags || entitiesInTags->empty() || entitiesInTags->front().tag != tag)
+        if (!entitiesInTags)
+            return;
+        while (!entitiesInTags->empty() && entitiesInTags->front().tag < tag) // none is left behind a well-formed tag
+            entitiesInTags->pop_front();
+        if (entitiesInTags->empty() || entitiesInTags->front().tag != tag)
             return;
         const int references = entitiesInTags->front().references;
         skipped.resize(skipped.size() - std::min(skipped.size(), size_t(references)));
@@ -185,6 +189,30 @@ public:
 private:
     StructureLimits limits;
     NoEntities entities;
+};
+
+// The length of a name being read and its first six characters, as much as the counter tells names by.
+class NameStart
+{
+public:
+    void clear() { length = 0; }
+    void append(ushort ch)
+    {
+        if (length < int(sizeof(chars)))
+            chars[length] = ch < 0x80 ? char(ch) : '\x80';
+        ++length;
+    }
+    bool isEmpty() const { return length == 0; }
+    bool is(const char *name) const { return length == int(std::strlen(name)) && startsWith(name); }
+    bool startsWith(const char *prefix) const
+    {
+        const int size = int(std::strlen(prefix));
+        return length >= size && std::memcmp(chars, prefix, size_t(size)) == 0;
+    }
+
+private:
+    char chars[6] = {};
+    int length = 0;
 };
 
 // Counts the attributes of every start tag in the text Qt's parser reads, a chunk at a time, and stops at the first
@@ -334,8 +362,7 @@ private:
             inName = false;
         } else if (ch == '=') {
             inName = false;
-            // "xmlns" or "xmlns:" and a prefix; a longer name is kept to its first six characters
-            const bool declaration = name == QLatin1String("xmlns") || name == QLatin1String("xmlns:");
+            const bool declaration = name.is("xmlns") || name.startsWith("xmlns:");
             return declaration || ++attributes <= kXmlAttributesMax;
         } else if (ch == '>') {
             state = Text;
@@ -347,8 +374,7 @@ private:
             if (!inName)
                 name.clear();
             inName = true;
-            if (name.size() < 6)
-                name.append(QChar(ch));
+            name.append(ch);
         }
         return true;
     }
@@ -356,23 +382,20 @@ private:
     {
         state = Reference;
         reference.clear();
-        referenceLength = 0;
     }
     // Qt reads a character reference and the five predefined entities itself; any other name is an entity it
     // reports as skipped.
     void inReference(ushort ch)
     {
         if (ch == ';' || ch == quote) {
-            static const QStringList predefined = {QStringLiteral("lt"), QStringLiteral("gt"), QStringLiteral("amp"),
-                                                   QStringLiteral("apos"), QStringLiteral("quot")};
-            if (ch == ';' && referenceLength > 0 && !reference.startsWith(QLatin1Char('#')) &&
-                (referenceLength > 4 || !predefined.contains(reference)))
+            const bool predefined = reference.is("lt") || reference.is("gt") || reference.is("amp") ||
+                                    reference.is("apos") || reference.is("quot");
+            if (ch == ';' && !reference.isEmpty() && !reference.startsWith("#") && !predefined)
                 ++entityReferences;
             state = ch == ';' ? Quoted : StartTag;
             return;
         }
-        if (++referenceLength <= 4)
-            reference.append(QChar(ch));
+        reference.append(ch);
     }
     void quotedBy(ushort ch, State quoted)
     {
@@ -410,11 +433,10 @@ private:
     bool inSubset = false; // the internal subset has begun (it ends with the document type declaration)
     qint64 tags = 0;
     int attributes = 0;
-    QString name; // the attribute name being read, to its first six characters
+    NameStart name; // the attribute name being read
     bool inName = false;
     int entityReferences = 0;
-    QString reference; // the entity reference being read, to its first four characters
-    int referenceLength = 0;
+    NameStart reference; // the entity reference being read
     QString bang;
     ushort quote = 0;
     ushort previous = 0;
