@@ -224,24 +224,32 @@ QPair<int, int> positionOf(const QByteArray &text, int at)
     return {text.left(at).count('\n') + 1, at - text.lastIndexOf('\n', at - 1)};
 }
 
-// Runs `check` in a child process whose address space may grow by no more than `bytes` beyond what it holds already
-// (a sanitizer reserves too much address space for any such limit, so its build runs the check without it). The
-// check prints what went wrong; true when it passed.
+#if defined(__SANITIZE_ADDRESS__)
+// A sanitizer reserves more address space than any such limit would leave: its build runs without one.
+void holdAddressSpace(rlim_t) {}
+#else
+// Lets this process's address space grow by no more than `bytes` beyond what it holds already.
+void holdAddressSpace(rlim_t bytes)
+{
+    rlimit used{};
+    getrlimit(RLIMIT_AS, &used);
+    QFile status(QStringLiteral("/proc/self/statm"));
+    status.open(QIODevice::ReadOnly);
+    const rlim_t pages = rlim_t(status.readAll().split(' ').value(0).toULongLong());
+    const rlimit held{pages * rlim_t(sysconf(_SC_PAGESIZE)) + bytes, used.rlim_max};
+    setrlimit(RLIMIT_AS, &held);
+}
+#endif
+
+// Runs `check` in a child process whose address space may grow by no more than `bytes`. The check prints what went
+// wrong; true when it passed.
 bool passesWithinMemory(rlim_t bytes, const std::function<bool()> &check)
 {
     const pid_t child = fork();
     if (child < 0)
         return false;
     if (child == 0) {
-#if !defined(__SANITIZE_ADDRESS__)
-        rlimit used{};
-        getrlimit(RLIMIT_AS, &used);
-        QFile status(QStringLiteral("/proc/self/statm"));
-        status.open(QIODevice::ReadOnly);
-        const rlim_t pages = rlim_t(status.readAll().split(' ').value(0).toULongLong());
-        const rlimit held{pages * rlim_t(sysconf(_SC_PAGESIZE)) + bytes, used.rlim_max};
-        setrlimit(RLIMIT_AS, &held);
-#endif
+        holdAddressSpace(bytes);
         bool passed = false;
         try {
             passed = check();
@@ -718,14 +726,7 @@ void TestHostile::esiBeyondMemory()
     const pid_t child = fork();
     QVERIFY(child >= 0);
     if (child == 0) {
-        const rlimit limit{16 << 20, 16 << 20};
-        rlimit used{};
-        getrlimit(RLIMIT_AS, &used);
-        QFile status(QStringLiteral("/proc/self/statm"));
-        status.open(QIODevice::ReadOnly);
-        const rlim_t pages = rlim_t(status.readAll().split(' ').value(0).toULongLong());
-        const rlimit held{pages * rlim_t(sysconf(_SC_PAGESIZE)) + limit.rlim_cur, used.rlim_max};
-        setrlimit(RLIMIT_AS, &held);
+        holdAddressSpace(16 << 20);
         QVector<str_FilenameDevice> files;
         const EsiLoadResult result = esi_load_file(path, files, tree);
         const bool tooLarge = result.status == EsiLoadResult::TooLarge && files.isEmpty() &&
