@@ -93,6 +93,7 @@ private slots:
     void windowRunsWhileAFileLoads();
     void progressNamesFileKOfN();
     void cancelKeepsTheFilesLoadedSoFar();
+    void cancelDuringAFileOfManyNamespaces();
     void failureBoxesFollowTheLoadInFileOrder();
     void openCommandStillStopsAtTheFirstFailure();
     void commandLineFilesOpenAsDropped();
@@ -196,6 +197,33 @@ void TestLoading::cancelKeepsTheFilesLoadedSoFar()
     QCOMPARE(read, strings({"one_device.xml", "three_devices.xml"}));
     QCOMPARE(fileItems(tree()), strings({"one_device.xml", "three_devices.xml"}));
     QVERIFY(dialogs->messages().isEmpty());
+}
+
+void TestLoading::cancelDuringAFileOfManyNamespaces()
+{
+    // 1024 namespace prefixes on the root of 4000 empty elements took Qt's parser seconds: a cancel waited for it. The
+    // parse stops at the first declaration beyond the limit, so the cancel ends the load right there, with its box.
+    QTemporaryDir folder;
+    const QString hostile = folder.filePath(QStringLiteral("namespaces.xml"));
+    QFile file(hostile);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<?xml version=\"1.0\"?>\n<EtherCATInfo");
+    for (int i = 0; i < 1024; ++i)
+        file.write(QStringLiteral(" xmlns:p%1=\"urn:%1\"").arg(i).toLatin1());
+    file.write("><Vendor><Id>2</Id></Vendor>" + QByteArray("<c/>").repeated(4000) + "</EtherCATInfo>\n");
+    file.close();
+    QStringList read;
+    install_file_reader([&](const LoadRequest &request) {
+        read << QFileInfo(request.path).fileName();
+        runOnWindowThread([&] { QTest::mouseClick(progress()->findChild<QPushButton *>(), Qt::LeftButton); });
+        return load_requested_file(request);
+    });
+    window->openDroppedFiles({hostile, fixture("one_device.xml")});
+    QCOMPARE(read, strings({"namespaces.xml"}));
+    QVERIFY(fileItems(tree()).isEmpty());
+    QCOMPARE(dialogs->messages().size(), 1);
+    QVERIFY2(dialogs->messages().first().contains(QLatin1String("an element with more than 8 namespace declarations")),
+             qPrintable(dialogs->messages().first()));
 }
 
 void TestLoading::failureBoxesFollowTheLoadInFileOrder()
