@@ -3,12 +3,10 @@
 // whole; a view lays out what it is given, and a name of tens of megabytes would keep the window busy for seconds at
 // every repaint and at its close.
 
+#include "esi/readerlimits.h"
+
 #include <QByteArray>
 #include <QString>
-
-// The most characters a view or a tool tip shows of one text; a longer one is cut and ends in "…". Real files: the
-// longest text a view shows is a comment of 717 characters (a name: 97), far below it.
-constexpr int kShownTextMax = 4096;
 
 // `text` as a view shows it: whole up to kShownTextMax characters, else its first kShownTextMax - 1 and "…" (never
 // half of a surrogate pair).

@@ -1,7 +1,8 @@
 #pragma once
-// The limits the ESI reader holds a document to (the parse refuses a document beyond them, on both trees, with the
-// position where it stops). Each comes with the largest value the real vendor files use, so that a change can be
-// weighed against them (the 23 vendor sample files, 4 KB to 3.5 MB).
+// The bounds of hostile input: the limits the ESI reader holds a document to (the parse refuses a document beyond
+// them, on both trees, with the position where it stops) and how much of one text the window shows. Each comes with
+// the largest value the real vendor files use, so that a change can be weighed against them (the 23 vendor sample
+// files, 4 KB to 3.5 MB).
 
 // How deep the elements of an ESI document may nest. Qt's DOM parser descends one call per element level and slows
 // down with the square of the depth: a document nested some ten thousand levels deep takes it seconds and then
@@ -24,3 +25,8 @@ constexpr int kXmlAttributesMax = 1024;
 // without namespaces. Real files: 2 declarations on one element and 2 in scope.
 constexpr int kXmlNamespacesPerElementMax = 8;
 constexpr int kXmlNamespacesInScopeMax = 16;
+
+// The most characters a view or a tool tip of the window shows of one text; a longer one is cut and ends in "…"
+// (derive/showntext.h). The model, the JSON and the exports keep every text whole. Real files: the longest text a
+// view shows is a comment of 717 characters (a name: 97).
+constexpr int kShownTextMax = 4096;
