@@ -13,6 +13,16 @@ trap 'rm -rf "$prefix"' EXIT
 [ "$gui" = 1 ] || { echo ok; exit 0; }
 
 [ -x "$prefix/bin/ostrel-xml-parser" ] || fail "no installed ostrel-xml-parser"
+# The window's command line answers without a display and refuses a wrong one before a window would open.
+nodisplay=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/ostrel-xml-parser")
+"${nodisplay[@]}" --help | grep -q '^Usage: ostrel-xml-parser ' || fail "ostrel-xml-parser --help"
+[ "$("${nodisplay[@]}" -V)" = "ostrel-xml-parser (Ostrel Xml Parser) V1.0.28" ] || fail "ostrel-xml-parser -V"
+for wrong in --bogus "--lang fr"; do
+  status=0
+  # shellcheck disable=SC2086 # the option and its value are two arguments
+  "${nodisplay[@]}" $wrong 2>/dev/null || status=$?
+  [ "$status" = 2 ] || fail "ostrel-xml-parser $wrong exits $status, not 2"
+done
 desktop=$prefix/share/applications/ostrel-xml-parser.desktop
 for line in 'Exec=ostrel-xml-parser %F' 'Icon=ostrel-xml-parser' \
   'MimeType=application/x-ostrel-oxl;application/x-ethercat-esi+xml;'; do
