@@ -10,6 +10,16 @@ trap 'rm -rf "$prefix"' EXIT
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null
 
 [ "$("$prefix/bin/oxltool" --version)" = "oxltool (Ostrel Xml Parser) V1.0.28" ] || fail "installed oxltool --version"
+doc=$prefix/share/doc/ostrel-xml-parser
+head -1 "$doc/copyright" | grep -qxF 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  fail "copyright is not machine-readable"
+gzip -dc "$doc/changelog.Debian.gz" | sed -n 1p | grep -q '^ostrel-xml-parser (1\.0\.28-1) ' || fail "changelog.Debian.gz"
+pages=(oxltool)
+[ "$gui" = 1 ] && pages+=(ostrel-xml-parser)
+for page in "${pages[@]}"; do
+  # Made by help2man from the program's own help: its usage line is the synopsis.
+  gzip -dc "$prefix/share/man/man1/$page.1.gz" | grep "^\.B $page\$" >/dev/null || fail "no manual page of $page"
+done
 [ "$gui" = 1 ] || { echo ok; exit 0; }
 
 [ -x "$prefix/bin/ostrel-xml-parser" ] || fail "no installed ostrel-xml-parser"
@@ -28,7 +38,11 @@ for line in 'Exec=ostrel-xml-parser %F' 'Icon=ostrel-xml-parser' \
   'MimeType=application/x-ostrel-oxl;application/x-ethercat-esi+xml;'; do
   grep -qxF -- "$line" "$desktop" || fail "desktop entry lacks $line"
 done
-head -c 8 "$prefix/share/icons/hicolor/64x64/apps/ostrel-xml-parser.png" | grep -q PNG || fail "icon is no PNG"
+for size in 16 32 48 64; do
+  file "$prefix/share/icons/hicolor/${size}x${size}/apps/ostrel-xml-parser.png" | grep -q "PNG image data, $size x $size," ||
+    fail "no ${size}x$size icon"
+done
+grep -q '<svg ' "$prefix/share/icons/hicolor/scalable/apps/ostrel-xml-parser.svg" || fail "no scalable icon"
 mime=$prefix/share/mime
 if command -v update-mime-database >/dev/null; then
   errors=$(update-mime-database "$mime" 2>&1 | grep -i error || true)
