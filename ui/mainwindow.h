@@ -210,6 +210,9 @@ private:
     // The General tab's height for the SM and FMMU tables, shared by their numbers of rows.
     void shareTableHeights();
     void fitCoeColumns();
+    // Widens the device tree to show the longest name whole, up to 40 % of the window, unless the user chose its
+    // width (a kept splitter position or a drag of the splitter).
+    void fitTreeToNames();
 
     // --- Loading files (mainwindow_load.cpp) ---
     enum LoadFailureRule
@@ -258,6 +261,8 @@ private:
     QPair<int, int> shownDevice{-1, -1};
     // Whether the splitter has its position: restored from the last run, or given at the first show.
     bool splitterPlaced = false;
+    // Whether the tree's width is the user's: kept from the last run, or dragged in this one.
+    bool treeWidthChosen = false;
     bool keptTreeWidthFits() const;
 
     // --- Process data tab members ---

@@ -1,20 +1,23 @@
 // The window on the screen and texts that the fixed sizes of the form would cut: the window within the screen's
-// available area, rows kept as tall as their text, long texts shown from their start with the whole text as a
-// tool tip.
+// available area, rows kept as tall as their text, a device tree as wide as its names, long texts shown from their
+// start with the whole text as a tool tip.
 #include "ui/mainwindow.h"
 #include "ui_mainwindow.h"
 
 #include <QHeaderView>
 #include <QHelpEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QStyle>
 #include <QToolTip>
 #include <QWindow>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
+
+#include "ui/wholenames.h"
 
 namespace {
 
@@ -207,10 +210,11 @@ void MainWindow::setupFittingTexts()
     showDeviceTypeStart();
     // The box is narrower than the texts of the three coupler types: its list shows them whole.
     keepListAsWideAsText(ui->comboBox_DeviceType->view());
-    // The Module tab's first row holds two long labels beside their fields: on a window as narrow as 1024 pixels
-    // they break into two lines rather than widen the window.
-    for (QLabel *label : {ui->label_20, ui->label_19})
-        label->setWordWrap(true);
+    // The Module tab's first row holds seven labels, fields and check boxes side by side: with tight gaps it fits a
+    // window as narrow as 1024 pixels.
+    ui->horizontalLayout_moduletop->setSpacing(3);
+    // A drag of the splitter chooses the tree's width: loading more files no longer widens it.
+    connect(ui->MainSplitter, &QSplitter::splitterMoved, this, [this] { treeWidthChosen = true; });
     // The device tree gives every item a tool tip of its own.
     for (QAbstractItemView *view : findChildren<QAbstractItemView *>()) {
         if (view != ui->DeviceTree)
@@ -234,4 +238,17 @@ void MainWindow::showDeviceTypeStart()
     QComboBox *types = ui->comboBox_DeviceType;
     types->lineEdit()->setCursorPosition(0);
     types->setToolTip(types->currentText());
+}
+
+void MainWindow::fitTreeToNames()
+{
+    if (treeWidthChosen || !splitterPlaced)
+        return; // the user's width, or the first show places the splitter and comes back here
+    const QList<int> sizes = ui->MainSplitter->sizes();
+    if (sizes.size() != 2)
+        return;
+    // The names count, not the filter line above them, which is as wide as the tree anyway.
+    const int wanted = std::min(device_tree_names_width(ui->DeviceTree), width() * 2 / 5);
+    if (wanted > sizes.at(0))
+        ui->MainSplitter->setSizes({wanted, sizes.at(0) + sizes.at(1) - wanted});
 }

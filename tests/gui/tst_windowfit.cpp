@@ -458,7 +458,9 @@ void TestWindowFit::rowsFollowTheFont()
 
 void TestWindowFit::moduleTabGivesHalfToCatalogueAndSlots_data()
 {
-    windowFitsTheScreen_data();
+    QTest::addColumn<QString>("family");
+    for (const char *family : fontFamilies)
+        QTest::newRow(family) << QString::fromLatin1(family);
 }
 
 void TestWindowFit::moduleTabGivesHalfToCatalogueAndSlots()
