@@ -49,6 +49,9 @@ void fit_columns_to_share(const QAbstractItemView *view, QHeaderView *header)
     for (int column = 0; column < last; ++column)
         needs.emplace_back(std::max(view->sizeHintForColumn(column), header->sectionSizeHint(column)), column);
     std::sort(needs.begin(), needs.end());
+    // The last column stretches over what the others leave, but not below the width it was given: it is given its
+    // header's width first.
+    header->resizeSection(last, header->sectionSizeHint(last));
     int left = view->viewport()->width() - header->sectionSizeHint(last);
     int wanting = last;
     for (const auto &[needed, column] : needs) {

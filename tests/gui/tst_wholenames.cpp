@@ -166,6 +166,13 @@ void TestWholeNames::moduleTabShowsWholeNames()
         }
     }
     QCOMPARE(catalogue->topLevelItem(0)->text(0), QStringLiteral("ETG2001_ModulesSlots_CiA402.xml"));
+    // The slots' columns grow as far as the view is wide, and no further.
+    auto *slotView = window->findChild<QTableView *>(QStringLiteral("ModuleView"));
+    QVERIFY(slotView->horizontalHeader()->sectionSize(1) > 150);
+    QVERIFY2(
+        slotView->horizontalHeader()->length() <= slotView->viewport()->width(),
+        qPrintable(
+            QStringLiteral("%1 in %2").arg(slotView->horizontalHeader()->length()).arg(slotView->viewport()->width())));
 }
 
 QTEST_MAIN(TestWholeNames)
