@@ -11,6 +11,6 @@ class QTreeWidget;
 int device_tree_names_width(const QTreeWidget *tree);
 
 // Grows each column but the last (which stretches) to its contents and header, up to its share of the view's width
-// (narrow columns get what they need, wide ones share the rest); a column never gets narrower than it is, so the
-// widths the window set up stay the minimum.
+// (narrow columns get what they need, wide ones share the rest), now and whenever the view's width changes; the
+// widths the columns had at the first fit stay their minimum.
 void fit_columns_to_share(const QAbstractItemView *view, QHeaderView *header);
