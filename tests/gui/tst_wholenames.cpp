@@ -168,11 +168,17 @@ void TestWholeNames::moduleTabShowsWholeNames()
     QCOMPARE(catalogue->topLevelItem(0)->text(0), QStringLiteral("ETG2001_ModulesSlots_CiA402.xml"));
     // The slots' columns grow as far as the view is wide, and no further.
     auto *slotView = window->findChild<QTableView *>(QStringLiteral("ModuleView"));
-    QVERIFY(slotView->horizontalHeader()->sectionSize(1) > 150);
-    QVERIFY2(
-        slotView->horizontalHeader()->length() <= slotView->viewport()->width(),
-        qPrintable(
-            QStringLiteral("%1 in %2").arg(slotView->horizontalHeader()->length()).arg(slotView->viewport()->width())));
+    QHeaderView *slotHeader = slotView->horizontalHeader();
+    QVERIFY(slotHeader->sectionSize(1) > 150);
+    const auto fitText = [slotView, slotHeader] {
+        return QStringLiteral("%1 in %2").arg(slotHeader->length()).arg(slotView->viewport()->width());
+    };
+    QTRY_VERIFY2(slotHeader->length() <= slotView->viewport()->width(), qPrintable(fitText()));
+    // A narrower window narrows the view: the columns give back what they took.
+    const int wide = slotHeader->sectionSize(1);
+    window->resize(1200, 740);
+    QTRY_VERIFY(slotHeader->sectionSize(1) < wide);
+    QVERIFY2(slotHeader->length() <= slotView->viewport()->width(), qPrintable(fitText()));
 }
 
 QTEST_MAIN(TestWholeNames)
