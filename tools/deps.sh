@@ -31,7 +31,6 @@ oxl_install_packages() {
 # help2man: the manual pages, made from the programs' --help at build time.
 # xvfb, xauth, openbox, x11-utils: the window under a real X server and window manager, checked with xwininfo and
 # xprop (tests/gui/windowmanager.sh).
-# lintian: tools/package checks the package with it.
 OXL_BUILD_PACKAGES=(build-essential cmake qtbase5-dev qtbase5-dev-tools libqt5xml5 libpugixml-dev
   qttools5-dev qttools5-dev-tools libbenchmark-dev file strace fonts-dejavu-core fonts-wqy-microhei
-  qttranslations5-l10n help2man xvfb xauth openbox x11-utils lintian)
+  qttranslations5-l10n help2man xvfb xauth openbox x11-utils)
