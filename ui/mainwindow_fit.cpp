@@ -120,7 +120,8 @@ public:
         window->installEventFilter(this);
     }
     static QString objectNameOfIt() { return QStringLiteral("fitOnceFrameKnown"); }
-    void fitAgain(const QRect &newAvailable, const QMargins &frame)
+    // The area and frame of the latest fit, which a new frame is told against.
+    void remember(const QRect &newAvailable, const QMargins &frame)
     {
         available = newAvailable;
         used = frame;
@@ -189,7 +190,7 @@ void MainWindow::fitIntoScreen(const QRect &available)
     setGeometry(mainwindow_fitted_geometry(size(), inside));
     // Found by its name: it has no meta-object of its own to be found by its class.
     if (QObject *refit = findChild<QObject *>(FitOnceFrameKnown::objectNameOfIt(), Qt::FindDirectChildrenOnly))
-        static_cast<FitOnceFrameKnown *>(refit)->fitAgain(available, frame);
+        static_cast<FitOnceFrameKnown *>(refit)->remember(available, frame);
     else
         new FitOnceFrameKnown(this, available, frame);
 }
