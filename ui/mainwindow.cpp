@@ -463,6 +463,7 @@ void MainWindow::DeviceDisplayUpdate()
         fileItem->setExpanded(true);
     }
     applyDeviceFilter();
+    fitTreeToNames();
 }
 
 void MainWindow::device_checked_updata(QTreeWidgetItem *item)

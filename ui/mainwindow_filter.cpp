@@ -69,7 +69,9 @@ void MainWindow::showEvent(QShowEvent *event)
     if (!splitterPlaced || !keptTreeWidthFits()) {
         ui->MainSplitter->setSizes({width() / 5, width() - width() / 5});
         splitterPlaced = true;
+        treeWidthChosen = false;
     }
+    fitTreeToNames();
     QMainWindow::showEvent(event);
 }
 

@@ -15,6 +15,7 @@
 #include "ui/editorsupport.h"
 #include "ui/pdoeditwin.h"
 #include "ui/shownnames.h"
+#include "ui/wholenames.h"
 
 #include <QBrush>
 #include <QColor>
@@ -46,17 +47,6 @@ void markModuleItem(QTreeWidgetItem *item, bool refused)
         item->setFont(column, font);
         item->setForeground(column, brush);
     }
-}
-
-// Widens one column where its contents or header need more than the width it has; the width the window set up
-// stays the minimum. Used for the short identity and slot columns, so a long module name does not push them out
-// of sight (the names are elided and carry their full text as tool tip instead).
-template <typename View> void widenColumnToContents(View *view, const QHeaderView *header, int column)
-{
-    const int needed =
-        qMax(static_cast<QAbstractItemView *>(view)->sizeHintForColumn(column), header->sectionSizeHint(column));
-    if (needed > view->columnWidth(column))
-        view->setColumnWidth(column, needed);
 }
 
 QList<QStandardItem *> modulePdoCells(const PdoRow &pdo)
@@ -101,7 +91,10 @@ void MainWindow::device_module_display()
         return;
     ui->ModuleTree->clear();
     for (const str_commentmodule &group : file->vcommentmodule) {
-        auto *groupItem = new QTreeWidgetItem(ui->ModuleTree, QStringList(shown_text(group.comment)));
+        // The modules before the file's first comment form a group without one: they stand under the file's name.
+        const QByteArray title =
+            group.comment.isEmpty() ? file->xmlfilepath.mid(file->xmlfilepath.lastIndexOf('/') + 1) : group.comment;
+        auto *groupItem = new QTreeWidgetItem(ui->ModuleTree, QStringList(shown_text(title)));
         for (const str_module &module : group.vmodule) {
             auto *item = new QTreeWidgetItem(groupItem, QStringList{shown_name(module),
                                                                     xmlGetStringuint(module.TypeAttributes.ModuleIdent),
@@ -111,7 +104,8 @@ void MainWindow::device_module_display()
         }
         groupItem->setExpanded(true);
     }
-    widenColumnToContents(ui->ModuleTree, ui->ModuleTree->header(), 1);
+    // Names and idents whole as far as their share of the view allows; a name cut beyond it keeps its tool tip.
+    fit_columns_to_share(ui->ModuleTree, ui->ModuleTree->header());
 }
 
 void MainWindow::device_slots_display()
@@ -141,7 +135,7 @@ void MainWindow::device_slots_display()
             device_slots_model.setItem(placed.Instances, 2, hexCell(placed.module.TypeAttributes.ModuleIdent));
         }
     }
-    widenColumnToContents(ui->ModuleView, ui->ModuleView->horizontalHeader(), 0);
+    fit_columns_to_share(ui->ModuleView, ui->ModuleView->horizontalHeader());
     ui->DownlaodCfg->setChecked(device->Slots.Attributes.DownloadModuleIdentList);
     ui->CfgTransition->setChecked(device->Slots.Attributes.m_DownloadModuleListTransition <= IP);
 }

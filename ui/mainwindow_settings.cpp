@@ -64,6 +64,7 @@ void MainWindow::restoreSettings()
     if (size.isValid())
         resize(size);
     splitterPlaced = ui->MainSplitter->restoreState(settings.value(splitterKey).toByteArray());
+    treeWidthChosen = splitterPlaced;
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
