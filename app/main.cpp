@@ -8,6 +8,7 @@
 
 #include "translations/language.h"
 #include "ui/mainwindow.h"
+#include "ui/windowcommandline.h"
 
 namespace {
 
@@ -19,18 +20,40 @@ void installFontFallbacks()
                                {QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC")});
 }
 
-// --lang for this run, else the language the menu kept, else the system's; takes --lang out of `arguments`.
+// --lang for this run (checked before the window starts), else the language the menu kept, else the system's; takes
+// --lang out of `arguments`.
 UiLanguage chooseLanguage(QStringList &arguments)
 {
     UiLanguage language = UiLanguage::Chinese;
-    const LanguageOption option = take_language_option(arguments, &language);
-    if (option == LanguageOption::Taken)
+    if (take_language_option(arguments, &language) == LanguageOption::Taken)
         return language;
-    if (option == LanguageOption::Invalid)
-        std::fprintf(stderr, "ostrel-xml-parser: %s\n", qPrintable(ui_language_option_error()));
     if (mainwindow_kept_language(&language))
         return language;
     return ui_language_for_locale(QLocale::system());
+}
+
+// Answers --help and --version and refuses a wrong command line before anything needs a display; -1 lets the window
+// start.
+int answerCommandLine(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const WindowCommandLine line = window_command_line(arguments);
+    switch (line.command) {
+    case WindowCommand::Run:
+        return -1;
+    case WindowCommand::Help:
+        std::fputs(qPrintable(window_help_text()), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    case WindowCommand::Version:
+        std::fputs(qPrintable(window_version_text()), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    case WindowCommand::Usage:
+        std::fprintf(stderr, "ostrel-xml-parser: %s\n%s", qPrintable(line.error), qPrintable(window_usage_text()));
+        return 2;
+    }
+    return -1;
 }
 
 } // namespace
@@ -38,6 +61,9 @@ UiLanguage chooseLanguage(QStringList &arguments)
 // The program proper; main only hands it the arguments, which Qt takes in the local 8-bit encoding.
 int qMain(int argc, char *argv[])
 {
+    const int answered = answerCommandLine(argc, argv);
+    if (answered >= 0)
+        return answered;
     QApplication application(argc, argv);
     // Names the program's settings (the window's last folders, size, splitter and language).
     QCoreApplication::setOrganizationName(QStringLiteral("Ostrel"));

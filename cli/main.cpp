@@ -2,10 +2,13 @@
 
 #include "cli/commands.h"
 #include "cli/report.h"
+#include "model/loadtexts.h"
 #include "translations/language.h"
 
 #include <QCoreApplication>
 #include <QLocale>
+
+#include <new>
 
 int main(int argc, char *argv[])
 {
@@ -19,5 +22,12 @@ int main(int argc, char *argv[])
         return ExitUsage;
     }
     ui_language_apply(language);
-    return runOxlTool(arguments);
+    // Every load and save fails alone when memory runs out; what a command makes of the files after them (the
+    // warnings of check, the text of list) ends the command with a message, never with an abort.
+    try {
+        return runOxlTool(arguments);
+    } catch (const std::bad_alloc &) {
+        reportError(out_of_memory_text());
+        return ExitFailure;
+    }
 }

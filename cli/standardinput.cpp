@@ -5,24 +5,32 @@
 
 #include <QFile>
 
+#include <new>
+
 namespace {
 
 // Standard input can be read once; every later use of "-" gets the same bytes.
 const QByteArray *standardInputBytes(QString *error)
 {
     static bool read = false;
-    static bool failed = false;
+    static QString failure;
     static QByteArray bytes;
     if (!read) {
         read = true;
         QFile in;
-        failed = !in.open(stdin, QIODevice::ReadOnly);
-        if (!failed)
-            bytes = in.readAll();
+        bool failed = !in.open(stdin, QIODevice::ReadOnly);
+        try {
+            if (!failed)
+                bytes = in.readAll();
+        } catch (const std::bad_alloc &) {
+            failure = load_too_large_text(); // more than the memory holds: read no further
+        }
         failed = failed || in.error() != QFileDevice::NoError;
+        if (failed && failure.isEmpty())
+            failure = QStringLiteral("standard input cannot be read");
     }
-    if (failed) {
-        *error = QStringLiteral("standard input cannot be read");
+    if (!failure.isEmpty()) {
+        *error = failure;
         return nullptr;
     }
     return &bytes;

@@ -1,7 +1,7 @@
 #pragma once
 // "-" as an input file: standard input, read whole the first time it is asked for. Its type is decided by its
-// content, as it has no extension: "<" (after blanks and a byte-order mark) starts an ESI file, anything else is
-// taken as OXL.
+// content, as it has no extension: "<" (after blanks and a byte-order mark, in UTF-8, UTF-16 or UTF-32) or a UTF-16
+// or UTF-32 byte-order mark starts an ESI file, anything else is taken as OXL (input_kind_of_content).
 
 #include "cli/inputfiles.h"
 

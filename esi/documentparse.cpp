@@ -3,6 +3,11 @@
 #include <QBuffer>
 #include <QXmlSimpleReader>
 
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <vector>
+
 // QDomDocument offers its parser's depth only through the SAX interfaces of Qt's simple reader, deprecated since
 // Qt 5.15 but still the parser behind QDomDocument::setContent.
 QT_WARNING_PUSH
@@ -10,50 +15,113 @@ QT_WARNING_DISABLE_DEPRECATED
 
 namespace {
 
-// Passes every event on to the document's own handler and stops the parse at the first element too deep.
-class DepthLimit : public QXmlContentHandler
+// What the attribute counter (below) learns ahead of Qt's parser about the start tags whose attribute values refer
+// to entities, for the content handler: the ordinal of each such tag (1 for the document's first start tag) and how
+// many entity references its values hold.
+struct EntitiesInTag
+{
+    qint64 tag = 0;
+    int references = 0;
+};
+using EntitiesInTags = std::deque<EntitiesInTag>;
+
+// Passes every event on to the document's own handler and stops the parse at the first element too deep and at the
+// first namespace declaration beyond the limits. Holds back what Qt's simple reader reports of an undeclared entity
+// in an attribute value: it reports that as a skipped entity before the element starts, and the DOM would give the
+// parent element an entity-reference node for it, where QDomDocument's plain parse only drops the reference from the
+// value.
+class StructureLimits : public QXmlContentHandler
 {
 public:
     QXmlContentHandler *target = nullptr;
+    EntitiesInTags *entitiesInTags = nullptr; // filled by the attribute counter as it reads ahead
 
     void setDocumentLocator(QXmlLocator *locator) override { target->setDocumentLocator(locator); }
     bool startDocument() override { return target->startDocument(); }
-    bool endDocument() override { return target->endDocument(); }
+    bool endDocument() override { return passSkippedEntities() && target->endDocument(); }
     bool startPrefixMapping(const QString &prefix, const QString &uri) override
     {
-        return target->startPrefixMapping(prefix, uri);
+        ++declaredHere;
+        if (declaredHere > kXmlNamespacesPerElementMax)
+            fault =
+                QStringLiteral("an element with more than %1 namespace declarations").arg(kXmlNamespacesPerElementMax);
+        else if (inScope + declaredHere > kXmlNamespacesInScopeMax)
+            fault = QStringLiteral("an element with more than %1 namespace declarations in scope")
+                        .arg(kXmlNamespacesInScopeMax);
+        return fault.isEmpty() && target->startPrefixMapping(prefix, uri);
     }
     bool endPrefixMapping(const QString &prefix) override { return target->endPrefixMapping(prefix); }
     bool startElement(const QString &namespaceURI, const QString &localName, const QString &qName,
                       const QXmlAttributes &atts) override
     {
-        if (++depth > kXmlNestingMax) {
-            tooDeep = true;
+        if (declared.size() >= kXmlNestingMax) {
+            fault = QStringLiteral("elements nested deeper than %1 levels").arg(kXmlNestingMax);
             return false;
         }
-        return target->startElement(namespaceURI, localName, qName, atts);
+        declared.push_back(declaredHere);
+        inScope += declaredHere;
+        declaredHere = 0;
+        dropSkippedEntitiesOfTag(++tags);
+        return passSkippedEntities() && target->startElement(namespaceURI, localName, qName, atts);
     }
     bool endElement(const QString &namespaceURI, const QString &localName, const QString &qName) override
     {
-        --depth;
-        return target->endElement(namespaceURI, localName, qName);
+        if (!declared.empty()) {
+            inScope -= declared.back();
+            declared.pop_back();
+        }
+        return passSkippedEntities() && target->endElement(namespaceURI, localName, qName);
     }
-    bool characters(const QString &ch) override { return target->characters(ch); }
-    bool ignorableWhitespace(const QString &ch) override { return target->ignorableWhitespace(ch); }
+    bool characters(const QString &ch) override { return passSkippedEntities() && target->characters(ch); }
+    bool ignorableWhitespace(const QString &ch) override
+    {
+        return passSkippedEntities() && target->ignorableWhitespace(ch);
+    }
     bool processingInstruction(const QString &piTarget, const QString &data) override
     {
-        return target->processingInstruction(piTarget, data);
+        return passSkippedEntities() && target->processingInstruction(piTarget, data);
     }
-    bool skippedEntity(const QString &name) override { return target->skippedEntity(name); }
-    QString errorString() const override
+    // Held until the next event tells whether it came from the next element's attribute values.
+    bool skippedEntity(const QString &name) override
     {
-        return tooDeep ? QStringLiteral("elements nested deeper than %1 levels").arg(kXmlNestingMax)
-                       : target->errorString();
+        skipped.push_back(name);
+        return true;
     }
+    QString errorString() const override { return fault.isEmpty() ? target->errorString() : fault; }
 
 private:
-    int depth = 0;
-    bool tooDeep = false;
+    // The reader reports the skipped entities of a start tag's values last before the element starts, behind those
+    // of the text before it.
+    void dropSkippedEntitiesOfTag(qint64 tag)
+    {
+        if (!entitiesInTags)
+            return;
+        while (!entitiesInTags->empty() && entitiesInTags->front().tag < tag) // none is left behind a well-formed tag
+            entitiesInTags->pop_front();
+        if (entitiesInTags->empty() || entitiesInTags->front().tag != tag)
+            return;
+        const int references = entitiesInTags->front().references;
+        skipped.resize(skipped.size() - std::min(skipped.size(), size_t(references)));
+        entitiesInTags->pop_front();
+    }
+    bool passSkippedEntities()
+    {
+        for (const QString &name : skipped) {
+            if (!target->skippedEntity(name)) {
+                skipped.clear();
+                return false;
+            }
+        }
+        skipped.clear();
+        return true;
+    }
+
+    std::vector<int> declared; // the namespace declarations of each open element, the root first
+    int declaredHere = 0;      // those of the element being started
+    int inScope = 0;           // the sum of `declared`
+    qint64 tags = 0;
+    std::vector<QString> skipped;
+    QString fault;
 };
 
 // Stops the parse at the first entity declaration of the document type, before any entity is expanded: Qt limits
@@ -86,13 +154,14 @@ public:
     }
 };
 
-// Qt's simple reader with the depth limit slipped in front of whatever content handler the document installs, and
-// the entity refusal in front of its declaration handlers.
-class DepthLimitedReader : public QXmlSimpleReader
+// Qt's simple reader with the structure limits slipped in front of whatever content handler the document installs,
+// and the entity refusal in front of its declaration handlers.
+class LimitedReader : public QXmlSimpleReader
 {
 public:
-    DepthLimitedReader()
+    explicit LimitedReader(EntitiesInTags *entitiesInTags)
     {
+        limits.entitiesInTags = entitiesInTags;
         // The features QDomDocument::setContent sets for namespace processing.
         setFeature(QStringLiteral("http://xml.org/sax/features/namespaces"), true);
         setFeature(QStringLiteral("http://xml.org/sax/features/namespace-prefixes"), false);
@@ -100,10 +169,10 @@ public:
     }
     void setContentHandler(QXmlContentHandler *handler) override
     {
-        limit.target = handler;
-        QXmlSimpleReader::setContentHandler(handler ? &limit : nullptr);
+        limits.target = handler;
+        QXmlSimpleReader::setContentHandler(handler ? &limits : nullptr);
     }
-    QXmlContentHandler *contentHandler() const override { return limit.target; }
+    QXmlContentHandler *contentHandler() const override { return limits.target; }
     void setDeclHandler(QXmlDeclHandler *handler) override
     {
         entities.declTarget = handler;
@@ -118,17 +187,45 @@ public:
     QXmlDTDHandler *DTDHandler() const override { return entities.dtdTarget; }
 
 private:
-    DepthLimit limit;
+    StructureLimits limits;
     NoEntities entities;
 };
 
+// The length of a name being read and its first six characters, as much as the counter tells names by.
+class NameStart
+{
+public:
+    void clear() { length = 0; }
+    void append(ushort ch)
+    {
+        if (length < int(sizeof(chars)))
+            chars[length] = ch < 0x80 ? char(ch) : '\x80';
+        ++length;
+    }
+    bool isEmpty() const { return length == 0; }
+    bool is(const char *name) const { return length == int(std::strlen(name)) && startsWith(name); }
+    bool startsWith(const char *prefix) const
+    {
+        const int size = int(std::strlen(prefix));
+        return length >= size && std::memcmp(chars, prefix, size_t(size)) == 0;
+    }
+
+private:
+    char chars[6] = {};
+    int length = 0;
+};
+
 // Counts the attributes of every start tag in the text Qt's parser reads, a chunk at a time, and stops at the first
-// element that carries more than kXmlAttributesMax. It only tells markup from text as far as that needs: comments,
-// character data, processing instructions and declarations are passed over; whether the document is well-formed is
-// left to Qt's parser.
+// element that carries more than kXmlAttributesMax (namespace declarations not counted: the content handler limits
+// those). It only tells markup from text as far as that needs: comments, character data, processing instructions and
+// the document type declaration with its internal subset (and the comments, instructions and quoted literals there)
+// are passed over; whether the document is well-formed is left to Qt's parser. On the way it notes the start tags
+// whose attribute values refer to entities, for the content handler.
 class AttributeCounter
 {
 public:
+    explicit AttributeCounter(EntitiesInTags *entitiesInTags) : entitiesInTags(entitiesInTags) {}
+
     // False once an element beyond the limit has begun; line and column are then those of its '<'.
     bool feed(const QString &chunk)
     {
@@ -149,64 +246,64 @@ private:
         Open, // after '<'
         Bang, // after "<!", telling a comment or character data from a declaration
         StartTag,
-        Quoted,      // an attribute value inside a start tag
-        Declaration, // "<!" other than a comment or character data, up to its '>' outside quotes
-        DeclarationQuoted,
+        Quoted,    // an attribute value inside a start tag
+        Reference, // a reference inside an attribute value, after its '&'
         EndTag,
         Comment,
         CharacterData,
         Instruction,
+        Declaration,       // the document type declaration outside its internal subset
+        DeclarationQuoted, // a literal of it
+        Subset,            // inside the internal subset's brackets, between its declarations
+        Markup,            // a declaration of the internal subset, up to its '>' outside quotes
+        MarkupQuoted,
     };
 
     bool step(ushort ch)
     {
         switch (state) {
         case Text:
+        case Subset:
             if (ch == '<') {
                 state = Open;
                 tagLine = currentLine;
                 tagColumn = currentColumn;
+            } else if (state == Subset && ch == ']') {
+                state = Declaration;
             }
             break;
         case Open:
-            state = ch == '!' ? Bang : ch == '?' ? Instruction : ch == '/' ? EndTag : StartTag;
-            attributes = 0;
             bang.clear();
-            return state != StartTag || step(ch);
+            if (ch == '!' || ch == '?') {
+                state = ch == '!' ? Bang : Instruction;
+                previous = 0;
+            } else if (inSubset) {
+                state = Markup;
+            } else if (ch == '/') {
+                state = EndTag;
+            } else {
+                return startTag(ch);
+            }
+            break;
         case Bang:
             bang.append(QChar(ch));
             if (bang == QLatin1String("--"))
                 enter(Comment);
-            else if (bang == QLatin1String("[CDATA["))
+            else if (!inSubset && bang == QLatin1String("[CDATA["))
                 enter(CharacterData);
             else if (!QLatin1String("--").startsWith(bang) && !QLatin1String("[CDATA[").startsWith(bang))
-                state = Declaration;
+                state = inSubset ? Markup : Declaration;
             break;
         case StartTag:
-            if (ch == '"' || ch == '\'') {
-                quote = ch;
-                state = Quoted;
-            } else if (ch == '=') {
-                return ++attributes <= kXmlAttributesMax;
-            } else if (ch == '>') {
-                state = Text;
-            }
-            break;
+            return inStartTag(ch);
         case Quoted:
             if (ch == quote)
                 state = StartTag;
+            else if (ch == '&')
+                beginReference();
             break;
-        case Declaration:
-            if (ch == '"' || ch == '\'') {
-                quote = ch;
-                state = DeclarationQuoted;
-            } else if (ch == '>') {
-                state = Text;
-            }
-            break;
-        case DeclarationQuoted:
-            if (ch == quote)
-                state = Declaration;
+        case Reference:
+            inReference(ch);
             break;
         case EndTag:
             if (ch == '>')
@@ -220,23 +317,104 @@ private:
             break;
         case Instruction:
             if (ch == '>' && previous == '?')
-                state = Text;
+                state = resumed();
             previous = ch;
+            break;
+        case Declaration:
+            quotedBy(ch, DeclarationQuoted);
+            if (ch == '[') {
+                state = Subset;
+                inSubset = true;
+            } else if (ch == '>') {
+                state = Text;
+                inSubset = false;
+            }
+            break;
+        case Markup:
+            quotedBy(ch, MarkupQuoted);
+            if (ch == '>')
+                state = Subset;
+            break;
+        case DeclarationQuoted:
+        case MarkupQuoted:
+            if (ch == quote)
+                state = state == DeclarationQuoted ? Declaration : Markup;
             break;
         }
         return true;
     }
 
+    bool startTag(ushort ch)
+    {
+        state = StartTag;
+        ++tags;
+        attributes = 0;
+        entityReferences = 0;
+        name.clear();
+        inName = false;
+        return inStartTag(ch);
+    }
+    bool inStartTag(ushort ch)
+    {
+        if (ch == '"' || ch == '\'') {
+            quote = ch;
+            state = Quoted;
+            inName = false;
+        } else if (ch == '=') {
+            inName = false;
+            const bool declaration = name.is("xmlns") || name.startsWith("xmlns:");
+            return declaration || ++attributes <= kXmlAttributesMax;
+        } else if (ch == '>') {
+            state = Text;
+            if (entityReferences > 0)
+                entitiesInTags->push_back({tags, entityReferences});
+        } else if (ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n' || ch == '/') {
+            inName = false;
+        } else {
+            if (!inName)
+                name.clear();
+            inName = true;
+            name.append(ch);
+        }
+        return true;
+    }
+    void beginReference()
+    {
+        state = Reference;
+        reference.clear();
+    }
+    // Qt reads a character reference and the five predefined entities itself; any other name is an entity it
+    // reports as skipped.
+    void inReference(ushort ch)
+    {
+        if (ch == ';' || ch == quote) {
+            const bool predefined = reference.is("lt") || reference.is("gt") || reference.is("amp") ||
+                                    reference.is("apos") || reference.is("quot");
+            if (ch == ';' && !reference.isEmpty() && !reference.startsWith("#") && !predefined)
+                ++entityReferences;
+            state = ch == ';' ? Quoted : StartTag;
+            return;
+        }
+        reference.append(ch);
+    }
+    void quotedBy(ushort ch, State quoted)
+    {
+        if (ch == '"' || ch == '\'') {
+            quote = ch;
+            state = quoted;
+        }
+    }
     void enter(State inside)
     {
         state = inside;
         previous = beforePrevious = 0;
     }
+    State resumed() const { return inSubset ? Subset : Text; }
     // A comment ends with "-->", character data with "]]>".
     void endsAfter(ushort ch, ushort doubled)
     {
         if (ch == '>' && previous == doubled && beforePrevious == doubled)
-            state = Text;
+            state = resumed();
         beforePrevious = previous;
         previous = ch;
     }
@@ -250,8 +428,15 @@ private:
         }
     }
 
+    EntitiesInTags *entitiesInTags;
     State state = Text;
+    bool inSubset = false; // the internal subset has begun (it ends with the document type declaration)
+    qint64 tags = 0;
     int attributes = 0;
+    NameStart name; // the attribute name being read
+    bool inName = false;
+    int entityReferences = 0;
+    NameStart reference; // the entity reference being read
     QString bang;
     ushort quote = 0;
     ushort previous = 0;
@@ -267,7 +452,10 @@ private:
 class AttributeLimitedSource : public QXmlInputSource
 {
 public:
-    explicit AttributeLimitedSource(QIODevice *device) : QXmlInputSource(device) {}
+    AttributeLimitedSource(QIODevice *device, EntitiesInTags *entitiesInTags)
+        : QXmlInputSource(device), counter(entitiesInTags)
+    {
+    }
 
     void fetchData() override
     {
@@ -290,8 +478,9 @@ private:
 
 bool parse_esi_document(QIODevice *device, QDomDocument &document, QString *errorText, int *line, int *column)
 {
-    AttributeLimitedSource source(device);
-    DepthLimitedReader reader;
+    EntitiesInTags entitiesInTags;
+    AttributeLimitedSource source(device, &entitiesInTags);
+    LimitedReader reader(&entitiesInTags);
     const bool parsed = document.setContent(&source, &reader, errorText, line, column);
     if (!source.isRefused())
         return parsed;

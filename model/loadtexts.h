@@ -16,6 +16,19 @@ inline QString load_too_large_text()
     return QStringLiteral("file too large to load");
 }
 
+// Memory ran out while the export, its dump or the file appended to was held: nothing was written, the old OXL file
+// and its dump stay as they were.
+inline QString save_out_of_memory_text()
+{
+    return QStringLiteral("not enough memory to export");
+}
+
+// Memory ran out after the files were read, while a command's output or checks were made: the command ends with it.
+inline QString out_of_memory_text()
+{
+    return QStringLiteral("not enough memory to go on");
+}
+
 // An OXL input of no bytes at all: there is nothing to list, dump, check or export.
 inline QString load_holds_no_export_text()
 {

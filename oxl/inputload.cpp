@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstdint>
 #include <mutex>
 #include <vector>
 
@@ -74,6 +75,34 @@ void completeReferences(QVector<InputLoad> &loads, const ModuleDescriptionList &
     complete_module_references(files, available, search);
 }
 
+bool isBlank(std::uint32_t ch)
+{
+    return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n';
+}
+
+// The character of `width` bytes (2 or 4) at `at` in the given byte order; 0 beyond the end.
+std::uint32_t wideCharAt(const QByteArray &bytes, int at, int width, bool bigEndian)
+{
+    if (bytes.size() - at < width)
+        return 0;
+    std::uint32_t ch = 0;
+    for (int i = 0; i < width; ++i)
+        ch |= std::uint32_t(uchar(bytes.at(at + i))) << (8 * (bigEndian ? width - 1 - i : i));
+    return ch;
+}
+
+// Whether the bytes begin as a text in UTF-16 or UTF-32 (width 2 or 4) of that byte order does: with its byte-order
+// mark, or with "<" after blanks. No OXL file begins so: its first record type, 40000, begins 40 9C 00 00.
+bool startsAsWideXml(const QByteArray &bytes, int width, bool bigEndian)
+{
+    if (wideCharAt(bytes, 0, width, bigEndian) == 0xFEFF)
+        return true;
+    int at = 0;
+    while (isBlank(wideCharAt(bytes, at, width, bigEndian)))
+        at += width;
+    return wideCharAt(bytes, at, width, bigEndian) == '<';
+}
+
 } // namespace
 
 InputKind input_kind_of_name(const QString &path)
@@ -90,9 +119,17 @@ InputKind input_kind_of_name(const QString &path)
 InputKind input_kind_of_content(const QByteArray &bytes)
 {
     int start = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    while (start < bytes.size() && QByteArray(" \t\r\n").contains(bytes.at(start)))
+    while (start < bytes.size() && isBlank(uchar(bytes.at(start))))
         ++start;
-    return start < bytes.size() && bytes.at(start) == '<' ? InputKind::Esi : InputKind::Oxl;
+    if (start < bytes.size() && bytes.at(start) == '<')
+        return InputKind::Esi;
+    for (const int width : {2, 4}) {
+        for (const bool bigEndian : {false, true}) {
+            if (startsAsWideXml(bytes, width, bigEndian))
+                return InputKind::Esi;
+        }
+    }
+    return InputKind::Oxl;
 }
 
 bool InputLoad::ok() const

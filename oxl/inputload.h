@@ -28,7 +28,8 @@ enum class InputKind
 // read as ESI, ".XML" and ".xml.bak" are refused.
 InputKind input_kind_of_name(const QString &path);
 // By the content, for a file without a name (standard input): "<" after blanks and a byte-order mark starts an ESI
-// file, anything else is taken as OXL.
+// file, and so does a text in UTF-16 or UTF-32 (a byte-order mark of either, or "<" after blanks in either); anything
+// else is taken as OXL.
 InputKind input_kind_of_content(const QByteArray &bytes);
 
 struct InputRequest

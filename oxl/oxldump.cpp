@@ -103,19 +103,26 @@ void appendRecordLines(std::string &text, const OxlWalkedRecord &record)
     text.append("\r\n");
 }
 
-// The dump of the records `source` walks. A read error or a cut-off record ends the dump as the end of a clean
-// file does; a malformed head gets its "Err para" line.
-template <typename Source> OxlFileShape dumpRecords(FILE *out, Source &&source)
+// The dump of the records `source` walks, handed piece by piece to `write(data, size)`. A read error or a cut-off
+// record ends the dump as the end of a clean file does; a malformed head gets its "Err para" line.
+template <typename Source, typename Write> OxlFileShape writeDump(Source &&source, const Write &write)
 {
-    std::fprintf(out, OXL_DUMP_FIRST_LINE_START "%s \n", OXL_VERSION_TEXT);
+    char line[96];
+    write(line, std::size_t(std::snprintf(line, sizeof line, OXL_DUMP_FIRST_LINE_START "%s \n", OXL_VERSION_TEXT)));
     std::string text;
     const OxlFileShape shape = OXL_walk_records(source, [&](const OxlWalkedRecord &record) {
         appendRecordLines(text, record);
-        std::fwrite(text.data(), 1, text.size(), out);
+        write(text.data(), text.size());
     });
     if (shape.status == OxlFileShape::Malformed)
-        std::fprintf(out, "Err para: Id value-dec: %d,Len: %d\r\n  \r\n", shape.headType, shape.headLength);
+        write(line, std::size_t(std::snprintf(line, sizeof line, "Err para: Id value-dec: %d,Len: %d\r\n  \r\n",
+                                              shape.headType, shape.headLength)));
     return shape;
+}
+
+template <typename Source> OxlFileShape dumpRecords(FILE *out, Source &&source)
+{
+    return writeDump(source, [out](const char *data, std::size_t size) { std::fwrite(data, 1, size, out); });
 }
 
 } // namespace
@@ -137,4 +144,11 @@ bool OXL_write_log_devices(FILE *out, FILE *fileIn, int *piErrorCode)
     if (!out || !fileIn)
         return false;
     return OXL_dump_records(out, fileIn).status != OxlFileShape::Malformed;
+}
+
+QByteArray OXL_dump_text(const QByteArray &oxlBytes)
+{
+    QByteArray text;
+    writeDump(oxlBytes, [&text](const char *data, std::size_t size) { text.append(data, int(size)); });
+    return text;
 }

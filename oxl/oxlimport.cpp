@@ -515,7 +515,8 @@ OxlImportResult OXL_import_file(const QString &path, QVector<str_FilenameDevice>
     if (!stream) {
         OxlImportResult result;
         result.status = OxlImportResult::CannotOpen;
-        result.reason = load_cannot_read_text(QString::fromLocal8Bit(std::strerror(errno)));
+        result.systemReason = QString::fromLocal8Bit(std::strerror(errno));
+        result.reason = load_cannot_read_text(result.systemReason);
         return result;
     }
     const OxlImportResult result = importWithinMemory(stream, path, files);

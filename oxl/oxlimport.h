@@ -35,6 +35,9 @@ struct OxlImportResult
     // For a message: "cannot be read: Is a directory", "cut off after 580 bytes", "file too large to load",
     // "holds no export"; empty when imported.
     QString reason;
+    // The system's own words when the file could not be opened ("No such file or directory"), for a message that
+    // gives them alone.
+    QString systemReason;
 
     bool ok() const { return status == Imported; }
 };

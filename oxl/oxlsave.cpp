@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -106,20 +107,6 @@ QString plantedLinkReason()
 
 // ---------------------------------------------------------------------------------------------------------------
 // Bytes in memory
-
-bool dumpText(const QByteArray &oxlBytes, QByteArray *text)
-{
-    char *buffer = nullptr;
-    std::size_t size = 0;
-    FILE *out = open_memstream(&buffer, &size);
-    if (out)
-        OXL_dump_records(out, oxlBytes); // a complete file has no malformed head: its dump runs to its end
-    const bool made = out && std::fclose(out) == 0;
-    if (made)
-        *text = QByteArray(buffer, int(size));
-    std::free(buffer);
-    return made;
-}
 
 bool startsLikeDump(const QByteArray &head)
 {
@@ -571,17 +558,32 @@ OxlSaveResult saveLocked(const QString &oxlPath, const QString &dumpPath, OxlSav
     reachStep("locked");
     removeStaleTemporaries(oxl);
     removeStaleTemporaries(QFile::encodeName(dumpPath));
-    QByteArray bytes;
-    if (mode == OxlSaveMode::Append) {
-        const OxlSaveResult readable = readAppendable(oxlPath, &bytes);
-        if (!readable.ok())
-            return readable;
+    try {
+        QByteArray bytes;
+        if (mode == OxlSaveMode::Append) {
+            const OxlSaveResult readable = readAppendable(oxlPath, &bytes);
+            if (!readable.ok())
+                return readable;
+        }
+        bytes += exportBytes;
+        return replacePair(oxlPath, dumpPath, bytes, OXL_dump_text(bytes));
+    } catch (const std::bad_alloc &) {
+        // Nothing was renamed yet: the temporaries go, and the old pair stays.
+        disarm(pendingFiles[OxlSlot]);
+        disarm(pendingFiles[DumpSlot]);
+        return failure(OxlSaveResult::WriteFailed, oxlPath, save_out_of_memory_text());
     }
-    bytes += exportBytes;
-    QByteArray dumpBytes;
-    if (!dumpText(bytes, &dumpBytes))
-        return failure(OxlSaveResult::DumpFailed, dumpPath, systemError(errno));
-    return replacePair(oxlPath, dumpPath, bytes, dumpBytes);
+}
+
+// The export built in memory; false when there is no memory for it.
+bool exportWithinMemory(const QVector<str_FilenameDevice> &files, const QVector<QPair<int, int>> &positions,
+                        const QDateTime &exportTime, QByteArray *bytes)
+{
+    try {
+        return OXL_export_bytes(files, positions, exportTime, bytes);
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
 }
 
 } // namespace
@@ -608,8 +610,9 @@ OxlSaveResult OXL_save_devices(const QString &oxlPath, OxlSaveMode mode, const Q
     if (!refused.ok())
         return refused;
     QByteArray bytes;
-    if (!OXL_export_bytes(files, positions, exportTime, &bytes))
-        return failure(OxlSaveResult::WriteFailed, oxlPath, QStringLiteral("the export could not be built"));
+    // The export is built in memory, where writing fails only when the memory runs out.
+    if (!exportWithinMemory(files, positions, exportTime, &bytes))
+        return failure(OxlSaveResult::WriteFailed, oxlPath, save_out_of_memory_text());
     const OxlSaveResult result = saveLocked(target, dumpTarget, mode, bytes);
     if (result.ok())
         reachStep("saved");

@@ -24,6 +24,8 @@ private slots:
     void filesGiveTheSameModel();
     void constructsGiveTheSameModel_data();
     void constructsGiveTheSameModel();
+    void undeclaredEntitiesReadAsQtsPlainParse_data();
+    void undeclaredEntitiesReadAsQtsPlainParse();
     void severalFilesJoinInTheirOrder();
     void treeMemoryGivenBack();
 };
@@ -119,6 +121,16 @@ QByteArray cutAt(int boundary, const QByteArray &sequence)
     const QByteArray empty = esiDocument("<!----><Name>");
     const int padding = boundary - empty.indexOf("<Name>") - 6 - sequence.size();
     return esiDocument("<!--" + QByteArray(padding, 'a') + "--><Name>" + sequence + "x</Name>");
+}
+
+// The document written into a file of `directory`: its path.
+QString writtenFile(const QTemporaryDir &directory, const QByteArray &document)
+{
+    const QString path = directory.filePath(QStringLiteral("construct.xml"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(document) != document.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
 }
 
 QByteArray esiWithModules(const QByteArray &modulesBody)
@@ -241,6 +253,19 @@ void TestFastReader::constructsGiveTheSameModel_data()
         << esiDocument("<Name>x</Name>", "<!DOCTYPE EtherCATInfo [<!ENTITY e \"v\">]>") << dom;
     QTest::newRow("nested too deep") << esiDocument(QByteArray("<a>").repeated(300) + QByteArray("</a>").repeated(300))
                                      << dom;
+
+    // Namespace declarations: the fast tree reads them up to the limits the DOM's parse holds them to, 8 on one
+    // element and 16 in scope, and leaves a file beyond them to the DOM, which refuses it.
+    QByteArray eight;
+    for (int i = 0; i < 8; ++i)
+        eight += " xmlns:p" + QByteArray::number(i) + "=\"urn:" + QByteArray::number(i) + "\"";
+    QByteArray sixteen = "<Info" + eight + "><Group" + QByteArray(eight).replace(" xmlns:p", " xmlns:q") + ">";
+    QTest::newRow("namespace declarations at the limits")
+        << esiDocument(sixteen + "<Name>x</Name></Group></Info>") << fast;
+    QTest::newRow("namespace declarations beyond the limit in scope")
+        << esiDocument(sixteen + "<Name xmlns=\"urn:n\">x</Name></Group></Info>") << dom;
+    QTest::newRow("namespace declarations beyond the limit on one element")
+        << esiDocument("<Name" + eight + " xmlns=\"urn:n\">x</Name>") << dom;
 }
 
 void TestFastReader::constructsGiveTheSameModel()
@@ -248,12 +273,41 @@ void TestFastReader::constructsGiveTheSameModel()
     QFETCH(QByteArray, document);
     QFETCH(EsiTree, tree);
     QTemporaryDir directory;
-    const QString path = directory.filePath(QStringLiteral("construct.xml"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(document), qint64(document.size()));
-    file.close();
-    requireSameBothWays(path, tree);
+    requireSameBothWays(writtenFile(directory, document), tree);
+}
+
+void TestFastReader::undeclaredEntitiesReadAsQtsPlainParse_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<int>("deviceType"); // what the profile gives as the first element of ChannelInfo
+    // An entity in an attribute value is dropped from the value; one in a text leaves an entity-reference node.
+    QTest::newRow("in an attribute of channel info's first element")
+        << esiDocument("<Profile><ChannelInfo><ProfileNo Tag=\"a&nbsp;\">402</ProfileNo></ChannelInfo></Profile>") << 1;
+    QTest::newRow("in a text, then in an attribute")
+        << esiDocument("<Profile><ChannelInfo>&x;<ProfileNo Tag=\"&y;\">402</ProfileNo></ChannelInfo></Profile>") << 0;
+    QTest::newRow("several in attributes beside other references")
+        << esiDocument("<Type ProductCode=\"&lt;&a;#x7&#65;&b;\" RevisionNo=\"&amp;&c;1\">T&d;</Type>"
+                       "<Profile Name=\"&e;\"><ChannelInfo><ProfileNo A=\"&f;&g;\">5001</ProfileNo></ChannelInfo>"
+                       "</Profile>")
+        << 3;
+}
+
+void TestFastReader::undeclaredEntitiesReadAsQtsPlainParse()
+{
+    // Both trees give the model of QDomDocument's plain parse.
+    QFETCH(QByteArray, document);
+    QTemporaryDir directory;
+    const QString path = writtenFile(directory, document);
+    QDomDocument plain;
+    QVERIFY(plain.setContent(document, true));
+    QVector<str_FilenameDevice> expected;
+    QVERIFY(read_xmldevice(plain, path, expected));
+    QTEST(int(expected[0].device[0].m_iDeviceType), "deviceType");
+    for (const EsiTree tree : {EsiTree::Fast, EsiTree::Dom}) {
+        const Loaded loaded = load(path, tree);
+        QVERIFY(loaded.result.ok());
+        QVERIFY2(loaded.files == expected, qPrintable(firstDifference(loaded.files, expected)));
+    }
 }
 
 void TestFastReader::severalFilesJoinInTheirOrder()

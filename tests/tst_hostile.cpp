@@ -3,7 +3,7 @@
 // large ones are built here.
 #include "derive/slotrows.h"
 #include "esi/documentparse.h"
-#include "esi/xmlnesting.h"
+#include "esi/readerlimits.h"
 #include "esi/xmlparsing.h"
 #include "model/xmlparsing.h"
 #include "oxl/oxldump.h"
@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <fcntl.h>
+#include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -38,6 +39,10 @@ private slots:
     void xmlAttributesBeyondLimit_data();
     void xmlAttributesBeyondLimit();
     void xmlManyAttributesReadNoFurther();
+    void xmlAttributeCountNotFooled_data();
+    void xmlAttributeCountNotFooled();
+    void xmlNamespaceDeclarationsBounded_data();
+    void xmlNamespaceDeclarationsBounded();
     void xmlFromNamedPipe_data();
     void xmlFromNamedPipe();
     void esiFieldLimits();
@@ -189,13 +194,72 @@ QByteArray esiWithDevice(const QByteArray &deviceBody)
            deviceBody + "</Device></Devices></Descriptions></EtherCATInfo>\n";
 }
 
+// `count` attributes named a0, a1, ...
+QByteArray attributes(int count)
+{
+    QByteArray text;
+    for (int i = 0; i < count; ++i)
+        text += " a" + QByteArray::number(i) + "=\"" + QByteArray::number(i) + "\"";
+    return text;
+}
+
 // The device's elements with one element of `count` attributes among them.
 QByteArray esiWithAttributes(int count)
 {
-    QByteArray element = "<Extra";
+    return esiWithDevice("<Extra" + attributes(count) + "/>");
+}
+
+// `count` namespace declarations of the prefixes `prefix`0, `prefix`1, ...
+QByteArray declarations(const char *prefix, int count)
+{
+    QByteArray text;
     for (int i = 0; i < count; ++i)
-        element += " a" + QByteArray::number(i) + "=\"" + QByteArray::number(i) + "\"";
-    return esiWithDevice(element + "/>");
+        text += " xmlns:" + QByteArray(prefix) + QByteArray::number(i) + "=\"urn:" + QByteArray::number(i) + "\"";
+    return text;
+}
+
+// The 1-based line and column of text[at].
+QPair<int, int> positionOf(const QByteArray &text, int at)
+{
+    return {text.left(at).count('\n') + 1, at - text.lastIndexOf('\n', at - 1)};
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// A sanitizer reserves more address space than any such limit would leave: its build runs without one.
+void holdAddressSpace(rlim_t) {}
+#else
+// Lets this process's address space grow by no more than `bytes` beyond what it holds already.
+void holdAddressSpace(rlim_t bytes)
+{
+    rlimit used{};
+    getrlimit(RLIMIT_AS, &used);
+    QFile status(QStringLiteral("/proc/self/statm"));
+    status.open(QIODevice::ReadOnly);
+    const rlim_t pages = rlim_t(status.readAll().split(' ').value(0).toULongLong());
+    const rlimit held{pages * rlim_t(sysconf(_SC_PAGESIZE)) + bytes, used.rlim_max};
+    setrlimit(RLIMIT_AS, &held);
+}
+#endif
+
+// Runs `check` in a child process whose address space may grow by no more than `bytes`. The check prints what went
+// wrong; true when it passed.
+bool passesWithinMemory(rlim_t bytes, const std::function<bool()> &check)
+{
+    const pid_t child = fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        holdAddressSpace(bytes);
+        bool passed = false;
+        try {
+            passed = check();
+        } catch (const std::bad_alloc &) {
+            fprintf(stderr, "out of memory\n");
+        }
+        _exit(passed ? 0 : 1);
+    }
+    int status = 0;
+    return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 int commandCount(const str_EtherCatDevice &device)
@@ -330,6 +394,138 @@ void TestHostile::xmlManyAttributesReadNoFurther()
     QVERIFY(read >= 0);
     QCOMPARE(line, 2);
     QVERIFY2(read < 32 * 1024, qPrintable(QString::number(read)));
+}
+
+void TestHostile::xmlAttributeCountNotFooled_data()
+{
+    QTest::addColumn<QByteArray>("prolog");     // between the XML declaration and the root
+    QTest::addColumn<QByteArray>("before");     // inside the device, before the element of many attributes
+    QTest::addColumn<QByteArray>("namespaces"); // declared on that element besides its attributes
+    // Quotes and '>' in comments, instructions, character data and the document type with its internal subset are
+    // no markup; a start tag in them (1025 attributes, commented out) counts for nothing.
+    const QByteArray oldElement = "<Old" + attributes(kXmlAttributesMax + 1) + "/>";
+    QTest::newRow("comment before the root") << QByteArray("<!-- it's \"a\" > b -->\n") << QByteArray() << QByteArray();
+    QTest::newRow("start tag in a comment") << QByteArray() << "<!-- was > " + oldElement + " -->" << QByteArray();
+    QTest::newRow("instruction") << QByteArray() << QByteArray("<?note it's > \"a?>") << QByteArray();
+    QTest::newRow("character data") << QByteArray() << "<Comment><![CDATA[it's > " + oldElement + "]]></Comment>"
+                                    << QByteArray();
+    QTest::newRow("document type's comment with an apostrophe")
+        << QByteArray("<!DOCTYPE EtherCATInfo [<!-- it's -->]>\n") << QByteArray() << QByteArray();
+    QTest::newRow("document type's comment with a start tag")
+        << "<!DOCTYPE EtherCATInfo [<!-- was > " + oldElement + " -->]>\n"
+        << QByteArray() << QByteArray();
+    QTest::newRow("document type's instruction") << "<!DOCTYPE EtherCATInfo [<?note it's > " + oldElement + "?>]>\n"
+                                                 << QByteArray() << QByteArray();
+    QTest::newRow("document type's literal")
+        << QByteArray("<!DOCTYPE EtherCATInfo [<!ATTLIST Old a CDATA \"it's > x\" b CDATA 'say \"a\"'>]>\n")
+        << QByteArray() << QByteArray();
+    QTest::newRow("namespace declarations beside")
+        << QByteArray() << QByteArray() << declarations("p", kXmlNamespacesPerElementMax - 1) + " xmlns=\"urn:d\"";
+}
+
+void TestHostile::xmlAttributeCountNotFooled()
+{
+    // Both trees refuse the element of one attribute beyond the limit, at its position, and load it at the limit.
+    QFETCH(QByteArray, prolog);
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, namespaces);
+    QTemporaryDir directory;
+    for (const int count : {kXmlAttributesMax, kXmlAttributesMax + 1}) {
+        QByteArray text = esiWithDevice(before + "<Extra" + namespaces + attributes(count) + "/>");
+        text.replace("?>\n", "?>\n" + prolog);
+        const auto position = positionOf(text, text.indexOf("<Extra"));
+        for (const EsiTree tree : {EsiTree::Fast, EsiTree::Dom}) {
+            const Loaded loaded = loadEsiText(directory, text, tree);
+            if (count == kXmlAttributesMax) {
+                QVERIFY2(loaded.result.ok(), qPrintable(loaded.result.reason));
+                QCOMPARE(loaded.files.size(), 1);
+                continue;
+            }
+            QCOMPARE(loaded.result.status, EsiLoadResult::NotWellFormed);
+            QCOMPARE(loaded.result.errorText, QStringLiteral("an element with more than 1024 attributes"));
+            QCOMPARE(loaded.result.line, position.first);
+            QCOMPARE(loaded.result.column, position.second);
+        }
+    }
+}
+
+void TestHostile::xmlNamespaceDeclarationsBounded_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("errorText");       // empty: the file loads
+    QTest::addColumn<QByteArray>("refusedAfter"); // the refusal is reported right after the first of these bytes
+    const QByteArray head = "<?xml version=\"1.0\"?>\n<EtherCATInfo";
+    const QByteArray device = "><Vendor><Id>2</Id></Vendor><Descriptions><Devices><Device><Name>N</Name></Device>"
+                              "</Devices></Descriptions>";
+    const QByteArray tail = "</EtherCATInfo>\n";
+    const QString perElement = QStringLiteral("an element with more than 8 namespace declarations");
+    const QString inScope = QStringLiteral("an element with more than 16 namespace declarations in scope");
+    const QByteArray ninth = "=\"urn:8\"";
+    // Each took Qt's parser seconds to minutes (the time grows with the square of the prefixes in scope times the
+    // elements) or hundreds of megabytes (the prefixes copied at every element that declares one).
+    const QByteArray empties = QByteArray("<c/>").repeated(4000);
+    QTest::newRow("1024 prefixes over 4000 empty elements")
+        << head + declarations("p", 1024) + device + empties + tail << perElement << ninth;
+    QTest::newRow("twice 1024 prefixes over 4000 empty elements")
+        << head + declarations("p", 1024) + device + "<g" + declarations("q", 1024) + ">" + empties + "</g>" + tail
+        << perElement << ninth;
+    QTest::newRow("1024 prefixes over 30000 empty elements")
+        << head + declarations("p", 1024) + device + QByteArray("<c/>").repeated(30000) + tail << perElement << ninth;
+    QByteArray nested;
+    for (int level = 0; level < 250; ++level)
+        nested += "<n" + declarations(qPrintable(QStringLiteral("p%1_").arg(level)), 100) + ">";
+    QTest::newRow("250 nested elements of 100 prefixes")
+        << head + device + nested + QByteArray("</n>").repeated(250) + tail << perElement << ninth;
+
+    // The limits themselves: 8 on one element, 16 in scope, a declaration made again counted again.
+    const QByteArray eight = declarations("p", 8);
+    QTest::newRow("8 on the root, 8 below")
+        << head + eight + device + "<g" + declarations("q", 8) + "/>" + tail << QString() << QByteArray();
+    QTest::newRow("8 on the root, 8 below, 1 below that")
+        << head + eight + device + "<g" + declarations("q", 8) + "><h xmlns=\"urn:h\"/></g>" + tail << inScope
+        << QByteArray("\"urn:h\"");
+    QTest::newRow("9 on one element") << head + device + "<g" + declarations("q", 9) + "/>" + tail << perElement
+                                      << ninth;
+    QTest::newRow("the default namespace 16 levels deep")
+        << head + device + QByteArray("<g xmlns=\"urn:g\">").repeated(16) + QByteArray("</g>").repeated(16) + tail
+        << QString() << QByteArray();
+    QTest::newRow("the default namespace 17 levels deep")
+        << head + device + QByteArray("<g xmlns=\"urn:g\">").repeated(16) + "<g xmlns=\"urn:last\"/>" +
+               QByteArray("</g>").repeated(16) + tail
+        << inScope << QByteArray("\"urn:last\"");
+}
+
+void TestHostile::xmlNamespaceDeclarationsBounded()
+{
+    // Both trees refuse the declaration beyond a limit with its position, or load the file, in a child process that
+    // may take no more than 100 MB.
+    QFETCH(QByteArray, text);
+    QFETCH(QString, errorText);
+    QFETCH(QByteArray, refusedAfter);
+    const auto position = positionOf(text, text.indexOf(refusedAfter) + refusedAfter.size());
+    QTemporaryDir directory;
+    for (const EsiTree tree : {EsiTree::Fast, EsiTree::Dom}) {
+        const bool passed = passesWithinMemory(100 << 20, [&] {
+            const Loaded loaded = loadEsiText(directory, text, tree);
+            if (errorText.isEmpty()
+                    ? loaded.result.ok() && loaded.files.size() == 1
+                    : loaded.result.status == EsiLoadResult::NotWellFormed && loaded.result.errorText == errorText &&
+                          loaded.result.line == position.first && loaded.result.column == position.second)
+                return true;
+            fprintf(stderr, "%s: %s at %d:%d\n", tree == EsiTree::Fast ? "fast tree" : "DOM",
+                    qPrintable(loaded.result.reason), loaded.result.line, loaded.result.column);
+            return false;
+        });
+        QVERIFY(passed);
+    }
+    // The parse stops at the refused declaration rather than reading on: within the first kilobytes (Qt's reader takes
+    // a kilobyte at a time).
+    if (!errorText.isEmpty()) {
+        int line = 0;
+        const qint64 read = bytesReadByRefusedParse(text, &line);
+        QVERIFY(read >= 0);
+        QVERIFY2(read < 16 * 1024, qPrintable(QString::number(read)));
+    }
 }
 
 void TestHostile::xmlFromNamedPipe_data()
@@ -530,14 +726,7 @@ void TestHostile::esiBeyondMemory()
     const pid_t child = fork();
     QVERIFY(child >= 0);
     if (child == 0) {
-        const rlimit limit{16 << 20, 16 << 20};
-        rlimit used{};
-        getrlimit(RLIMIT_AS, &used);
-        QFile status(QStringLiteral("/proc/self/statm"));
-        status.open(QIODevice::ReadOnly);
-        const rlim_t pages = rlim_t(status.readAll().split(' ').value(0).toULongLong());
-        const rlimit held{pages * rlim_t(sysconf(_SC_PAGESIZE)) + limit.rlim_cur, used.rlim_max};
-        setrlimit(RLIMIT_AS, &held);
+        holdAddressSpace(16 << 20);
         QVector<str_FilenameDevice> files;
         const EsiLoadResult result = esi_load_file(path, files, tree);
         const bool tooLarge = result.status == EsiLoadResult::TooLarge && files.isEmpty() &&

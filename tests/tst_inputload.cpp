@@ -104,6 +104,20 @@ void TestInputLoad::kindOfContent_data()
     QTest::newRow("empty") << QByteArray() << int(InputKind::Oxl);
     QTest::newRow("OXL head") << QByteArray::fromHex("409c000034000000") << int(InputKind::Oxl);
     QTest::newRow("mark alone") << QByteArray("\xEF\xBB\xBF") << int(InputKind::Oxl);
+    // UTF-16 and UTF-32, in either byte order: a byte-order mark, or "<" after blanks.
+    QTest::newRow("UTF-16 mark") << QByteArray("\xFF\xFE<\0?\0", 6) << int(InputKind::Esi);
+    QTest::newRow("UTF-16 mark, big-endian") << QByteArray("\xFE\xFF\0<", 4) << int(InputKind::Esi);
+    QTest::newRow("UTF-16 mark alone") << QByteArray("\xFF\xFE") << int(InputKind::Esi);
+    QTest::newRow("UTF-32 mark") << QByteArray("\xFF\xFE\0\0<\0\0\0", 8) << int(InputKind::Esi);
+    QTest::newRow("UTF-32 mark, big-endian") << QByteArray("\0\0\xFE\xFF", 4) << int(InputKind::Esi);
+    QTest::newRow("UTF-16 blanks") << QByteArray("\n\0 \0<\0", 6) << int(InputKind::Esi);
+    QTest::newRow("UTF-16, big-endian") << QByteArray("\0<\0?", 4) << int(InputKind::Esi);
+    QTest::newRow("UTF-16 blanks, big-endian") << QByteArray("\0\r\0\n\0<", 6) << int(InputKind::Esi);
+    QTest::newRow("UTF-32 blanks") << QByteArray("\t\0\0\0<\0\0\0", 8) << int(InputKind::Esi);
+    QTest::newRow("UTF-32, big-endian") << QByteArray("\0\0\0<", 4) << int(InputKind::Esi);
+    QTest::newRow("UTF-32 blanks, big-endian") << QByteArray("\0\0\0 \0\0\0<", 8) << int(InputKind::Esi);
+    QTest::newRow("UTF-16 text") << QByteArray("a\0<\0", 4) << int(InputKind::Oxl);
+    QTest::newRow("zeros") << QByteArray(8, '\0') << int(InputKind::Oxl);
 }
 
 void TestInputLoad::kindOfContent()

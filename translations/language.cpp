@@ -1,6 +1,7 @@
 #include "translations/language.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 
@@ -15,15 +16,15 @@ namespace {
 
 const QString optionName = QStringLiteral("--lang");
 
-// The English forms, compiled in from the translations resource.
-void installEnglish()
+// Installs the translation file at `path` when it is there; without it the texts stay as written, which every build
+// can show.
+void installTranslation(const QString &path)
 {
-    initTranslationsResource();
     auto *translator = new QTranslator(QCoreApplication::instance());
-    if (translator->load(QStringLiteral(":/translations/ostrel-xml-parser_en.qm")))
+    if (translator->load(path))
         QCoreApplication::installTranslator(translator);
     else
-        delete translator; // the program's own texts then, which every build can show
+        delete translator;
 }
 
 } // namespace
@@ -78,8 +79,16 @@ QString ui_language_option_error()
 
 void ui_language_apply(UiLanguage language)
 {
-    if (language == UiLanguage::English)
-        installEnglish();
+    initTranslationsResource();
+    if (language == UiLanguage::English) {
+        // The English forms, compiled in; Qt's own texts are English already.
+        installTranslation(QStringLiteral(":/translations/ostrel-xml-parser_en.qm"));
+    } else {
+        // Qt's own texts (buttons, "Show Details...", the file dialogs) from Qt's translations as the system has
+        // them, and the Chinese forms of the texts the program added in English.
+        installTranslation(QLibraryInfo::location(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_zh_CN.qm"));
+        installTranslation(QStringLiteral(":/translations/ostrel-xml-parser_zh_CN.qm"));
+    }
     QLocale::setDefault(language == UiLanguage::Chinese ? QLocale(QLocale::Chinese, QLocale::China)
                                                         : QLocale(QLocale::English, QLocale::UnitedStates));
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The language of the programs' texts. The texts in the code are the program's own (Chinese, or English with a
-// Chinese note); their English forms are a Qt translation compiled into the programs. The chosen language's
+// Chinese note); their English forms are a Qt translation compiled into the programs, and so are the Chinese forms of
+// the texts the program added in English. The chosen language's
 // locale becomes QLocale's default, where the rest of the program reads it (QLocale().language()).
 
 #include <QString>
@@ -31,6 +32,7 @@ LanguageOption take_language_option(QStringList &arguments, UiLanguage *language
 // What a program says of an invalid --lang.
 QString ui_language_option_error();
 
-// Installs the language's translation into the application (none for the program's own texts) and makes its locale
-// QLocale's default. Call after the application object exists and before any text is made.
+// Installs the language's translations into the application and makes its locale QLocale's default: for English the
+// English forms; for Chinese Qt's own Chinese texts and the Chinese forms of the texts the program added in English
+// (the program's own texts stay as written). Call after the application object exists and before any text is made.
 void ui_language_apply(UiLanguage language);

@@ -1,6 +1,7 @@
 #include "ui/editorsupport.h"
 
 #include "derive/bytebit.h"
+#include "derive/showntext.h"
 #include "esi/xmlcharconversion.h"
 
 #include <QCursor>
@@ -31,7 +32,7 @@ void widenColumnsToContents(QTableView *view)
 
 QStandardItem *textCell(const QString &text)
 {
-    return new QStandardItem(text);
+    return new QStandardItem(shown_text(text));
 }
 
 QStandardItem *hexCell(std::uint32_t value)

@@ -16,6 +16,7 @@
 #include <cstdio>
 
 #include "derive/driveaxes.h"
+#include "derive/showntext.h"
 #include "esi/xmlcharconversion.h"
 #include "esi/xmlparsing.h"
 #include "oxl/oxlfile.h"
@@ -25,6 +26,7 @@
 #include "ui/dialogseam.h"
 #include "ui/loadworker.h"
 #include "ui/shownnames.h"
+#include "ui/systemreason.h"
 #include "ui_mainwindow.h"
 
 namespace {
@@ -352,8 +354,10 @@ void MainWindow::reportOxlImport(const QString &path, const LoadOutcome &outcome
     const OxlImportResult &result = outcome.oxl;
     const QString nativePath = QDir::toNativeSeparators(path);
     if (result.status == OxlImportResult::CannotOpen)
-        DialogSeam::current().warning(this, oxlTitle,
-                                      tr("File open failure again %1:\n Unknown ecoding error.").arg(nativePath));
+        DialogSeam::current().warning(
+            this, oxlTitle,
+            with_system_reason(tr("File open failure again %1:\n Unknown ecoding error.").arg(nativePath),
+                               result.systemReason));
     else if (result.status == OxlImportResult::TooLarge)
         DialogSeam::current().warning(this, oxlTitle,
                                       tr("The file cannot be read %1:\n%2.").arg(nativePath, result.reason));
@@ -461,6 +465,7 @@ void MainWindow::DeviceDisplayUpdate()
     // Fresh items are all shown, as an empty filter shows them.
     if (!ui->DeviceFilter->text().trimmed().isEmpty())
         applyDeviceFilter();
+    fitTreeToNames();
 }
 
 void MainWindow::rebuildDeviceTree()
@@ -646,7 +651,7 @@ void MainWindow::showDeviceIdentity(const struct_EtherCatDevice &device, const s
     const auto &identity = device.TypeAttributes;
     ui->NameEdit->setText(shown_name(device));
     ui->NameEdit->setToolTip(local_names_text(device.vName));
-    ui->TypeEdit->setText(QString::fromUtf8(identity.type));
+    ui->TypeEdit->setText(shown_text(identity.type));
     ui->RevisionEdit->setText(hexText(identity.Product_Code));
     ui->VendorEdit->setText(hexText(file.Vendor_Id));
     ui->ProductCodeEdit->setText(hexText(identity.Product_Code));
@@ -668,7 +673,7 @@ void MainWindow::showOperationModes(const struct_EtherCatDevice &device)
         const QSignalBlocker blocker(ui->comboBox_Dc);
         ui->comboBox_Dc->clear();
         for (int position = 0; position < device.vopmode.size(); ++position)
-            ui->comboBox_Dc->addItem(QString::fromUtf8(device.vopmode.at(position).Desc), position);
+            ui->comboBox_Dc->addItem(shown_text(device.vopmode.at(position).Desc), position);
     }
     ui->checkBox_Dc1->setChecked(assign & 0x100);
     ui->checkBox_Dc2->setChecked(assign & 0x200);

@@ -50,8 +50,10 @@ bool OXL_write_devices(FILE *stream, QTreeWidget *tree, int *piErrorCode);
 QSize mainwindow_start_size(const QRect &screen);
 // The application font's point size for a screen of the given geometry.
 int mainwindow_font_point_size(const QRect &screen);
-// The smallest size of the window: the form's 1400 × 800, less where the screen's available area is smaller.
+// The smallest size of the window: 1024 × 600, less where the screen's available area (less the frame) is smaller.
 QSize mainwindow_minimum_size(const QRect &available);
+// The frame the window system draws around the shown window; none while it does not know it (or draws none).
+QMargins mainwindow_known_frame(const QWidget *window);
 // Where a window of the `wanted` size opens: at least the form's size, but never beyond the available area of the
 // screen, centred in it.
 QRect mainwindow_fitted_geometry(const QSize &wanted, const QRect &available);
@@ -88,8 +90,8 @@ public:
     void openInputs(const QStringList &paths);
     // The size and splitter position of the last run, when the program keeps settings.
     void restoreSettings();
-    // Fits the window's size into the screen's available area (shrinking a kept size that no longer fits) and
-    // centres it there.
+    // Fits the window with its frame into the screen's available area (shrinking a kept size that no longer fits)
+    // and centres it there; once the window system tells the real frame, fits it again.
     void fitIntoScreen(const QRect &available);
 
 protected:
@@ -252,6 +254,9 @@ private:
     // The General tab's height for the SM and FMMU tables, shared by their numbers of rows.
     void shareTableHeights();
     void fitCoeColumns();
+    // Widens the device tree to show the longest name whole, up to 40 % of the window, unless the user chose its
+    // width (a kept splitter position or a drag of the splitter).
+    void fitTreeToNames();
 
     // --- Loading files (mainwindow_load.cpp) ---
     // Reads the files on a worker thread, joins their records into g_xmlfiledevices in request order, rebuilds the
@@ -295,6 +300,8 @@ private:
     QPair<int, int> shownDevice{-1, -1};
     // Whether the splitter has its position: restored from the last run, or given at the first show.
     bool splitterPlaced = false;
+    // Whether the tree's width is the user's: kept from the last run, or dragged in this one.
+    bool treeWidthChosen = false;
     bool keptTreeWidthFits() const;
 
     // --- Process data tab members ---

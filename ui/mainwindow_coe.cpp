@@ -4,6 +4,7 @@
 #include "ui_mainwindow.h"
 
 #include "derive/coerows.h"
+#include "derive/showntext.h"
 
 namespace {
 
@@ -20,11 +21,11 @@ enum CoeColumn
 void setRowTexts(QTreeWidgetItem *item, const CoeRow &row)
 {
     item->setText(IndexColumn, row.index);
-    item->setText(NameColumn, row.name);
+    item->setText(NameColumn, shown_text(row.name));
     item->setText(FlagsColumn, row.flags);
     item->setText(BitSizeColumn, row.bitSize);
-    item->setText(TypeColumn, row.type);
-    item->setText(ValueColumn, row.value);
+    item->setText(TypeColumn, shown_text(row.type));
+    item->setText(ValueColumn, shown_text(row.value));
 }
 
 CoeRow rowTexts(const QTreeWidgetItem *item)
@@ -65,7 +66,7 @@ void MainWindow::device_datatypeScan(const QString &indexstr, const QByteArray &
         return;
     CoeObjectRows rows{rowTexts(item), {}};
     coe_datatype_rows(*device, indexstr, Type, rows);
-    item->setText(ValueColumn, rows.object.value);
+    item->setText(ValueColumn, shown_text(rows.object.value));
     addSubIndexItems(item, rows.subIndices);
 }
 

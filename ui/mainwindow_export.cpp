@@ -10,6 +10,7 @@
 #include "oxl/oxlfile.h"
 #include "oxl/oxlsave.h"
 #include "ui/dialogseam.h"
+#include "ui/systemreason.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -46,6 +47,15 @@ QStringList loadedFilePaths()
             paths.append(path);
     }
     return paths;
+}
+
+// The designed box, and below it why the system refuses the file.
+void warnNotWritable(QWidget *parent, const QString &path)
+{
+    DialogSeam::current().warning(
+        parent, xmlTitle,
+        with_system_reason(MainWindow::tr("The file does not have write permission %1:\n").arg(nativePath(path)),
+                           write_refusal_reason(path)));
 }
 
 void warnNoDevice(QWidget *parent)
@@ -113,8 +123,7 @@ bool MainWindow::askExportMode(const QString &path, OxlSaveMode *mode)
     if (!info.exists())
         return true;
     if (!info.isWritable()) {
-        DialogSeam::current().warning(this, xmlTitle,
-                                      tr("The file does not have write permission %1:\n").arg(nativePath(path)));
+        warnNotWritable(this, path);
         return false;
     }
     const QMessageBox::StandardButton answer =
@@ -132,11 +141,13 @@ void MainWindow::warnSaveFailure(const OxlSaveResult &result)
     case OxlSaveResult::Saved:
         return;
     case OxlSaveResult::NotWritable:
-        DialogSeam::current().warning(this, xmlTitle, tr("The file does not have write permission %1:\n").arg(path));
+        warnNotWritable(this, result.path);
         return;
     case OxlSaveResult::WriteFailed:
     case OxlSaveResult::DumpFailed:
-        DialogSeam::current().warning(this, xmlTitle, tr("File write failure %1:\n Unknown ecoding error.").arg(path));
+        DialogSeam::current().warning(
+            this, xmlTitle,
+            with_system_reason(tr("File write failure %1:\n Unknown ecoding error.").arg(path), result.reason));
         return;
     case OxlSaveResult::NoDevice:
         warnNoDevice(this);

@@ -1,6 +1,7 @@
 // Finding a device in a large library: the filter line above the device tree, the tool tips of its items, and the
 // keyboard, which shows the item it makes current as a click does.
 #include "derive/devicefilter.h"
+#include "derive/showntext.h"
 #include "ui/devicefilter.h"
 #include "ui/mainwindow.h"
 #include "ui_mainwindow.h"
@@ -24,10 +25,9 @@ QString nativePath(const QByteArray &path)
 QString device_item_tool_tip(const struct_EtherCatDevice &device, const struct_FilenameDevice &file)
 {
     const auto &identity = device.TypeAttributes;
-    QString tip =
-        QObject::tr("%1\nType: %2\nProduct code: %3\nRevision: %4\nFile: %5")
-            .arg(shown_name(device), QString::fromUtf8(identity.type), xmlGetStringuint(identity.Product_Code),
-                 xmlGetStringuint(identity.Revision_No), nativePath(file.xmlfilepath));
+    QString tip = QObject::tr("%1\nType: %2\nProduct code: %3\nRevision: %4\nFile: %5")
+                      .arg(shown_name(device), shown_text(identity.type), xmlGetStringuint(identity.Product_Code),
+                           xmlGetStringuint(identity.Revision_No), nativePath(file.xmlfilepath));
     const QString names = local_names_text(device.vName);
     if (!names.isEmpty())
         tip += QLatin1Char('\n') + QObject::tr("Names:") + QLatin1Char('\n') + names;
@@ -69,7 +69,9 @@ void MainWindow::showEvent(QShowEvent *event)
     if (!splitterPlaced || !keptTreeWidthFits()) {
         ui->MainSplitter->setSizes({width() / 5, width() - width() / 5});
         splitterPlaced = true;
+        treeWidthChosen = false;
     }
+    fitTreeToNames();
     QMainWindow::showEvent(event);
 }
 

@@ -1,6 +1,6 @@
 // The window on the screen and texts that the fixed sizes of the form would cut: the window within the screen's
-// available area, rows kept as tall as their text, long texts shown from their start with the whole text as a
-// tool tip.
+// available area, rows kept as tall as their text, a device tree as wide as its names, long texts shown from their
+// start with the whole text as a tool tip.
 #include "ui/mainwindow.h"
 #include "ui_mainwindow.h"
 
@@ -8,17 +8,24 @@
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QStyle>
 #include <QToolTip>
 #include <QWindow>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 
+#include "ui/wholenames.h"
+
 namespace {
 
-// The form's own size.
+// The form's own size, where the window opens when the screen has room.
 constexpr QSize formSize(1400, 800);
+// The smallest the window may be made, as on a 1024 × 600 netbook screen: every tab stays usable there (its tables
+// scroll). The form's 1400 × 800 and a frame fit on no common laptop screen.
+constexpr QSize leastSize(1024, 600);
 
 // Shows a cell's whole text as a tool tip when the view cuts it (the view shows its start, ending in "...");
 // cells with a tool tip of their own and cells shown whole keep the default.
@@ -82,10 +89,15 @@ private:
     std::function<void()> fit;
 };
 
-// A table's rows as tall as its text (the style's default is taller).
+// A table's rows as tall as its text (the style's default is taller). On a low window the table may get as short as
+// its header and one row and scrolls to the rest, instead of overflowing the box it sits in.
 void keepRowsAsTallAsText(QTableView *view)
 {
-    new FitToFont(view, [view] { view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 4); });
+    new FitToFont(view, [view] {
+        const int row = view->fontMetrics().height() + 4;
+        view->verticalHeader()->setDefaultSectionSize(row);
+        view->setMinimumHeight(view->horizontalHeader()->sizeHint().height() + row + 2 * view->frameWidth());
+    });
 }
 
 // A combo box's list that opens as wide as its longest text.
@@ -96,11 +108,66 @@ void keepListAsWideAsText(QAbstractItemView *view)
     });
 }
 
+// Fits the window again once the window system tells its real frame: X11 learns it from the window manager only
+// after the window is shown, so the first fit assumed one.
+class FitOnceFrameKnown : public QObject
+{
+public:
+    FitOnceFrameKnown(MainWindow *window, const QRect &available, const QMargins &assumed)
+        : QObject(window), window(window), available(available), used(assumed)
+    {
+        setObjectName(objectNameOfIt());
+        window->installEventFilter(this);
+    }
+    static QString objectNameOfIt() { return QStringLiteral("fitOnceFrameKnown"); }
+    // The area and frame of the latest fit, which a new frame is told against.
+    void remember(const QRect &newAvailable, const QMargins &frame)
+    {
+        available = newAvailable;
+        used = frame;
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        // The window manager frames the window before it is first drawn; a move or a resize may tell a new frame
+        // later (another theme, another window manager).
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Paint:
+        case QEvent::Move:
+        case QEvent::Resize:
+            break;
+        default:
+            return false;
+        }
+        const QMargins frame = mainwindow_known_frame(window);
+        if (!frame.isNull() && frame != used) {
+            used = frame;
+            // Not inside the event that told it: the geometry changes once the event is handled.
+            QMetaObject::invokeMethod(
+                this, [this] { window->fitIntoScreen(available); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    MainWindow *window;
+    QRect available;
+    QMargins used;
+};
+
 } // namespace
+
+QMargins mainwindow_known_frame(const QWidget *window)
+{
+    const QWindow *handle = window->windowHandle();
+    return handle && window->isVisible() ? handle->frameMargins() : QMargins();
+}
 
 QSize mainwindow_minimum_size(const QRect &available)
 {
-    return formSize.boundedTo(available.size());
+    return leastSize.boundedTo(available.size());
 }
 
 QRect mainwindow_fitted_geometry(const QSize &wanted, const QRect &available)
@@ -111,14 +178,21 @@ QRect mainwindow_fitted_geometry(const QSize &wanted, const QRect &available)
 
 void MainWindow::fitIntoScreen(const QRect &available)
 {
-    // The frame the window system draws must fit too. Where the platform knows it only once the window is shown
-    // (X11 learns it from the window manager), it counts as none, and the window manager keeps the frame on the
-    // screen.
+    // The frame the window system draws must fit too. Until the window system tells it (X11 learns it from the
+    // window manager once the window is shown) a title bar of the style's height is assumed, and the window is
+    // fitted again when the real frame is known; without a window manager there is none, and the strip stays free.
     create();
-    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const QMargins known = mainwindow_known_frame(this);
+    const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+    const QMargins frame = known.isNull() ? QMargins(0, titleBar, 0, 0) : known;
     const QRect inside = available.marginsRemoved(frame);
     setMinimumSize(mainwindow_minimum_size(inside));
     setGeometry(mainwindow_fitted_geometry(size(), inside));
+    // Found by its name: it has no meta-object of its own to be found by its class.
+    if (QObject *refit = findChild<QObject *>(FitOnceFrameKnown::objectNameOfIt(), Qt::FindDirectChildrenOnly))
+        static_cast<FitOnceFrameKnown *>(refit)->remember(available, frame);
+    else
+        new FitOnceFrameKnown(this, available, frame);
 }
 
 void MainWindow::setupFittingTexts()
@@ -128,11 +202,20 @@ void MainWindow::setupFittingTexts()
     // boxes share the rest (shareTableHeights).
     for (QTableView *view : {ui->SmView, ui->FmmuView})
         keepRowsAsTallAsText(view);
+    // Tight gaps between the General tab's four boxes, so that on a 1024 × 600 window the SM and FMMU tables still
+    // show their header and a row each.
+    ui->verticalLayout_general->setSpacing(2);
+    ui->verticalLayout_general->setContentsMargins(9, 3, 9, 3);
     connect(ui->comboBox_DeviceType, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &MainWindow::showDeviceTypeStart);
     showDeviceTypeStart();
     // The box is narrower than the texts of the three coupler types: its list shows them whole.
     keepListAsWideAsText(ui->comboBox_DeviceType->view());
+    // The Module tab's first row holds seven labels, fields and check boxes side by side: with tight gaps it fits a
+    // window as narrow as 1024 pixels.
+    ui->horizontalLayout_moduletop->setSpacing(3);
+    // A drag of the splitter chooses the tree's width: loading more files no longer widens it.
+    connect(ui->MainSplitter, &QSplitter::splitterMoved, this, [this] { treeWidthChosen = true; });
     // The device tree gives every item a tool tip of its own.
     for (QAbstractItemView *view : findChildren<QAbstractItemView *>()) {
         if (view != ui->DeviceTree)
@@ -156,4 +239,17 @@ void MainWindow::showDeviceTypeStart()
     QComboBox *types = ui->comboBox_DeviceType;
     types->lineEdit()->setCursorPosition(0);
     types->setToolTip(types->currentText());
+}
+
+void MainWindow::fitTreeToNames()
+{
+    if (treeWidthChosen || !splitterPlaced)
+        return; // the user's width, or the first show places the splitter and comes back here
+    const QList<int> sizes = ui->MainSplitter->sizes();
+    if (sizes.size() != 2)
+        return;
+    // The names count, not the filter line above them, which is as wide as the tree anyway.
+    const int wanted = std::min(device_tree_names_width(ui->DeviceTree), width() * 2 / 5);
+    if (wanted > sizes.at(0))
+        ui->MainSplitter->setSizes({wanted, sizes.at(0) + sizes.at(1) - wanted});
 }

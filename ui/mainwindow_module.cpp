@@ -4,6 +4,7 @@
 #include "ui/mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "derive/showntext.h"
 #include "derive/slotmodules.h"
 #include "derive/slotplacement.h"
 #include "derive/slotrows.h"
@@ -14,6 +15,7 @@
 #include "ui/editorsupport.h"
 #include "ui/pdoeditwin.h"
 #include "ui/shownnames.h"
+#include "ui/wholenames.h"
 
 #include <QBrush>
 #include <QColor>
@@ -31,7 +33,7 @@ QString placementTitle()
 
 QString slotRowName(const str_Slot &slot, int instance)
 {
-    const QString name = QString::fromUtf8(slot.Name);
+    const QString name = shown_text(slot.Name);
     return slot.Attributes.MaxInstances == 1 ? name : name + QLatin1Char('-') + QString::number(instance);
 }
 
@@ -45,17 +47,6 @@ void markModuleItem(QTreeWidgetItem *item, bool refused)
         item->setFont(column, font);
         item->setForeground(column, brush);
     }
-}
-
-// Widens one column where its contents or header need more than the width it has; the width the window set up
-// stays the minimum. Used for the short identity and slot columns, so a long module name does not push them out
-// of sight (the names are elided and carry their full text as tool tip instead).
-template <typename View> void widenColumnToContents(View *view, const QHeaderView *header, int column)
-{
-    const int needed =
-        qMax(static_cast<QAbstractItemView *>(view)->sizeHintForColumn(column), header->sectionSizeHint(column));
-    if (needed > view->columnWidth(column))
-        view->setColumnWidth(column, needed);
 }
 
 QList<QStandardItem *> modulePdoCells(const PdoRow &pdo)
@@ -100,17 +91,21 @@ void MainWindow::device_module_display()
         return;
     ui->ModuleTree->clear();
     for (const str_commentmodule &group : file->vcommentmodule) {
-        auto *groupItem = new QTreeWidgetItem(ui->ModuleTree, QStringList(QString::fromUtf8(group.comment)));
+        // The modules before the file's first comment form a group without one: they stand under the file's name.
+        const QByteArray title =
+            group.comment.isEmpty() ? file->xmlfilepath.mid(file->xmlfilepath.lastIndexOf('/') + 1) : group.comment;
+        auto *groupItem = new QTreeWidgetItem(ui->ModuleTree, QStringList(shown_text(title)));
         for (const str_module &module : group.vmodule) {
             auto *item = new QTreeWidgetItem(groupItem, QStringList{shown_name(module),
                                                                     xmlGetStringuint(module.TypeAttributes.ModuleIdent),
-                                                                    QString::fromUtf8(module.TypeAttributes.Name)});
+                                                                    shown_text(module.TypeAttributes.Name)});
             item->setToolTip(0, module_name_tool_tip(module));
             item->setToolTip(2, item->text(2));
         }
         groupItem->setExpanded(true);
     }
-    widenColumnToContents(ui->ModuleTree, ui->ModuleTree->header(), 1);
+    // Names and idents whole as far as their share of the view allows; a name cut beyond it keeps its tool tip.
+    fit_columns_to_share(ui->ModuleTree, ui->ModuleTree->header());
 }
 
 void MainWindow::device_slots_display()
@@ -140,7 +135,7 @@ void MainWindow::device_slots_display()
             device_slots_model.setItem(placed.Instances, 2, hexCell(placed.module.TypeAttributes.ModuleIdent));
         }
     }
-    widenColumnToContents(ui->ModuleView, ui->ModuleView->horizontalHeader(), 0);
+    fit_columns_to_share(ui->ModuleView, ui->ModuleView->horizontalHeader());
     ui->DownlaodCfg->setChecked(device->Slots.Attributes.DownloadModuleIdentList);
     ui->CfgTransition->setChecked(device->Slots.Attributes.m_DownloadModuleListTransition <= IP);
 }
@@ -267,7 +262,7 @@ void MainWindow::on_InsertModule_clicked()
     if (device->Slots.Attributes.DownloadModuleIdentList)
         DialogSeam::current().warning(
             this, placementTitle(),
-            tr("当前设备支持写F030，建议配置设备类型为类型4。请谨慎操作 %1:\n").arg(QString::fromUtf8(device->Name)));
+            tr("当前设备支持写F030，建议配置设备类型为类型4。请谨慎操作 %1:\n").arg(shown_text(device->Name)));
     const QModelIndex current = ui->ModuleView->currentIndex();
     if (!current.isValid()) {
         DialogSeam::current().warning(this, tr("warning"), tr("Select valid slot\n"));
@@ -281,7 +276,7 @@ void MainWindow::on_InsertModule_clicked()
     // A row without a slot places nothing, and the views are refreshed all the same.
     if (slot_place_module(*device, current.row(), *chosen) == SlotPlacement::Refused) {
         DialogSeam::current().warning(this, placementTitle(),
-                                      tr("当前模块不能插入模块到当前槽 %1:\n").arg(QString::fromUtf8(chosen->Name)));
+                                      tr("当前模块不能插入模块到当前槽 %1:\n").arg(shown_text(chosen->Name)));
         return;
     }
     refreshAfterModuleChange();

@@ -69,6 +69,7 @@ void MainWindow::restoreSettings()
     if (size.isValid())
         resize(size);
     splitterPlaced = ui->MainSplitter->restoreState(settings.value(splitterKey).toByteArray());
+    treeWidthChosen = splitterPlaced;
     reopenKeptInputs();
 }
 

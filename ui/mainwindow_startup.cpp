@@ -3,6 +3,7 @@
 #include "ui/mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "derive/showntext.h"
 #include "derive/viewrows.h"
 #include "esi/xmlcharconversion.h"
 #include "ui/dialogseam.h"
@@ -67,8 +68,8 @@ void MainWindow::device_startup_display()
             new QStandardItem(row.list == StartupRow::DeviceEoe ? QStringLiteral("EOE") : QStringLiteral("COE")),
             new QStandardItem(indexText(row, command, completeAccess)),
             new QStandardItem(xmlGetStringuint(command.dataBytes)),
-            new QStandardItem(QString::fromUtf8(command.strData)),
-            new QStandardItem(QString::fromUtf8(command.comment)),
+            new QStandardItem(shown_text(command.strData)),
+            new QStandardItem(shown_text(command.comment)),
             new QStandardItem(xmlGetStringuint(command.bIfCA))};
         if (isHighlighted(row, command))
             for (QStandardItem *cell : cells)

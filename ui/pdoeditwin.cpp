@@ -2,6 +2,7 @@
 #include "ui_pdoeditwin.h"
 
 #include "derive/bytebit.h"
+#include "derive/showntext.h"
 #include "derive/viewrows.h"
 #include "esi/xmlcharconversion.h"
 #include "ui/editorsupport.h"
@@ -102,8 +103,8 @@ void PdoEditWin::fillForm(const PdoRow &pdo, int entryRow)
     ui->Index->setText(xmlGetStringuint(entry.index));
     ui->Subindex->setText(QString::number(entry.subIndex));
     ui->Size->setText(QString::number(double(bytebit_from_bits(entry.bitLen)), 'f', 2));
-    ui->Name->setText(QString::fromUtf8(entry.name));
-    ui->Type->setText(QString::fromUtf8(entry.dataType));
+    ui->Name->setText(shown_text(entry.name));
+    ui->Type->setText(shown_text(entry.dataType));
     ui->Default->setText(QString::number(entry.defaultData));
     for (const PdoLinkType &type : pdo_link_types(pdo.isOutput()))
         ui->LinkTo->addItem(QString::fromLatin1(type.name), type.value);

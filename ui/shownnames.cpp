@@ -6,12 +6,13 @@
 #include <QStringList>
 
 #include "derive/namelanguage.h"
+#include "derive/showntext.h"
 
 namespace {
 
 QString shownName(const QVector<struct_LocalName> &names, const QByteArray &keptName)
 {
-    return QString::fromUtf8(name_for_language(names, keptName, QLocale().language()));
+    return shown_text(name_for_language(names, keptName, QLocale().language()));
 }
 
 QString languageLabel(std::int32_t lcid)
@@ -50,7 +51,7 @@ QString local_names_text(const QVector<struct_LocalName> &names)
         return QString();
     QStringList lines;
     for (const struct_LocalName &name : names)
-        lines << QStringLiteral("%1: %2").arg(languageLabel(name.LcId), QString::fromUtf8(name.Name));
+        lines << QStringLiteral("%1: %2").arg(languageLabel(name.LcId), shown_text(name.Name));
     return lines.join(QLatin1Char('\n'));
 }
 

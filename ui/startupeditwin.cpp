@@ -1,6 +1,7 @@
 #include "ui/startupeditwin.h"
 #include "ui_startupeditwin.h"
 
+#include "derive/showntext.h"
 #include "derive/viewrows.h"
 #include "esi/xmlcharconversion.h"
 #include "ui/editorsupport.h"
@@ -39,7 +40,7 @@ Startupeditwin::Startupeditwin(QWidget *parent, const QAbstractItemView *startup
             ui->SubIndex->setText(QString::number(command.subIndex));
             ui->Datalen->setText(QString::number(command.dataBytes));
             ui->Data->setText(QString::number(command.data));
-            ui->Comment->setText(QString::fromUtf8(command.comment));
+            ui->Comment->setText(shown_text(command.comment));
             ui->bIfCA->setText(QString::number(command.bIfCA));
         }
     }

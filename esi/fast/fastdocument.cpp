@@ -3,10 +3,11 @@
 #include "esi/documentparse.h"
 #include "esi/fast/fasttreememory.h"
 #include "esi/fast/xmlreference.h"
-#include "esi/xmlnesting.h"
+#include "esi/readerlimits.h"
 
 #include <QTextCodec>
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -23,6 +24,7 @@
 //   splits prefixes its own way), a prefix declared empty, attributes whose local names repeat (Qt keeps one of
 //   them), more than 32 attributes on one element (the repeat check stays cheap; the DOM's parse refuses an element
 //   beyond kXmlAttributesMax before Qt reads its attributes);
+// - namespace declarations beyond the limits per element and in scope (the DOM's parse refuses them);
 // - what XML forbids but pugixml lets pass: "]]>" in text, "--" in a comment or one ending in "-", "<" in an
 //   attribute value, a processing instruction named xml or with a colon, text or a second element beside the root;
 // - elements nested deeper than Qt's parse allows (Qt reports the position);
@@ -290,7 +292,8 @@ bool hasPlainReferences(const char *text)
     return true;
 }
 
-bool hasPlainAttributes(const pugi::xml_node &element)
+// Counts the element's namespace declarations into *declarations.
+bool hasPlainAttributes(const pugi::xml_node &element, int *declarations)
 {
     constexpr int attributesMax = 32;
     int count = 0;
@@ -302,6 +305,7 @@ bool hasPlainAttributes(const pugi::xml_node &element)
         const bool declaration = isNamespaceDeclaration(name);
         if (declaration && name[5] == ':' && *value == '\0')
             return false;
+        *declarations += declaration ? 1 : 0;
         for (pugi::xml_attribute other = attribute.next_attribute(); other; other = other.next_attribute()) {
             const char *otherName = other.name();
             if (!std::strcmp(name, otherName))
@@ -326,18 +330,26 @@ bool isPlainInstruction(const pugi::xml_node &instruction)
     return isPlainName(target) && !std::strchr(target, ':') && qstricmp(target, "xml") != 0;
 }
 
-bool isPlainElement(const pugi::xml_node &element, int depth)
+// The namespace declarations in scope at each level of the walk: inScope[depth] counts those of the element at that
+// depth and of its ancestors.
+using DeclarationsInScope = std::array<int, kXmlNestingMax + 1>;
+
+bool isPlainElement(const pugi::xml_node &element, int depth, DeclarationsInScope &inScope)
 {
     const char *name = element.name();
-    return depth <= kXmlNestingMax && isPlainName(name) && std::strncmp(name, "xmlns:", 6) != 0 &&
-           hasPlainAttributes(element);
+    int declarations = 0;
+    if (depth > kXmlNestingMax || !isPlainName(name) || std::strncmp(name, "xmlns:", 6) == 0 ||
+        !hasPlainAttributes(element, &declarations))
+        return false;
+    inScope[size_t(depth)] = inScope[size_t(depth - 1)] + declarations;
+    return declarations <= kXmlNamespacesPerElementMax && inScope[size_t(depth)] <= kXmlNamespacesInScopeMax;
 }
 
-bool isPlainNode(const pugi::xml_node &node, int depth)
+bool isPlainNode(const pugi::xml_node &node, int depth, DeclarationsInScope &inScope)
 {
     switch (node.type()) {
     case pugi::node_element:
-        return isPlainElement(node, depth);
+        return isPlainElement(node, depth, inScope);
     case pugi::node_pcdata:
         return !std::strstr(node.value(), "]]>") && hasPlainReferences(node.value());
     case pugi::node_cdata:
@@ -354,10 +366,11 @@ bool isPlainNode(const pugi::xml_node &node, int depth)
 // Walks the whole tree without recursion.
 bool hasPlainTree(const pugi::xml_node &root)
 {
+    DeclarationsInScope inScope{};
     pugi::xml_node at = root;
     int depth = 1;
     while (at) {
-        if (!isPlainNode(at, depth))
+        if (!isPlainNode(at, depth, inScope))
             return false;
         pugi::xml_node next = at.first_child();
         if (next) {

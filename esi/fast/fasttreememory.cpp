@@ -46,11 +46,30 @@ public:
         if (header->block)
             release(header->block);
         else
-            munmap(header, header->size);
+            unmap(header, header->size);
     }
 
+    static std::size_t mappedBytes() { return mapped; }
+
 private:
-    static constexpr size_t blockSize = size_t(1) << 20;
+    static constexpr size_t blockSize = kFastTreeBlockSize;
+    static inline std::atomic<std::size_t> mapped{0}; // what the blocks and the pages mapped alone hold now
+
+    // The system's memory and its accounting go together, so the count is what the process holds.
+    static void *map(size_t size)
+    {
+        // Not populated at once: that holds the process's memory map against the other threads' faults.
+        void *memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED)
+            return nullptr;
+        mapped += size;
+        return memory;
+    }
+    static void unmap(void *memory, size_t size)
+    {
+        if (munmap(memory, size) == 0)
+            mapped -= size;
+    }
     static constexpr size_t alignment = 16;
 
     struct alignas(16) Block
@@ -77,21 +96,20 @@ private:
 
     static Block *newBlock()
     {
-        // Not populated at once: that holds the process's memory map against the other threads' faults.
-        void *memory = mmap(nullptr, blockSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        return memory == MAP_FAILED ? nullptr : new (memory) Block;
+        void *memory = map(blockSize);
+        return memory ? new (memory) Block : nullptr;
     }
     static void release(Block *block)
     {
         if (--block->live == 0) {
             block->~Block();
-            munmap(block, blockSize);
+            unmap(block, blockSize);
         }
     }
     static void *alone(size_t size)
     {
-        void *memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (memory == MAP_FAILED)
+        void *memory = map(size);
+        if (!memory)
             return nullptr;
         Header *header = static_cast<Header *>(memory);
         header->block = nullptr;
@@ -101,6 +119,11 @@ private:
 };
 
 } // namespace
+
+std::size_t fast_tree_mapped_bytes()
+{
+    return PageBlocks::mappedBytes();
+}
 
 void fast_tree_use_page_blocks()
 {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Every command over every kind of input, the option set every command shares, and diff's device names and pairing.
 #  tiny.xml: three devices (Tiny IO, Tiny Drive, Tiny Coupler), vendor 0x9a; modules.xml: a module description of
-#  three modules; records.xml: one coupler (product 0x4321, revision 7) with a DeviceMoreInfo name "Record Coupler".
+#  three modules; records.xml: one coupler (product 0x4321, revision 7) with a DeviceMoreInfo name "Record Coupler";
+#  nodevices.xml: an EtherCATInfo file of one catalogue module and no device (so no module description).
 set -uo pipefail
 oxltool=$1 data=$2
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -13,6 +14,10 @@ tiny=$data/cli/tiny.xml modules=$data/cli/modules.xml
 "$oxltool" export -o t.oxl "$tiny" || fail "export of tiny.xml"
 : >empty.oxl
 echo hello >notes.txt
+cat >nodevices.xml <<'XML'
+<EtherCATInfo><Vendor><Id>#x9A</Id></Vendor><Descriptions><Devices/>
+<Modules><Module><Type ModuleIdent="#x1">M</Type></Module></Modules></Descriptions></EtherCATInfo>
+XML
 
 # run COMMAND ARGS...: the exit status in $status; $line is the first line of standard output for a status of 0 or 3,
 # of standard error otherwise.
@@ -27,6 +32,7 @@ run() {
 table="list|$tiny|0|\$f: vendor 0x9a, devices 3, catalogue modules 2
 list|t.oxl|0|\$f: vendor 0x9a, devices 3, catalogue modules 2
 list|$modules|0|\$f: EtherCAT module description: 3 modules (no devices)
+list|nodevices.xml|0|\$f: vendor 0x9a, devices 0, catalogue modules 1
 list|notes.txt|1|oxltool: \$f: unsupported file type (the extension must contain \"xml\" for an ESI file or \"oxl\" for an OXL file)
 list|none.xml|1|oxltool: \$f: cannot be read: No such file or directory
 show|$tiny|0|[

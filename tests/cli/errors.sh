@@ -111,6 +111,47 @@ if ! ldd "$oxltool" | grep libasan >/dev/null; then
   (ulimit -v $limit && "$oxltool" diff "$work/many8.oxl" "$work/many8.oxl") >/dev/null 2>"$work/err"
   status=$?
   [ $status = 1 ] && grep -q "too large to" "$work/err" || fail "diff short of memory: status $status: $(cat "$work/err")"
+
+  # 1.5 GB on standard input, made as it is read: every command stops reading and says it is too large.
+  for command in list show dump check records "export -o $work/in.oxl"; do
+    # shellcheck disable=SC2086
+    (ulimit -v $limit && head -c 1500000000 /dev/zero | "$oxltool" $command -) >/dev/null 2>"$work/err"
+    status=$?
+    [ $status = 1 ] && grep -q "^oxltool: -: file too large to load" "$work/err" ||
+      fail "$command of 1.5 GB on standard input: status $status: $(cat "$work/err")"
+  done
+
+  # An append onto a 26 MB OXL file that does not fit beside the new export fails and leaves the pair as it was.
+  for _ in 1 2 3 4 5 6 7 8 9 10 11 12 13 14; do cat "$work/many.oxl"; done >"$work/big.oxl"
+  cp "$work/big.oxl" "$work/kept.oxl"
+  printf 'OXL Version old dump\n' >"$work/big.oxl.txt"
+  (ulimit -v $limit && "$oxltool" export --append -q -o "$work/big.oxl" "$data/cli/tiny.xml") >/dev/null 2>"$work/err"
+  status=$?
+  [ $status = 1 ] && grep -q "^oxltool: $work/big.oxl: File write failure: not enough memory to export" "$work/err" ||
+    fail "append short of memory: status $status: $(cat "$work/err")"
+  cmp -s "$work/big.oxl" "$work/kept.oxl" && [ "$(cat "$work/big.oxl.txt")" = "OXL Version old dump" ] ||
+    fail "an append short of memory changed the pair"
+  [ -z "$(find "$work" -name '*.tmp')" ] || fail "an append short of memory left temporaries"
+
+  # From the limit under which the file does not load up to the one under which it exports, every command either
+  # succeeds or says what ran out; the steps are small enough that some export loads and then runs out.
+  rm -f "$work/big.oxl.txt"
+  saveRanOut=0
+  for step in $(seq 0 60); do
+    for command in check list show "export -q -o $work/step.oxl"; do
+      # shellcheck disable=SC2086
+      (ulimit -v $((limit + step * 6000)) && "$oxltool" $command "$work/many8.oxl") >/dev/null 2>"$work/err"
+      status=$?
+      [ $status -le 1 ] || fail "$command under $((limit + step * 6000)) KiB: status $status: $(cat "$work/err")"
+      [ $status = 0 ] || grep -q "file too large to load\\|not enough memory to" "$work/err" ||
+        fail "$command under $((limit + step * 6000)) KiB: $(cat "$work/err")"
+      grep -q "File write failure: not enough memory to export" "$work/err" && saveRanOut=1
+    done
+    [ $status != 0 ] || break
+  done
+  [ $saveRanOut = 1 ] || fail "no export loaded its input and then ran out of memory"
+  [ ! -e "$work/step.oxl.txt" ] || "$oxltool" dump "$work/step.oxl" | cmp - "$work/step.oxl.txt" ||
+    fail "an export short of memory left a dump that is not its file's"
 fi
 
 for command in "" export dump list show; do

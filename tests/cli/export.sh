@@ -17,6 +17,16 @@ cmp "$work/a.oxl.txt" "$work/b.oxl.txt" || fail "their dumps differ"
 head -n 1 "$work/a.oxl.txt" | cmp - <(printf "OXL Version V1.0.28 \n") || fail "dump starts with the version line"
 "$oxltool" dump "$work/a.oxl" | cmp - "$work/a.oxl.txt" || fail "dump prints what the export wrote beside the file"
 
+# --output=FILE and -oFILE name the file as -o FILE does.
+"$oxltool" export --output="$work/equals.oxl" "$data/cli/tiny.xml"
+"$oxltool" export -o"$work/attached.oxl" "$data/cli/tiny.xml"
+cmp "$work/equals.oxl" "$work/b.oxl" && cmp "$work/attached.oxl" "$work/b.oxl" || fail "--output= or -oFILE"
+
+# SOURCE_DATE_EPOCH counts from 1970-01-01 00:00 UTC in any time zone: eight hours east of it (the offset of
+# Asia/Shanghai, written as a POSIX zone so that no zone database is needed), the same bytes.
+TZ=CST-8 "$oxltool" export -o "$work/east.oxl" "$data/cli/tiny.xml"
+cmp "$work/east.oxl" "$work/b.oxl" || fail "SOURCE_DATE_EPOCH taken in the local time zone"
+
 # The catalogue gives DeviceMoreInfo records, which carry the date: another moment, other bytes.
 SOURCE_DATE_EPOCH=1800000000 "$oxltool" export -o "$work/c.oxl" "$data/cli/tiny.xml"
 cmp -s "$work/a.oxl" "$work/c.oxl" && fail "the export date does not reach the file"

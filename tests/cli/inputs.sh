@@ -19,6 +19,15 @@ grep -q '^-: vendor 0x9a, devices 3,' <<<"$first" || fail "list - of an ESI file
 first=$(without_files <"$work/tiny.oxl" 2>&1)
 grep -q '^-: vendor 0x9a, devices 3,' <<<"$first" || fail "list - of an OXL file: $first"
 [ -z "$(ls -A "$work/tmp")" ] || fail "standard input left a copy: $(ls -A "$work/tmp")"
+# A UTF-16 or UTF-32 ESI file is ESI on standard input too, by its byte-order mark or by its "<" alone: its dump is
+# that of the same file named .xml, not an OXL file's.
+"$oxltool" dump "$data/cli/tiny.xml" >"$work/tiny.dump" || fail "dump of the fixture"
+for encoding in UTF-16 UTF-16BE UTF-32 UTF-32BE; do
+  sed 's/ encoding="UTF-8"//' "$data/cli/tiny.xml" | iconv -f UTF-8 -t "$encoding" >"$work/wide.xml"
+  first=$(without_files <"$work/wide.xml" 2>&1)
+  grep -q '^-: vendor 0x9a, devices 3,' <<<"$first" || fail "list - of a $encoding ESI file: $first"
+  "$oxltool" dump - <"$work/wide.xml" | cmp -s - "$work/tiny.dump" || fail "dump - of a $encoding ESI file"
+done
 "$oxltool" check - <"$data/cli/limits.xml" >"$work/out" 2>&1
 [ $? = 3 ] || fail "check - of a file with warnings: not status 3"
 [ "$(grep -c '^-: device 1: ' "$work/out")" = 2 ] || fail "check - does not name its input -: $(cat "$work/out")"

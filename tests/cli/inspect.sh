@@ -27,6 +27,7 @@ english="$limits: device 1: A device has more than 4 sync managers, which the co
 $note"
 [ "$(LC_ALL=C "$oxltool" check "$limits")" = "$english" ] || fail "check under LC_ALL=C: $(LC_ALL=C "$oxltool" check "$limits")"
 [ "$(LC_ALL=zh_CN.UTF-8 "$oxltool" check --lang=en "$limits")" = "$english" ] || fail "check --lang=en"
+[ "$(LC_ALL=zh_CN.UTF-8 "$oxltool" check "$limits")" = "$expected" ] || fail "check under LC_ALL=zh_CN.UTF-8"
 [ "$(status "$oxltool" --lang fr check "$limits")" = 2 ] && grep -qF -- '--lang takes zh' err || fail "--lang fr: $(cat err)"
 [ "$(status "$oxltool" check -q "$limits")" = 3 ] && [ ! -s out ] || fail "check -q: silent, status 3"
 [ "$(status "$oxltool" check "$data/cli/records.xml")" = 0 ] && [ ! -s out ] || fail "check of records.xml: $(cat out)"
@@ -55,6 +56,10 @@ head -c 770 a.oxl >cut.oxl
 [ "$(tail -n 2 out)" = "    @704 ModuleCoEInitCmd (40104), 60 bytes: m_iCount=3; command 0: DependOnSlot=1, DependOnSlotGroup=0, AdaptAutomatically=0, m_DataBytes=1, index=0x6060, m_u16AttrRev=0, Transition=0, SubIndex=0x0, bifCA=0, Data=0x8; command 1: DependOnSlot=1, DependOnSlotGroup=0, AdaptAutomatically=0, m_DataBytes=2, index=0x1c12, m_u16AttrRev=0, Transition=0, SubIndex=0x1, bifCA=0, Data=0x1600; command 2: DependOnSlot=1, DependOnSlotGroup=0, AdaptAutomatically=0, m_DataBytes=2, index=0x1c13, m_u16AttrRev=0, Transition=0, SubIndex=0x1, bifCA=0, Data=0x1a00
 fault: cut off after 770 bytes" ] || fail "records of a cut-off file: $(tail -n 2 out)"
 [ "$(cat err)" = "oxltool: cut.oxl: cut off after 770 bytes" ] || fail "records fault: $(cat err)"
+# A malformed head behind a good export, bytes behind it: the fault is placed where the head starts.
+{ cat a.oxl "$data/cli/badhead.oxl"; printf '%016d' 0; } >badhead.oxl
+[ "$(status "$oxltool" records --json badhead.oxl)" = 1 ] || fail "records --json of a bad head: status"
+grep -qF "\"faultOffset\": $(stat -c %s a.oxl)" out || fail "records --json of a bad head: $(tail -n 4 out)"
 
 # diff: identical files, an ESI file against its own export (the export time ignored, then not).
 [ "$(status "$oxltool" diff a.oxl a.oxl)" = 0 ] && [ ! -s out ] || fail "diff of identical files"
@@ -72,6 +77,13 @@ SOURCE_DATE_EPOCH=0 "$oxltool" export -o b.oxl b.xml
 expected="Record Coupler 0x4321 rev 0x7: SM sync manager 1: m_iDefaultSize 128 -> 256
 Record Coupler 0x4321 rev 0x7: CoE command 0 (0x8000:2): Data 0x5 -> 0x6"
 [ "$(cat out)" = "$expected" ] || fail "diff of two exports: $(cat out)"
+# A sub-index of 12 is told in hexadecimal, as its index is.
+for value in 0500 0600; do
+  sed -e 's/<SubIndex>2</<SubIndex>12</' -e "s/<Data>0500</<Data>$value</" "$data/cli/records.xml" >"sub$value.xml"
+done
+[ "$(status "$oxltool" diff sub0500.xml sub0600.xml)" = 3 ] || fail "diff of sub-index 12: status"
+[ "$(cat out)" = "Record Coupler 0x4321 rev 0x7: CoE command 0 (0x8000:c): Data 0x5 -> 0x6" ] ||
+  fail "diff of sub-index 12: $(cat out)"
 "$oxltool" diff --json a.oxl b.oxl >out || true
 grep -qF '"place": "SM sync manager 1",' out && grep -qF '"field": "m_iDefaultSize",' out && grep -qF '"b": "256"' out \
   && grep -qF '"equal": false,' out || fail "diff --json: $(cat out)"

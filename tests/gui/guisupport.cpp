@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
@@ -16,7 +17,11 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <cstdio>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "model/xmlparsing.h"
 #include "oxl/oxlexport.h"
@@ -257,6 +262,36 @@ void dropFiles(QWidget *target, const QStringList &paths)
     for (const QString &path : paths)
         urls << QUrl::fromLocalFile(path);
     dropUrls(target, urls);
+}
+
+AddressSpaceLimit::AddressSpaceLimit(unsigned long headroom)
+{
+    rlimit limit{};
+    getrlimit(RLIMIT_AS, &limit);
+    m_oldLimit = limit.rlim_cur;
+    QFile status(QStringLiteral("/proc/self/statm"));
+    status.open(QIODevice::ReadOnly);
+    const rlim_t mapped = rlim_t(status.readAll().split(' ').value(0).toULongLong()) * rlim_t(sysconf(_SC_PAGESIZE));
+    limit.rlim_cur = std::min<rlim_t>(mapped + headroom, limit.rlim_max);
+    setrlimit(RLIMIT_AS, &limit);
+}
+
+AddressSpaceLimit::~AddressSpaceLimit()
+{
+    rlimit limit{};
+    getrlimit(RLIMIT_AS, &limit);
+    limit.rlim_cur = m_oldLimit;
+    setrlimit(RLIMIT_AS, &limit);
+}
+
+QByteArray esiWithPdos(int pdos)
+{
+    return "<?xml version=\"1.0\"?>\n<EtherCATInfo><Vendor><Id>2</Id></Vendor><Descriptions><Devices><Device>"
+           "<Type ProductCode=\"#x1\">Built</Type><Name>Built</Name>" +
+           QByteArray("<TxPdo Sm=\"3\"><Index>#x1a00</Index><Entry><Index>#x6000</Index><BitLen>1</BitLen>"
+                      "<Name>Input</Name></Entry></TxPdo>")
+               .repeated(pdos) +
+           "</Device></Devices></Descriptions></EtherCATInfo>\n";
 }
 
 } // namespace gui

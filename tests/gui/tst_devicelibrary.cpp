@@ -240,10 +240,10 @@ void TestDeviceLibrary::splitterHoldsTreeAndTabs()
     QVERIFY(splitter->widget(0)->isAncestorOf(tree()));
     QVERIFY(splitter->widget(0)->isAncestorOf(filter()));
     QCOMPARE(splitter->widget(1), child<QTabWidget>("tabWidget"));
-    // The tree starts at a fifth of the width and can be widened.
+    // The tree starts at a fifth of the width or wider, for its names (up to 40 %), and can be widened.
     const QList<int> sizes = splitter->sizes();
     const QString shown = QStringLiteral("%1 %2").arg(sizes.at(0)).arg(sizes.at(1));
-    QVERIFY2(qAbs(4 * sizes.at(0) - sizes.at(1)) < 20, qPrintable(shown));
+    QVERIFY2(4 * sizes.at(0) + 20 > sizes.at(1) && 3 * sizes.at(0) <= 2 * sizes.at(1), qPrintable(shown));
     splitter->setSizes({420, 980});
     QVERIFY2(tree()->width() > 400, qPrintable(QString::number(tree()->width())));
 }

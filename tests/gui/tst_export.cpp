@@ -27,6 +27,8 @@
 #include <csignal>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -121,6 +123,30 @@ private:
     void (*m_oldHandler)(int) = nullptr;
 };
 
+// While it lives, a test run as root runs as the user nobody (its saved user id stays root, to come back), so the
+// permission bits of a file hold for it as for any user.
+class AsUnprivilegedUser
+{
+public:
+    AsUnprivilegedUser() : m_root(geteuid() == 0)
+    {
+        if (m_root)
+            m_switched = setresuid(65534, 65534, 0) == 0;
+    }
+    ~AsUnprivilegedUser()
+    {
+        if (m_switched)
+            (void)setresuid(0, 0, 0);
+    }
+    AsUnprivilegedUser(const AsUnprivilegedUser &) = delete;
+    AsUnprivilegedUser &operator=(const AsUnprivilegedUser &) = delete;
+    bool ok() const { return !m_root || m_switched; }
+
+private:
+    bool m_root = false;
+    bool m_switched = false;
+};
+
 QVector<std::uint32_t> productCodes(const str_FilenameDevice &file)
 {
     QVector<std::uint32_t> codes;
@@ -180,6 +206,9 @@ private slots:
     void overwriteQuestion_data();
     void overwriteQuestion();
     void failingWritesAreReported();
+    void fileWithoutWritePermissionTellsTheSystemsReason();
+    void exportBeyondMemoryKeepsThePairAndTheEdits_data();
+    void exportBeyondMemoryKeepsThePairAndTheEdits();
     void loadedFileAsOutput_data();
     void loadedFileAsOutput();
     void otherKindsOfFileStay_data();
@@ -492,8 +521,10 @@ void TestExport::failingWritesAreReported()
 {
     const QString missingFolder = out("missing/out.oxl");
     exportTo(missingFolder);
-    QCOMPARE(boxes(*dialogs).last(), QStringLiteral("xml parser|File write failure %1:\n Unknown ecoding error.")
-                                         .arg(QDir::toNativeSeparators(missingFolder)));
+    // The designed text, and the system's reason on a line of its own.
+    QCOMPARE(boxes(*dialogs).last(),
+             QStringLiteral("xml parser|File write failure %1:\n Unknown ecoding error.\nNo such file or directory")
+                 .arg(QDir::toNativeSeparators(missingFolder)));
 
     // A full disk (here a file-size limit) in an overwrite or an append: the last good export stays byte for byte.
     const QString good = out("good.oxl");
@@ -509,7 +540,7 @@ void TestExport::failingWritesAreReported()
         }
         QCOMPARE(boxes(*dialogs).mid(1),
                  strings({"xml parser|The file already exists\nYes is cover，No is Additional?"})
-                     << QStringLiteral("xml parser|File write failure %1:\n Unknown ecoding error.")
+                     << QStringLiteral("xml parser|File write failure %1:\n Unknown ecoding error.\nFile too large")
                             .arg(QDir::toNativeSeparators(good)));
         QCOMPARE(fileBytes(good), goodBytes);
         QCOMPARE(fileBytes(good + QLatin1String(".txt")), goodDump);
@@ -786,6 +817,74 @@ void TestExport::realDriveExportsTheSameOnceShown()
     const QByteArray unseen = withoutExportTime(out("unseen.oxl"));
     QVERIFY(!unseen.isEmpty());
     QCOMPARE(withoutExportTime(out("shown.oxl")).toHex(' '), unseen.toHex(' '));
+}
+
+void TestExport::fileWithoutWritePermissionTellsTheSystemsReason()
+{
+    const QString kept = out("kept.oxl");
+    exportTo(kept);
+    const QByteArray keptBytes = fileBytes(kept);
+    QVERIFY(chmod(QFile::encodeName(dir->path()).constData(), 0755) == 0);
+    QVERIFY(chmod(QFile::encodeName(kept).constData(), 0444) == 0);
+    dialogs->clear();
+    {
+        const AsUnprivilegedUser user;
+        QVERIFY(user.ok());
+        exportTo(kept);
+    }
+    QCOMPARE(boxes(*dialogs).mid(1), QStringList{QStringLiteral("xml parser|The file does not have write permission "
+                                                                "%1:\nPermission denied")
+                                                     .arg(QDir::toNativeSeparators(kept))});
+    QCOMPARE(fileBytes(kept), keptBytes);
+}
+
+void TestExport::exportBeyondMemoryKeepsThePairAndTheEdits_data()
+{
+    QTest::addColumn<int>("pdos");
+    QTest::addColumn<int>("oldExports");
+    QTest::addColumn<int>("answer");
+    // 300000 PDOs: an export of 14 MB, far more than the limit leaves even with what the allocator holds free from
+    // the tests before; 30000 exports are an OXL file of 25 MB, read whole to append to it.
+    QTest::newRow("the export") << 300000 << 1 << int(QMessageBox::Yes);
+    QTest::newRow("the file appended to") << 1 << 30000 << int(QMessageBox::No);
+}
+
+void TestExport::exportBeyondMemoryKeepsThePairAndTheEdits()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer reserves more address space than any limit that would leave the export short");
+#else
+    QFETCH(int, pdos);
+    QFETCH(int, oldExports);
+    QFETCH(int, answer);
+    const QString good = out("good.oxl");
+    exportTo(good);
+    const QByteArray oldBytes = fileBytes(good).repeated(oldExports);
+    QFile old(good);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write(oldBytes);
+    old.close();
+    const QByteArray oldDump = fileBytes(good + QLatin1String(".txt"));
+    struct_FilenameDevice file = exportFile();
+    file.device[1].RxPdo.vpdo = QVector<struct_PDOList>(pdos, file.device[1].RxPdo.vpdo.first());
+    loadAndSelect(*window, file);
+    auto *deviceType = window->findChild<QComboBox *>(QStringLiteral("comboBox_DeviceType"));
+    deviceType->setCurrentIndex(3); // an edit not yet exported
+    dialogs->clear();
+    dialogs->questionAnswers << QMessageBox::StandardButton(answer);
+    {
+        const gui::AddressSpaceLimit limit(4ul << 20);
+        exportTo(good);
+    }
+    QCOMPARE(boxes(*dialogs).mid(2), QStringList{QStringLiteral("xml parser|File write failure %1:\n Unknown "
+                                                                "ecoding error.\nnot enough memory to export")
+                                                     .arg(QDir::toNativeSeparators(good))});
+    QCOMPARE(fileBytes(good), oldBytes);
+    QCOMPARE(fileBytes(good + QLatin1String(".txt")), oldDump);
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".tmp")), QStringList());
+    QCOMPARE(int(g_xmlfiledevices.at(0).device.at(0).m_iDeviceType), 3);
+    QCOMPARE(deviceType->currentIndex(), 3);
+#endif
 }
 
 QTEST_MAIN(TestExport)

@@ -4,6 +4,7 @@
 // whatever the machine's locale.
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QMenu>
@@ -251,6 +252,17 @@ void TestLanguage::englishTexts_data()
     QTest::newRow("DC choice") << "box"
                                << "DC"
                                << "xml parser|Outside the DC choices: EL9999:\n";
+    // The window's questions and failure boxes, %1 the file's path.
+    QTest::newRow("overwrite question") << "export"
+                                        << "again.oxl"
+                                        << "xml parser|The file already exists.\nYes overwrites it, No appends to it.";
+    QTest::newRow("write failure") << "export"
+                                   << "missing/out.oxl"
+                                   << "xml parser|File write failure %1:\n Unknown ecoding error.\nNo such file or "
+                                      "directory";
+    QTest::newRow("load error") << "load"
+                                << "gui/malformed.xml"
+                                << "xml parser|XML Field format error, line:5, column:10:\ntag mismatch";
 }
 
 void TestLanguage::englishTexts()
@@ -271,7 +283,23 @@ void TestLanguage::englishTexts()
     }
     dialogs = std::make_unique<FakeDialogs>();
     window = std::make_unique<MainWindow>();
-    if (where == QLatin1String("menu")) {
+    if (where == QLatin1String("export")) {
+        // Exported twice: the second export meets the file the first wrote, or the folder that is missing.
+        QTemporaryDir dir;
+        const QString path = dir.filePath(what);
+        str_FilenameDevice file;
+        file.device = {namedDevice("EL9999")};
+        loadAndSelect(*window, file);
+        for (int run = 0; run < 2; ++run) {
+            dialogs->clear();
+            dialogs->saveAnswers << path;
+            window->findChild<QAction *>(QStringLiteral("actionexport"))->trigger();
+        }
+        QCOMPARE(boxes(*dialogs).mid(1), QStringList{english.arg(QDir::toNativeSeparators(path))});
+    } else if (where == QLatin1String("load")) {
+        window->openDroppedFiles({gui::testData(what)});
+        QCOMPARE(boxes(*dialogs), QStringList{english});
+    } else if (where == QLatin1String("menu")) {
         if (auto *menu = window->findChild<QMenu *>(what))
             QCOMPARE(menu->title(), english);
         else

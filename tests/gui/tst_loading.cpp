@@ -3,6 +3,7 @@
 // in file order. A test reader stands in for the load where a test must act while a file is being read.
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QProgressBar>
 #include <QProgressDialog>
@@ -92,9 +93,11 @@ private slots:
     void windowRunsWhileAFileLoads();
     void progressNamesFileKOfN();
     void cancelKeepsTheFilesLoadedSoFar();
+    void cancelDuringAFileOfManyNamespaces();
     void failureBoxesFollowTheLoadInFileOrder();
     void openCommandStillStopsAtTheFirstFailure();
     void commandLineFilesOpenAsDropped();
+    void fileBeyondMemoryKeepsTheWindowAsItWas();
 
 private:
     QProgressDialog *progress() const { return window->findChild<QProgressDialog *>(); }
@@ -196,6 +199,33 @@ void TestLoading::cancelKeepsTheFilesLoadedSoFar()
     QVERIFY(dialogs->messages().isEmpty());
 }
 
+void TestLoading::cancelDuringAFileOfManyNamespaces()
+{
+    // 1024 namespace prefixes on the root of 4000 empty elements took Qt's parser seconds: a cancel waited for it. The
+    // parse stops at the first declaration beyond the limit, so the cancel ends the load right there, with its box.
+    QTemporaryDir folder;
+    const QString hostile = folder.filePath(QStringLiteral("namespaces.xml"));
+    QFile file(hostile);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<?xml version=\"1.0\"?>\n<EtherCATInfo");
+    for (int i = 0; i < 1024; ++i)
+        file.write(QStringLiteral(" xmlns:p%1=\"urn:%1\"").arg(i).toLatin1());
+    file.write("><Vendor><Id>2</Id></Vendor>" + QByteArray("<c/>").repeated(4000) + "</EtherCATInfo>\n");
+    file.close();
+    QStringList read;
+    install_file_reader([&](const LoadRequest &request) {
+        read << QFileInfo(request.path).fileName();
+        runOnWindowThread([&] { QTest::mouseClick(progress()->findChild<QPushButton *>(), Qt::LeftButton); });
+        return load_requested_file(request);
+    });
+    window->openDroppedFiles({hostile, fixture("one_device.xml")});
+    QCOMPARE(read, strings({"namespaces.xml"}));
+    QVERIFY(fileItems(tree()).isEmpty());
+    QCOMPARE(dialogs->messages().size(), 1);
+    QVERIFY2(dialogs->messages().first().contains(QLatin1String("an element with more than 8 namespace declarations")),
+             qPrintable(dialogs->messages().first()));
+}
+
 void TestLoading::failureBoxesFollowTheLoadInFileOrder()
 {
     const QString missing = QDir::temp().filePath(QStringLiteral("no such file.oxl"));
@@ -241,6 +271,34 @@ void TestLoading::commandLineFilesOpenAsDropped()
     QCOMPARE(dialogs->messages(),
              QStringList{QStringLiteral("The file unsupport be read %1:\n")
                              .arg(QDir::toNativeSeparators(QDir(folder).filePath(QStringLiteral("notes.txt"))))});
+}
+
+void TestLoading::fileBeyondMemoryKeepsTheWindowAsItWas()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer reserves more address space than any limit that would leave the load short");
+#else
+    window->openDroppedFiles({fixture("three_devices.xml")});
+    gui::clickItem(tree(), tree()->topLevelItem(0)->child(1));
+    auto *deviceType = window->findChild<QComboBox *>(QStringLiteral("comboBox_DeviceType"));
+    deviceType->setCurrentIndex(3); // an edit that was never exported
+    QTemporaryDir folder;
+    const QString large = folder.filePath(QStringLiteral("large.xml"));
+    QFile file(large);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(gui::esiWithPdos(200000)); // 23 MB, whose tree and model need far more than the limit leaves
+    file.close();
+    {
+        const gui::AddressSpaceLimit limit(48ul << 20);
+        window->openDroppedFiles({large});
+    }
+    QCOMPARE(dialogs->messages(), QStringList{QStringLiteral("The file cannot be read %1:\nfile too large to load.")
+                                                  .arg(QDir::toNativeSeparators(large))});
+    QCOMPARE(fileItems(tree()), strings({"three_devices.xml"}));
+    QCOMPARE(g_xmlfiledevices.size(), 1);
+    QCOMPARE(int(g_xmlfiledevices.at(0).device.at(1).m_iDeviceType), 3);
+    QCOMPARE(deviceType->currentIndex(), 3);
+#endif
 }
 
 QTEST_MAIN(TestLoading)

@@ -1,6 +1,7 @@
 // The main window driven as a user drives it: menu commands, clicks on the device tree, keys, drops, and the
 // boxes of the General tab. Every dialog is answered by the scripted seam.
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -28,6 +29,7 @@
 #include <cstring>
 #include <memory>
 
+#include "derive/showntext.h"
 #include "model/xmlparsing.h"
 #include "tests/gui/guisupport.h"
 #include "ui/mainwindow.h"
@@ -93,6 +95,52 @@ QStringList strings(std::initializer_list<const char *> texts)
     return list;
 }
 
+// How much of the long texts of a fixture the window shows: the longest run of one character in any text of a view,
+// a tool tip, a line edit, a combo box or a label (`run`), and the longest of those texts (`whole`), which may join a
+// few shown texts (a tool tip lists a device's name, type and names in every language).
+struct ShownLengths
+{
+    int run = 0;
+    int whole = 0;
+};
+
+ShownLengths shownLengths(const QWidget *window)
+{
+    ShownLengths lengths;
+    const auto note = [&lengths](const QString &text) {
+        lengths.whole = std::max(lengths.whole, int(text.size()));
+        for (int start = 0, end = 0; start < text.size(); start = end) {
+            for (end = start + 1; end < text.size() && text.at(end) == text.at(start);)
+                ++end;
+            lengths.run = std::max(lengths.run, end - start);
+        }
+    };
+    std::function<void(const QAbstractItemModel *, const QModelIndex &)> walk = [&](const QAbstractItemModel *model,
+                                                                                    const QModelIndex &parent) {
+        for (int row = 0; row < model->rowCount(parent); ++row) {
+            for (int column = 0; column < model->columnCount(parent); ++column) {
+                const QModelIndex index = model->index(row, column, parent);
+                note(index.data(Qt::DisplayRole).toString());
+                note(index.data(Qt::ToolTipRole).toString());
+                walk(model, index);
+            }
+        }
+    };
+    for (const QAbstractItemView *view : window->findChildren<QAbstractItemView *>())
+        walk(view->model(), QModelIndex());
+    for (const QLineEdit *edit : window->findChildren<QLineEdit *>()) {
+        note(edit->text());
+        note(edit->toolTip());
+    }
+    for (const QComboBox *box : window->findChildren<QComboBox *>()) {
+        for (int item = 0; item < box->count(); ++item)
+            note(box->itemText(item));
+    }
+    for (const QLabel *label : window->findChildren<QLabel *>())
+        note(label->text());
+    return lengths;
+}
+
 } // namespace
 
 class TestMainWindow : public QObject
@@ -142,6 +190,7 @@ private slots:
     void moduleIndicesStayWithTheShownDevice();
     void downloadFlag();
     void aboutBox();
+    void longTextsShownCut();
 
 private:
     template <typename T> T *child(const char *name) const
@@ -619,7 +668,8 @@ void TestMainWindow::dropMixedFiles()
              QStringLiteral("The file unsupport be read %1:\n").arg(QDir::toNativeSeparators(unsupported)));
     QVERIFY2(messages.at(1).startsWith(ts("XML Field format error， 行:5, 列:")), qPrintable(messages.at(1)));
     QCOMPARE(dialogs->shown.at(1).kind, QStringLiteral("information"));
-    QCOMPARE(messages.at(2), QStringLiteral("File open failure again %1:\n Unknown ecoding error.")
+    QCOMPARE(messages.at(2), QStringLiteral("File open failure again %1:\n Unknown ecoding error.\nNo such file or "
+                                            "directory")
                                  .arg(QDir::toNativeSeparators(missingOxl)));
     QCOMPARE(dialogs->shown.at(2).title, QStringLiteral("oxl parser"));
     // Every loaded file is listed in drop order; the OXL device comes back named by its product code.
@@ -699,7 +749,8 @@ void TestMainWindow::oxlImportCommand()
     action("actionInPort_oxl")->trigger();
     // Only the missing file is reported; the Chinese-named one is imported.
     QCOMPARE(treeTexts(tree()), strings({"设备配置.oxl", "  0xbeef", "  0xbeef"}));
-    QCOMPARE(dialogs->messages(), QStringList{QStringLiteral("File open failure again %1:\n Unknown ecoding error.")
+    QCOMPARE(dialogs->messages(), QStringList{QStringLiteral("File open failure again %1:\n Unknown ecoding error."
+                                                             "\nNo such file or directory")
                                                   .arg(QDir::toNativeSeparators(missing))});
 }
 
@@ -997,6 +1048,59 @@ void TestMainWindow::aboutBox()
     QCOMPARE(dialogs->shown.first().title, ts("Software information(软件信息)"));
     QVERIFY(dialogs->shown.first().text.endsWith(QStringLiteral("V1.0.28")));
     QVERIFY(!dialogs->shown.first().text.contains(QLatin1Char('\n')));
+}
+
+void TestMainWindow::longTextsShownCut()
+{
+    // A modular coupler whose texts are far longer than any view shows: a name of 20 MB (in two languages), and
+    // 100 KB for every other text a view shows (type, PDO and entry names, data types, slot and module names, the
+    // module group's comment, a DC mode, a startup command's comment, a dictionary object).
+    const QByteArray name = QByteArray("名").repeated(4) + QByteArray("N").repeated(20 << 20);
+    const QByteArray longText = QByteArray("t").repeated(100000);
+    QFile fixture(gui::testData(QStringLiteral("module/modular.xml")));
+    QVERIFY(fixture.open(QIODevice::ReadOnly));
+    QByteArray esi = fixture.readAll();
+    esi.replace(QByteArray("<Name>Modular coupler</Name>"),
+                "<Name LcId=\"1031\">" + name + "</Name><Name LcId=\"1033\">" + name + "</Name>");
+    esi.replace(QByteArray(">MC-1<"), ">" + longText + "<");
+    for (const char *text : {"Coupler outputs", "Control", "USINT", "Head", "Term", "DI8", "DO8", "Digital modules"})
+        esi.replace(QByteArray(text), longText);
+    esi.replace(QByteArray("<CoE PdoAssign=\"true\" PdoConfig=\"true\"/>"),
+                "<CoE PdoAssign=\"true\" PdoConfig=\"true\"><InitCmd><Transition>PS</Transition><Index>#x6060</Index>"
+                "<SubIndex>0</SubIndex><Data>08</Data><Comment>" +
+                    longText + "</Comment></InitCmd></CoE>");
+    esi.replace(QByteArray("</Slots>"),
+                "</Slots><Dc><OpMode><Name>DC</Name><Desc>" + longText +
+                    "</Desc><AssignActivate>#x300</AssignActivate></OpMode></Dc><Profile><Dictionary><Objects><Object>"
+                    "<Index>#x6060</Index><Name>" +
+                    longText +
+                    "</Name><Type>SINT</Type><BitSize>8</BitSize></Object></Objects></Dictionary></Profile>");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("long.xml"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(esi);
+    file.close();
+
+    window->openDroppedFiles({path});
+    QCOMPARE(dialogs->messages(), QStringList());
+    gui::clickItem(tree(), tree()->topLevelItem(0)->child(0));
+    QVERIFY(child<QTreeWidget>("CoeTree")->topLevelItemCount() > 0);
+    QVERIFY(child<QTreeWidget>("ModuleTree")->topLevelItemCount() > 0);
+    QVERIFY(child<QComboBox>("comboBox_Dc")->count() > 0);
+
+    // What the window shows is cut, and says so; what it keeps is whole.
+    const QString wholeName = QString::fromUtf8(name);
+    const QString shownName = wholeName.left(kShownTextMax - 1) + QChar(0x2026);
+    QCOMPARE(tree()->topLevelItem(0)->child(0)->text(0), shownName);
+    QCOMPARE(child<QLineEdit>("NameEdit")->text(), shownName);
+    QCOMPARE(child<QComboBox>("comboBox_Dc")->itemText(0),
+             QString::fromUtf8(longText.left(kShownTextMax - 1)) + QChar(0x2026));
+    // Every text of the fixture is cut, and the work of laying out what the window holds is bounded by that.
+    const ShownLengths lengths = shownLengths(window.get());
+    QVERIFY2(lengths.run <= kShownTextMax - 1, qPrintable(QString::number(lengths.run)));
+    QVERIFY2(lengths.whole <= 5 * kShownTextMax, qPrintable(QString::number(lengths.whole)));
+    QCOMPARE(g_xmlfiledevices.at(0).device.at(0).Name, name);
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -520,13 +521,19 @@ void TestModule::longNamesLeaveIdentitiesReadable()
     QCOMPARE(item->text(1), QStringLiteral("0x12345678"));
     QVERIFY(fits(tree, tree->columnWidth(1), QStringLiteral("0x12345678")));
     QVERIFY(fits(tree, tree->columnWidth(1), QStringLiteral("ModuleIdent")));
-    QCOMPARE(tree->columnWidth(0), 200); // the name column keeps its width and shows the whole name as tool tip
+    // The name column grows into what the ident column and the description's header leave, no further; the whole
+    // name stays its tool tip.
+    QCOMPARE(tree->columnWidth(0),
+             qMax(200, tree->viewport()->width() - tree->columnWidth(1) - tree->header()->sectionSizeHint(2)));
+    QVERIFY(!fits(tree, tree->columnWidth(0), QString::fromUtf8(longName)));
     QCOMPARE(item->toolTip(0), QString::fromUtf8(longName));
 
     insert(0, 0, 1);
     QCOMPARE(cellText(view("ModuleView"), 0, 1), QString::fromUtf8(longName));
     QCOMPARE(view("ModuleView")->model()->index(0, 1).data(Qt::ToolTipRole).toString(), QString::fromUtf8(longName));
-    QCOMPARE(view("ModuleView")->columnWidth(1), 150);
+    QTableView *slotView = view("ModuleView");
+    QCOMPARE(slotView->columnWidth(1), qMax(150, slotView->viewport()->width() - slotView->columnWidth(0) -
+                                                     slotView->horizontalHeader()->sectionSizeHint(2)));
 
     chooseModule(0, 1);
     QTableView *pdos = view("mPdoListView");

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QSettings>
+#include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QTableView>
@@ -102,6 +103,23 @@ QString describe(QWidget *widget, const QRect &rect)
         .arg(rect.height());
 }
 
+// The least size at which a widget still serves: its minimum size hint, but a table or tree may be shorter as long
+// as it shows a line of text below its header and scrolls to the rest (as on a 1024 × 600 window).
+QSize leastSize(QWidget *widget)
+{
+    const QSize hint = widget->minimumSizeHint();
+    auto *view = qobject_cast<QAbstractItemView *>(widget);
+    if (!view)
+        return hint;
+    int header = 0;
+    if (auto *table = qobject_cast<QTableView *>(view))
+        header = table->horizontalHeader()->isVisible() ? table->horizontalHeader()->sizeHint().height() : 0;
+    else if (auto *tree = qobject_cast<QTreeView *>(view))
+        header = tree->header()->isVisible() ? tree->header()->sizeHint().height() : 0;
+    const int line = view->fontMetrics().height() + 2 * view->frameWidth();
+    return QSize(hint.width(), qMin(hint.height(), header + line));
+}
+
 // What a user would see cut or covered on the page: a widget beyond the page, smaller than it can be drawn, or
 // overlapping another.
 QStringList layoutFaults(QWidget *page)
@@ -113,7 +131,7 @@ QStringList layoutFaults(QWidget *page)
         const QRect rect = geometryOn(page, widget);
         if (!page->rect().contains(rect))
             faults << describe(widget, rect) + QStringLiteral(" beyond the page");
-        const QSize least = widget->minimumSizeHint();
+        const QSize least = leastSize(widget);
         if (widget->width() < least.width() || widget->height() < least.height())
             faults << describe(widget, rect) +
                           QStringLiteral(" smaller than %1x%2").arg(least.width()).arg(least.height());
@@ -170,7 +188,7 @@ private slots:
 private:
     // A window at the form's size with every font in `family`, over one device with the given numbers of sync
     // managers and FMMUs, shown on the General tab.
-    void openWindow(const QString &family, int syncManagers = 4, int fmmus = 3);
+    void openWindow(const QString &family, int syncManagers = 4, int fmmus = 3, const QSize &size = QSize(1400, 800));
     template <typename T> T *child(const char *name) const
     {
         T *widget = window->findChild<T *>(QString::fromLatin1(name));
@@ -199,7 +217,7 @@ void TestWindowFit::cleanup()
     gui::resetModel();
 }
 
-void TestWindowFit::openWindow(const QString &family, int syncManagers, int fmmus)
+void TestWindowFit::openWindow(const QString &family, int syncManagers, int fmmus, const QSize &size)
 {
     // hasFamily knows a family by any of its names: under a Chinese locale families() lists "文泉驿微米黑".
     QVERIFY2(QFontDatabase().hasFamily(family),
@@ -207,7 +225,7 @@ void TestWindowFit::openWindow(const QString &family, int syncManagers, int fmmu
     QApplication::setFont(applicationFont(family));
     window = std::make_unique<MainWindow>();
     useFontFamily(window.get(), family);
-    window->resize(1400, 800);
+    window->resize(size);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
 
@@ -249,26 +267,29 @@ void TestWindowFit::fittedGeometry_data()
     QTest::addColumn<QRect>("available");
     QTest::addColumn<QRect>("geometry");
     QTest::addColumn<QSize>("minimum");
-    const QSize form(1400, 800);
+    // The window may be made as small as 1024 × 600 wherever the screen (less the frame) has that room.
+    const QSize least(1024, 600);
     // The start size of a screen is mainwindow_start_size's, below the form's on any screen narrower than 2546.
-    QTest::newRow("1366x768") << QSize(751, 460) << QRect(0, 0, 1366, 768) << QRect(0, 0, 1366, 768)
-                              << QSize(1366, 768);
+    QTest::newRow("1366x768") << QSize(751, 460) << QRect(0, 0, 1366, 768) << QRect(0, 0, 1366, 768) << least;
     QTest::newRow("1366x768, panel below")
-        << QSize(751, 460) << QRect(0, 0, 1366, 728) << QRect(0, 0, 1366, 728) << QSize(1366, 728);
+        << QSize(751, 460) << QRect(0, 0, 1366, 728) << QRect(0, 0, 1366, 728) << least;
     QTest::newRow("full hd, panel above")
-        << QSize(1056, 648) << QRect(0, 32, 1920, 1048) << QRect(260, 156, 1400, 800) << form;
+        << QSize(1056, 648) << QRect(0, 32, 1920, 1048) << QRect(260, 156, 1400, 800) << least;
     QTest::newRow("2800x1600 at pixel ratio 2")
-        << QSize(770, 480) << QRect(0, 0, 1400, 800) << QRect(0, 0, 1400, 800) << form;
+        << QSize(770, 480) << QRect(0, 0, 1400, 800) << QRect(0, 0, 1400, 800) << least;
     QTest::newRow("4k uhd keeps the larger start size")
-        << QSize(2112, 1296) << QRect(0, 0, 3840, 2120) << QRect(864, 412, 2112, 1296) << form;
+        << QSize(2112, 1296) << QRect(0, 0, 3840, 2120) << QRect(864, 412, 2112, 1296) << least;
     QTest::newRow("second screen, to the right")
-        << QSize(704, 614) << QRect(1920, 0, 1280, 1024) << QRect(1920, 112, 1280, 800) << QSize(1280, 800);
+        << QSize(704, 614) << QRect(1920, 0, 1280, 1024) << QRect(1920, 112, 1280, 800) << least;
+    QTest::newRow("1024x600 netbook") << QSize(563, 360) << QRect(0, 0, 1024, 600) << QRect(0, 0, 1024, 600) << least;
+    QTest::newRow("800x480, smaller than the least size")
+        << QSize(440, 288) << QRect(0, 0, 800, 480) << QRect(0, 0, 800, 480) << QSize(800, 480);
     QTest::newRow("kept size that fits") << QSize(1500, 900) << QRect(0, 0, 1920, 1080) << QRect(210, 90, 1500, 900)
-                                         << form;
+                                         << least;
     QTest::newRow("kept size too large") << QSize(1800, 1000) << QRect(0, 0, 1366, 728) << QRect(0, 0, 1366, 728)
-                                         << QSize(1366, 728);
+                                         << least;
     QTest::newRow("kept size too small") << QSize(900, 500) << QRect(0, 0, 1920, 1080) << QRect(260, 140, 1400, 800)
-                                         << form;
+                                         << least;
 }
 
 void TestWindowFit::fittedGeometry()
@@ -282,25 +303,39 @@ void TestWindowFit::fittedGeometry()
 void TestWindowFit::windowFitsTheScreen_data()
 {
     QTest::addColumn<QString>("family");
-    for (const char *family : fontFamilies)
-        QTest::newRow(family) << QString::fromLatin1(family);
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<QRect>("available");
+    for (const char *family : fontFamilies) {
+        QTest::addRow("%s, 1366x768 with a panel", family)
+            << QString::fromLatin1(family) << QRect(0, 0, 1366, 768) << QRect(0, 0, 1366, 728);
+        QTest::addRow("%s, 1024x600", family)
+            << QString::fromLatin1(family) << QRect(0, 0, 1024, 600) << QRect(0, 0, 1024, 600);
+    }
 }
 
 void TestWindowFit::windowFitsTheScreen()
 {
-    // The program's start on a 1366 × 768 screen with a panel: the window, frame apart, inside the available area,
-    // and its layout able to get that small.
+    // The program's start: the window below the title bar it assumes until the window system tells its frame (the
+    // offscreen platform never does), inside the available area, and its layout able to get as small as 1024 × 600.
     QFETCH(QString, family);
+    QFETCH(QRect, screen);
+    QFETCH(QRect, available);
     openWindow(family);
-    const QRect available(0, 0, 1366, 728);
     window->hide();
-    window->resize(mainwindow_start_size(QRect(0, 0, 1366, 768)));
+    window->resize(mainwindow_start_size(screen));
     window->fitIntoScreen(available);
+    // Until it is shown the window system tells no frame: a title bar of the style's height is assumed.
+    const int titleBar = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window.get());
+    QVERIFY(titleBar > 0);
+    QCOMPARE(window->geometry(), available.adjusted(0, titleBar, 0, 0));
+    // Shown, the offscreen platform tells a frame of its own: the window is fitted again, frame and all.
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    QCOMPARE(window->frameGeometry(), available);
+    QVERIFY(!mainwindow_known_frame(window.get()).isNull());
+    QTRY_COMPARE(window->frameGeometry(), available);
+    QCOMPARE(window->minimumSize(), QSize(1024, 600).boundedTo(window->size()));
     const QSize least = window->minimumSizeHint();
-    QVERIFY2(least.width() <= available.width() && least.height() <= available.height(),
+    QVERIFY2(least.width() <= 1024 && least.height() <= 600,
              qPrintable(QStringLiteral("%1x%2").arg(least.width()).arg(least.height())));
 }
 
@@ -322,8 +357,8 @@ void TestWindowFit::keptSizeShrinksToTheScreen()
     window->fitIntoScreen(QRect(0, 0, 1366, 768));
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    QCOMPARE(window->frameGeometry(), QRect(0, 0, 1366, 768));
-    QCOMPARE(window->minimumSize(), window->size());
+    QTRY_COMPARE(window->frameGeometry(), QRect(0, 0, 1366, 768));
+    QCOMPARE(window->minimumSize(), QSize(1024, 600));
 }
 
 void TestWindowFit::tabsShowEveryWidgetWhole_data()
@@ -331,10 +366,16 @@ void TestWindowFit::tabsShowEveryWidgetWhole_data()
     QTest::addColumn<QString>("family");
     QTest::addColumn<int>("tab");
     QTest::addColumn<bool>("english");
+    QTest::addColumn<QSize>("size");
     for (const char *family : fontFamilies) {
         for (int tab = 0; tab < 5; ++tab) {
-            QTest::addRow("%s, tab %d", family, tab) << QString::fromLatin1(family) << tab << false;
-            QTest::addRow("%s, tab %d, English", family, tab) << QString::fromLatin1(family) << tab << true;
+            // The form's size, and the least the window may be made.
+            for (const QSize size : {QSize(1400, 800), QSize(1024, 600)}) {
+                QTest::addRow("%s, tab %d, %dx%d", family, tab, size.width(), size.height())
+                    << QString::fromLatin1(family) << tab << false << size;
+                QTest::addRow("%s, tab %d, %dx%d, English", family, tab, size.width(), size.height())
+                    << QString::fromLatin1(family) << tab << true << size;
+            }
         }
     }
 }
@@ -344,8 +385,10 @@ void TestWindowFit::tabsShowEveryWidgetWhole()
     QFETCH(QString, family);
     QFETCH(int, tab);
     QFETCH(bool, english);
+    QFETCH(QSize, size);
     std::unique_ptr<EnglishTexts> englishTexts(english ? new EnglishTexts : nullptr);
-    openWindow(family, 6, 4);
+    openWindow(family, 6, 4, size);
+    QCOMPARE(window->size(), size);
     // The window shows the row's texts.
     QCOMPARE(child<QComboBox>("comboBox_DeviceType")->itemText(0) != QString::fromUtf8("1:IOBlock(单IO模块)"), english);
     auto *tabs = child<QTabWidget>("tabWidget");
@@ -415,7 +458,9 @@ void TestWindowFit::rowsFollowTheFont()
 
 void TestWindowFit::moduleTabGivesHalfToCatalogueAndSlots_data()
 {
-    windowFitsTheScreen_data();
+    QTest::addColumn<QString>("family");
+    for (const char *family : fontFamilies)
+        QTest::newRow(family) << QString::fromLatin1(family);
 }
 
 void TestWindowFit::moduleTabGivesHalfToCatalogueAndSlots()

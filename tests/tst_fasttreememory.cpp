@@ -1,0 +1,43 @@
+// The fast tree's memory: the blocks its pages come from go back to the system with the tree, load after load, so a
+// process that loads many files keeps their models and not their freed trees.
+#include "esi/fast/fastdocument.h"
+#include "esi/fast/fasttreememory.h"
+#include "esi/xmlparsing.h"
+
+#include <QFile>
+#include <QtTest>
+
+class TestFastTreeMemory : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void loadsGiveTheirBlocksBack();
+};
+
+void TestFastTreeMemory::loadsGiveTheirBlocksBack()
+{
+    const QString path = QStringLiteral(OXL_ESI_SAMPLES_DIR "/Beckhoff EL1xxx.xml");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        QSKIP("the vendor sample files are not there");
+    const QByteArray bytes = file.readAll();
+    {
+        // While the tree lives, its pages are held in blocks of their own: some megabytes for a file of 3.5 MB.
+        FastDocument document;
+        QCOMPARE(document.parse(bytes), FastDocument::Parsed);
+        QVERIFY2(fast_tree_mapped_bytes() > 2 * kFastTreeBlockSize,
+                 qPrintable(QString::number(fast_tree_mapped_bytes())));
+    }
+    // Each load gives back every block but the one this thread carves from next, however many loads there are.
+    for (int load = 0; load < 24; ++load) {
+        QVector<str_FilenameDevice> files;
+        QVERIFY(esi_load_file(path, files, EsiTree::Fast).ok());
+        QCOMPARE(files.size(), 1);
+        QVERIFY2(fast_tree_mapped_bytes() <= kFastTreeBlockSize,
+                 qPrintable(QStringLiteral("load %1: %2 bytes").arg(load).arg(fast_tree_mapped_bytes())));
+    }
+}
+
+QTEST_APPLESS_MAIN(TestFastTreeMemory)
+#include "tst_fasttreememory.moc"
