@@ -1,5 +1,7 @@
 #include "esi/documentparse.h"
 
+#include "model/loadtexts.h"
+
 #include <QBuffer>
 #include <QXmlSimpleReader>
 
@@ -43,11 +45,9 @@ public:
     {
         ++declaredHere;
         if (declaredHere > kXmlNamespacesPerElementMax)
-            fault =
-                QStringLiteral("an element with more than %1 namespace declarations").arg(kXmlNamespacesPerElementMax);
+            fault = load_too_many_namespaces_text(kXmlNamespacesPerElementMax);
         else if (inScope + declaredHere > kXmlNamespacesInScopeMax)
-            fault = QStringLiteral("an element with more than %1 namespace declarations in scope")
-                        .arg(kXmlNamespacesInScopeMax);
+            fault = load_too_many_namespaces_in_scope_text(kXmlNamespacesInScopeMax);
         return fault.isEmpty() && target->startPrefixMapping(prefix, uri);
     }
     bool endPrefixMapping(const QString &prefix) override { return target->endPrefixMapping(prefix); }
@@ -55,7 +55,7 @@ public:
                       const QXmlAttributes &atts) override
     {
         if (declared.size() >= kXmlNestingMax) {
-            fault = QStringLiteral("elements nested deeper than %1 levels").arg(kXmlNestingMax);
+            fault = load_nested_too_deep_text(kXmlNestingMax);
             return false;
         }
         declared.push_back(declaredHere);
@@ -148,10 +148,7 @@ public:
     {
         return false;
     }
-    QString errorString() const override
-    {
-        return QStringLiteral("entity declarations are not supported in device descriptions");
-    }
+    QString errorString() const override { return load_entity_declaration_text(); }
 };
 
 // Qt's simple reader with the structure limits slipped in front of whatever content handler the document installs,
@@ -486,7 +483,7 @@ bool parse_esi_document(QIODevice *device, QDomDocument &document, QString *erro
         return parsed;
     document.clear();
     if (errorText)
-        *errorText = QStringLiteral("an element with more than %1 attributes").arg(kXmlAttributesMax);
+        *errorText = load_too_many_attributes_text(kXmlAttributesMax);
     if (line)
         *line = source.position().line();
     if (column)

@@ -79,7 +79,7 @@ QString refusalOf(const QFileInfo &found, const QString &folder, const QString &
     if (!canonical.startsWith(canonicalFolder + QLatin1Char('/')) && canonicalFolder != QLatin1String("/"))
         return module_reference_outside_text();
     if (!found.isFile())
-        return module_reference_not_regular_text();
+        return not_regular_file_text();
     if (found.size() > kModuleDescriptionMaxBytes)
         return module_reference_too_large_text(kModuleDescriptionMaxBytes);
     return QString();
@@ -105,7 +105,7 @@ QString readRegularFile(const QString &path, QByteArray *bytes)
         return load_cannot_read_text(QString::fromLocal8Bit(std::strerror(errno)));
     const platform::FileFacts facts = file.facts();
     if (facts.kind != platform::FileKind::Regular)
-        return module_reference_not_regular_text();
+        return not_regular_file_text();
     if (facts.size > kModuleDescriptionMaxBytes)
         return module_reference_too_large_text(kModuleDescriptionMaxBytes);
     if (!file.readAll(bytes, kModuleDescriptionMaxBytes))

@@ -1404,16 +1404,13 @@ QString reasonOf(const EsiLoadResult &result)
     case EsiLoadResult::CannotRead:
         return load_cannot_read_text(result.errorText);
     case EsiLoadResult::NotWellFormed:
-        return QStringLiteral("not well-formed XML at line %1, column %2: %3")
-            .arg(result.line)
-            .arg(result.column)
-            .arg(result.errorText);
+        return load_not_well_formed_text(result.line, result.column, result.errorText);
     case EsiLoadResult::TooLarge:
         return result.errorText;
     case EsiLoadResult::NotEtherCat:
         break;
     }
-    return QStringLiteral("not an EtherCAT description (no Vendor element)");
+    return load_not_ethercat_text();
 }
 
 // A file whose tree or model does not fit into memory fails alone; the program and the files loaded before go on.

@@ -119,9 +119,9 @@ QString reasonOf(const OxlFileShape &shape)
     case OxlFileShape::ReadFailed:
         return load_cannot_read_text(QString::fromLocal8Bit(std::strerror(shape.error)));
     case OxlFileShape::Malformed:
-        return OXL_malformed_head_text() + QStringLiteral(" at byte %1").arg(shape.offset);
+        return oxl_malformed_head_at_text(shape.offset);
     case OxlFileShape::CutOff:
-        return QStringLiteral("cut off after %1 bytes").arg(shape.size);
+        return oxl_cut_off_text(shape.size);
     }
     return QString();
 }
@@ -203,10 +203,4 @@ OxlFileShape OXL_shape_empty_as_complete(const QByteArray &bytes)
     if (bytes.isEmpty())
         return OxlFileShape();
     return OXL_walk_records(bytes, [](const OxlWalkedRecord &) {});
-}
-
-QString OXL_malformed_head_text()
-{
-    return QStringLiteral("malformed OXL record head (a length below 8 or above the 16 MiB record limit, or a "
-                          "negative type)");
 }

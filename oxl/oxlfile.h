@@ -69,5 +69,3 @@ OxlFileShape OXL_file_shape(FILE *stream);
 // The shape of OXL bytes where no bytes at all count as a complete file without exports: what an append may go onto
 // and what a comparison takes as a side without devices.
 OxlFileShape OXL_shape_empty_as_complete(const QByteArray &bytes);
-// The reason given for a malformed record head.
-QString OXL_malformed_head_text();

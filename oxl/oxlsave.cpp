@@ -95,16 +95,6 @@ OxlSaveResult failure(OxlSaveResult::Status status, const QString &path, const Q
     return result;
 }
 
-QString importedOxlReason()
-{
-    return QStringLiteral("an imported OXL file does not keep everything the export wrote: save under another name");
-}
-
-QString plantedLinkReason()
-{
-    return QStringLiteral("a symlink of another user in a shared folder: not followed");
-}
-
 // ---------------------------------------------------------------------------------------------------------------
 // Bytes in memory
 
@@ -358,11 +348,11 @@ QString kindName(OutputKind kind)
 {
     switch (kind) {
     case OutputKind::Oxl:
-        return QStringLiteral("an OXL file");
+        return save_oxl_kind_text();
     case OutputKind::Dump:
-        return QStringLiteral("a dump");
+        return save_dump_kind_text();
     case OutputKind::Esi:
-        return QStringLiteral("an ESI file");
+        return save_esi_kind_text();
     default:
         return QString();
     }
@@ -381,8 +371,8 @@ QString kindRefusal(const QString &path, OutputKind wanted)
     const QString name = QFileInfo(path).fileName();
     const QString wantedName = kindName(wanted);
     if (kind == OutputKind::Other)
-        return QStringLiteral("%1 is not %2").arg(name, wantedName);
-    return QStringLiteral("%1 is %2, not %3").arg(name, kindName(kind), wantedName);
+        return save_not_kind_text(name, wantedName);
+    return save_other_kind_text(name, kindName(kind), wantedName);
 }
 
 // "-" among the inputs stands for standard input: the file it reads from, if it is one, is an input as well.
@@ -416,19 +406,19 @@ QString sameAsInputReason(const QString &output, OxlSaveMode mode, const QString
     int error = 0;
     // An overwrite of an imported OXL file with the import's devices would lose what the import does not carry.
     if (mode == OxlSaveMode::Overwrite && outputKindOf(QFile::encodeName(output), &error) == OutputKind::Oxl)
-        return importedOxlReason();
+        return save_imported_oxl_text();
     if (input == QLatin1String("-"))
-        return QStringLiteral("the output is the file read as standard input");
-    return QStringLiteral("the output is the input file %1").arg(input);
+        return save_output_is_standard_input_text();
+    return save_output_is_input_text(input);
 }
 
 // Why a symlink cannot be written through (its target is missing, or the links go round); empty otherwise.
 QString brokenLinkReason(const platform::FileFacts &facts)
 {
     if (facts.kind == platform::FileKind::LinkLoop)
-        return QStringLiteral("a symlink loop");
+        return save_symlink_loop_text();
     if (facts.kind == platform::FileKind::BrokenLink)
-        return QStringLiteral("a symlink whose target does not exist");
+        return save_dangling_symlink_text();
     return QString();
 }
 
@@ -447,10 +437,9 @@ OxlSaveResult outputRefusal(const QString &path)
     if (!brokenLink.isEmpty())
         return failure(OxlSaveResult::NotRegularFile, path, brokenLink);
     if (facts.exists() && facts.kind != platform::FileKind::Regular)
-        return failure(OxlSaveResult::NotRegularFile, path, QStringLiteral("not a regular file"));
+        return failure(OxlSaveResult::NotRegularFile, path, not_regular_file_text());
     if (cannotReplace(name, facts))
-        return failure(OxlSaveResult::FolderNotWritable, path,
-                       QStringLiteral("the folder is not writable: cannot replace safely"));
+        return failure(OxlSaveResult::FolderNotWritable, path, save_folder_not_writable_text());
     return OxlSaveResult();
 }
 
@@ -459,7 +448,7 @@ OxlSaveResult refusal(const QString &oxlPath, const QString &dumpPath, OxlSaveMo
 {
     const QByteArray oxl = QFile::encodeName(oxlPath);
     if (platform::factsOf(oxl).exists() && !platform::mayWrite(oxl))
-        return failure(OxlSaveResult::NotWritable, oxlPath, QStringLiteral("the file does not have write permission"));
+        return failure(OxlSaveResult::NotWritable, oxlPath, save_not_writable_text());
     // Both are checked before anything is written, so the OXL file is never replaced beside a dump that cannot be.
     for (const QString &output : {oxlPath, dumpPath}) {
         const OxlSaveResult refused = outputRefusal(output);
@@ -533,16 +522,15 @@ OxlSaveResult readAppendable(const QString &oxlPath, QByteArray *old)
     if (!facts.identity.valid)
         return failure(OxlSaveResult::WriteFailed, oxlPath, systemError(errno));
     if (facts.kind != platform::FileKind::Regular)
-        return failure(OxlSaveResult::NotRegularFile, oxlPath, QStringLiteral("not a regular file"));
+        return failure(OxlSaveResult::NotRegularFile, oxlPath, not_regular_file_text());
     // The whole file is checked and dumped in memory.
     if (facts.size > INT_MAX / 2)
-        return failure(OxlSaveResult::WriteFailed, oxlPath, QStringLiteral("the file is too large to append to"));
+        return failure(OxlSaveResult::WriteFailed, oxlPath, save_too_large_to_append_text());
     if (!file.readAll(old))
         return failure(OxlSaveResult::WriteFailed, oxlPath, load_cannot_read_text(systemError(errno)));
     const OxlFileShape shape = OXL_shape_empty_as_complete(*old);
     if (shape.status != OxlFileShape::Complete)
-        return failure(OxlSaveResult::NotCompleteOxl, oxlPath,
-                       QStringLiteral("not a complete OXL file (%1); nothing appended").arg(shape.reason));
+        return failure(OxlSaveResult::NotCompleteOxl, oxlPath, save_not_complete_oxl_text(shape.reason));
     return OxlSaveResult();
 }
 
@@ -553,8 +541,7 @@ OxlSaveResult saveLocked(const QString &oxlPath, const QString &dumpPath, OxlSav
     const SaveLock lock(oxl);
     if (lock.error() != 0)
         return failure(OxlSaveResult::WriteFailed, oxlPath,
-                       lock.error() == EAGAIN ? QStringLiteral("the file kept being replaced")
-                                              : systemError(lock.error()));
+                       lock.error() == EAGAIN ? save_kept_replaced_text() : systemError(lock.error()));
     reachStep("locked");
     removeStaleTemporaries(oxl);
     removeStaleTemporaries(QFile::encodeName(dumpPath));
@@ -594,18 +581,18 @@ OxlSaveResult OXL_save_devices(const QString &oxlPath, OxlSaveMode mode, const Q
 {
     saveFinished = 0;
     if (oxlPath.isEmpty())
-        return failure(OxlSaveResult::WriteFailed, oxlPath, QStringLiteral("the file path is empty"));
+        return failure(OxlSaveResult::WriteFailed, oxlPath, save_empty_path_text());
     // A failed step before the export (an empty input in a pipe) must not replace the last good export.
     if (positions.isEmpty())
-        return failure(OxlSaveResult::NoDevice, oxlPath, QStringLiteral("no device to export"));
+        return failure(OxlSaveResult::NoDevice, oxlPath, save_no_device_text());
     const QString target = followedPath(oxlPath);
     if (target.isEmpty())
-        return failure(OxlSaveResult::PlantedLink, oxlPath, plantedLinkReason());
+        return failure(OxlSaveResult::PlantedLink, oxlPath, save_planted_link_text());
     // The dump goes beside the file written, so a link's target keeps its own dump.
     const QString dumpPath = OXL_dump_path(target);
     const QString dumpTarget = followedPath(dumpPath);
     if (dumpTarget.isEmpty())
-        return failure(OxlSaveResult::PlantedLink, dumpPath, plantedLinkReason());
+        return failure(OxlSaveResult::PlantedLink, dumpPath, save_planted_link_text());
     const OxlSaveResult refused = refusal(target, dumpTarget, mode, inputPaths);
     if (!refused.ok())
         return refused;

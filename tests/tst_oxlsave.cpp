@@ -2,6 +2,7 @@
 // writer changes or loses a file it should not. Failures of the disk are a file-size limit set in a child process;
 // kills and races run saves in child processes that stop at each step until the test lets them go on.
 #include "esi/xmlparsing.h"
+#include "model/loadtexts.h"
 #include "oxl/oxldump.h"
 #include "oxl/oxlexport.h"
 #include "oxl/oxlfile.h"
@@ -1158,7 +1159,7 @@ void TestOxlSave::fileShape_data()
                             << QStringLiteral("cut off after %1 bytes").arg(m_export.size() - end.size());
     QTest::newRow("half a head") << end.left(5) << int(OxlFileShape::CutOff) << QStringLiteral("cut off after 5 bytes");
     QTest::newRow("length 4") << end + QByteArray::fromHex("409c000004000000") << int(OxlFileShape::Malformed)
-                              << OXL_malformed_head_text() + QStringLiteral(" at byte 12");
+                              << oxl_malformed_head_text() + QStringLiteral(" at byte 12");
 }
 
 void TestOxlSave::fileShape()

@@ -34,6 +34,185 @@
     </message>
 </context>
 <context>
+    <name>FileReason</name>
+    <message>
+        <source>cannot be read: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>file too large to load</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not enough memory to export</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not enough memory to go on</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>holds no export</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>modules of %1 not found beside the file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>modules of %1 not taken: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>an absolute path is not followed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the path leads out of the file&apos;s folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the file references itself</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not a regular file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a symbolic link that leads nowhere or in a loop</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>larger than %1 MiB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no EtherCAT module description (its root element is not EtherCATModule)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>vendor %1, not the file&apos;s vendor %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>modules of %1 taken; the files it references in turn are not read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not well-formed XML at line %1, column %2: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not an EtherCAT description (no Vendor element)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>an element with more than %1 namespace declarations</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>an element with more than %1 namespace declarations in scope</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>elements nested deeper than %1 levels</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>an element with more than %1 attributes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>entity declarations are not supported in device descriptions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>malformed OXL record head (a length below 8 or above the 16 MiB record limit, or a negative type)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 at byte %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cut off after %1 bytes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>an imported OXL file does not keep everything the export wrote: save under another name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a symlink of another user in a shared folder: not followed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>an OXL file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a dump</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>an ESI file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is %2, not %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is not %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the output is the file read as standard input</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the output is the input file %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a symlink loop</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a symlink whose target does not exist</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the folder is not writable: cannot replace safely</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the file does not have write permission</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the file is too large to append to</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not a complete OXL file (%1); nothing appended</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the file kept being replaced</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the file path is empty</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no device to export</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>Ostrel Xml Parser</source>

@@ -31,6 +31,185 @@
     </message>
 </context>
 <context>
+    <name>FileReason</name>
+    <message>
+        <source>cannot be read: %1</source>
+        <translation>无法读取：%1</translation>
+    </message>
+    <message>
+        <source>file too large to load</source>
+        <translation>文件过大，无法加载</translation>
+    </message>
+    <message>
+        <source>not enough memory to export</source>
+        <translation>内存不足，无法导出</translation>
+    </message>
+    <message>
+        <source>not enough memory to go on</source>
+        <translation>内存不足，无法继续</translation>
+    </message>
+    <message>
+        <source>holds no export</source>
+        <translation>不含任何导出</translation>
+    </message>
+    <message>
+        <source>modules of %1 not found beside the file</source>
+        <translation>文件所在目录中找不到 %1 的模块</translation>
+    </message>
+    <message>
+        <source>modules of %1 not taken: %2</source>
+        <translation>未采用 %1 的模块：%2</translation>
+    </message>
+    <message>
+        <source>an absolute path is not followed</source>
+        <translation>不跟随绝对路径</translation>
+    </message>
+    <message>
+        <source>the path leads out of the file&apos;s folder</source>
+        <translation>路径指向文件所在目录之外</translation>
+    </message>
+    <message>
+        <source>the file references itself</source>
+        <translation>文件引用了自身</translation>
+    </message>
+    <message>
+        <source>not a regular file</source>
+        <translation>不是普通文件</translation>
+    </message>
+    <message>
+        <source>a symbolic link that leads nowhere or in a loop</source>
+        <translation>符号链接的目标不存在或形成循环</translation>
+    </message>
+    <message>
+        <source>larger than %1 MiB</source>
+        <translation>大于 %1 MiB</translation>
+    </message>
+    <message>
+        <source>no EtherCAT module description (its root element is not EtherCATModule)</source>
+        <translation>不是 EtherCAT 模块描述（根元素不是 EtherCATModule）</translation>
+    </message>
+    <message>
+        <source>vendor %1, not the file&apos;s vendor %2</source>
+        <translation>厂商为 %1，与本文件的厂商 %2 不符</translation>
+    </message>
+    <message>
+        <source>modules of %1 taken; the files it references in turn are not read</source>
+        <translation>已采用 %1 的模块；它再引用的文件不予读取</translation>
+    </message>
+    <message>
+        <source>not well-formed XML at line %1, column %2: %3</source>
+        <translation>XML 格式错误，行 %1，列 %2：%3</translation>
+    </message>
+    <message>
+        <source>not an EtherCAT description (no Vendor element)</source>
+        <translation>不是 EtherCAT 设备描述（缺少 Vendor 元素）</translation>
+    </message>
+    <message>
+        <source>an element with more than %1 namespace declarations</source>
+        <translation>有元素的命名空间声明超过 %1 个</translation>
+    </message>
+    <message>
+        <source>an element with more than %1 namespace declarations in scope</source>
+        <translation>有元素作用域内的命名空间声明超过 %1 个</translation>
+    </message>
+    <message>
+        <source>elements nested deeper than %1 levels</source>
+        <translation>元素嵌套超过 %1 层</translation>
+    </message>
+    <message>
+        <source>an element with more than %1 attributes</source>
+        <translation>有元素的属性超过 %1 个</translation>
+    </message>
+    <message>
+        <source>entity declarations are not supported in device descriptions</source>
+        <translation>设备描述中不支持实体声明</translation>
+    </message>
+    <message>
+        <source>malformed OXL record head (a length below 8 or above the 16 MiB record limit, or a negative type)</source>
+        <translation>OXL 记录头格式错误（长度小于 8 或超过 16 MiB 的记录上限，或类型为负数）</translation>
+    </message>
+    <message>
+        <source>%1 at byte %2</source>
+        <translation>%1，位于第 %2 字节</translation>
+    </message>
+    <message>
+        <source>cut off after %1 bytes</source>
+        <translation>在 %1 字节处被截断</translation>
+    </message>
+    <message>
+        <source>an imported OXL file does not keep everything the export wrote: save under another name</source>
+        <translation>导入的 OXL 文件未保留导出写入的全部内容：请另存为其他文件名</translation>
+    </message>
+    <message>
+        <source>a symlink of another user in a shared folder: not followed</source>
+        <translation>共享目录中属于其他用户的符号链接：不予跟随</translation>
+    </message>
+    <message>
+        <source>an OXL file</source>
+        <translation>OXL 文件</translation>
+    </message>
+    <message>
+        <source>a dump</source>
+        <translation>转储文件</translation>
+    </message>
+    <message>
+        <source>an ESI file</source>
+        <translation>ESI 文件</translation>
+    </message>
+    <message>
+        <source>%1 is %2, not %3</source>
+        <translation>%1 是 %2，不是 %3</translation>
+    </message>
+    <message>
+        <source>%1 is not %2</source>
+        <translation>%1 不是 %2</translation>
+    </message>
+    <message>
+        <source>the output is the file read as standard input</source>
+        <translation>输出文件就是作为标准输入读取的文件</translation>
+    </message>
+    <message>
+        <source>the output is the input file %1</source>
+        <translation>输出文件就是输入文件 %1</translation>
+    </message>
+    <message>
+        <source>a symlink loop</source>
+        <translation>符号链接循环</translation>
+    </message>
+    <message>
+        <source>a symlink whose target does not exist</source>
+        <translation>符号链接的目标不存在</translation>
+    </message>
+    <message>
+        <source>the folder is not writable: cannot replace safely</source>
+        <translation>目录不可写：无法安全替换</translation>
+    </message>
+    <message>
+        <source>the file does not have write permission</source>
+        <translation>文件没有写权限</translation>
+    </message>
+    <message>
+        <source>the file is too large to append to</source>
+        <translation>文件过大，无法追加</translation>
+    </message>
+    <message>
+        <source>not a complete OXL file (%1); nothing appended</source>
+        <translation>不是完整的 OXL 文件（%1）；未追加任何内容</translation>
+    </message>
+    <message>
+        <source>the file kept being replaced</source>
+        <translation>文件不断被替换</translation>
+    </message>
+    <message>
+        <source>the file path is empty</source>
+        <translation>文件路径为空</translation>
+    </message>
+    <message>
+        <source>no device to export</source>
+        <translation>没有可导出的设备</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>Ostrel Xml Parser</source>
@@ -647,6 +826,14 @@ File: %5</source>
         <source>%1 devices</source>
         <translation>%1 个设备</translation>
     </message>
+    <message>
+        <source>Modules from:</source>
+        <translation>模块来自：</translation>
+    </message>
+    <message>
+        <source>%1 is referenced by %2: open them again to take its modules</source>
+        <translation>%1 被 %2 引用：重新打开引用它的文件即可采用其模块</translation>
+    </message>
 </context>
 <context>
     <name>ShownNames</name>
@@ -751,6 +938,53 @@ File: %5</source>
     <message>
         <source>Cancel</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>SystemReason</name>
+    <message>
+        <source>No space left on device</source>
+        <translation>设备上没有空间</translation>
+    </message>
+    <message>
+        <source>File too large</source>
+        <translation>文件过大</translation>
+    </message>
+    <message>
+        <source>Read-only file system</source>
+        <translation>只读文件系统</translation>
+    </message>
+    <message>
+        <source>Permission denied</source>
+        <translation>权限不够</translation>
+    </message>
+    <message>
+        <source>Operation not permitted</source>
+        <translation>不允许的操作</translation>
+    </message>
+    <message>
+        <source>No such file or directory</source>
+        <translation>没有那个文件或目录</translation>
+    </message>
+    <message>
+        <source>Not a directory</source>
+        <translation>不是目录</translation>
+    </message>
+    <message>
+        <source>Is a directory</source>
+        <translation>是一个目录</translation>
+    </message>
+    <message>
+        <source>File name too long</source>
+        <translation>文件名过长</translation>
+    </message>
+    <message>
+        <source>Input/output error</source>
+        <translation>输入/输出错误</translation>
+    </message>
+    <message>
+        <source>Cannot allocate memory</source>
+        <translation>无法分配内存</translation>
     </message>
 </context>
 </TS>

@@ -21,6 +21,7 @@
 #include <memory>
 
 #include "tests/gui/guisupport.h"
+#include "tests/gui/guisupport_tabs.h"
 #include "translations/language.h"
 #include "ui/mainwindow.h"
 
@@ -73,6 +74,8 @@ private slots:
     void messageBoxButtonsAreChinese();
     void fileDialogIsChinese();
     void exportWarningsCountInChinese();
+    void saveReasonsInChinese_data();
+    void saveReasonsInChinese();
     void ownTextsStayAsWritten();
     void everyEnglishTextHasChinese();
 };
@@ -138,6 +141,47 @@ void TestChineseTexts::exportWarningsCountInChinese()
     gui::resetModel();
 }
 
+void TestChineseTexts::saveReasonsInChinese_data()
+{
+    QTest::addColumn<QString>("name"); // the file chosen in the save dialog, in a fresh folder
+    QTest::addColumn<bool>("esi");     // an ESI file is there, and the overwrite is answered Yes
+    QTest::addColumn<QString>("box");  // the failure box, %1 the file's path
+    // The core's reason after the window's added line.
+    QTest::newRow("overwrite onto an ESI file")
+        << QStringLiteral("a.xml") << true
+        << QStringLiteral("xml parser|文件写入失败 %1:\na.xml 是 ESI 文件，不是 OXL 文件\n");
+    // The system's reason under the designed line.
+    QTest::newRow("missing folder") << QStringLiteral("missing/out.oxl") << false
+                                    << QStringLiteral("xml parser|File write failure %1:\n Unknown ecoding error.\n"
+                                                      "没有那个文件或目录");
+}
+
+void TestChineseTexts::saveReasonsInChinese()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, esi);
+    QFETCH(QString, box);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(name);
+    if (esi)
+        QVERIFY(QFile::copy(gui::testData(QStringLiteral("cli/tiny.xml")), path));
+    FakeDialogs dialogs;
+    MainWindow window;
+    str_FilenameDevice file;
+    file.device = {str_EtherCatDevice()};
+    file.device[0].Name = "EL9999";
+    loadAndSelect(window, file);
+    dialogs.clear();
+    dialogs.saveAnswers << path;
+    if (esi)
+        dialogs.questionAnswers << QMessageBox::Yes;
+    window.findChild<QAction *>(QStringLiteral("actionexport"))->trigger();
+    QVERIFY(!dialogs.shown.isEmpty());
+    QCOMPARE(boxes(dialogs).last(), box.arg(QDir::toNativeSeparators(path)));
+    gui::resetModel();
+}
+
 void TestChineseTexts::ownTextsStayAsWritten()
 {
     FakeDialogs dialogs;
@@ -158,9 +202,8 @@ void TestChineseTexts::everyEnglishTextHasChinese()
     const QString fresh = dir.filePath(QStringLiteral("fresh.ts"));
     QProcess lupdate;
     lupdate.start(QStringLiteral(OXL_LUPDATE),
-                  {QStringLiteral("-silent"), QStringLiteral("-locations"), QStringLiteral("none"),
-                   QStringLiteral(OXL_SOURCE_DIR "/derive"), QStringLiteral(OXL_SOURCE_DIR "/ui"),
-                   QStringLiteral(OXL_SOURCE_DIR "/cli"), QStringLiteral("-ts"), fresh});
+                  QStringList{QStringLiteral("-silent"), QStringLiteral("-locations"), QStringLiteral("none")}
+                      << QStringLiteral(OXL_TRANSLATED_DIRS).split(QLatin1Char('|')) << QStringLiteral("-ts") << fresh);
     QVERIFY(lupdate.waitForFinished(120000));
     QCOMPARE(lupdate.exitCode(), 0);
     const auto found = readTranslations(fresh);

@@ -1,6 +1,7 @@
 // "Export oxl(导出oxl)" on the real window: the checks and their warnings, the default file name, the overwrite
 // question, failing writes, a list holding more files than the tree, and one run from an ESI file through the
 // window to an exported and re-imported OXL file.
+#include "model/loadtexts.h"
 #include "oxl/oxlfile.h"
 #include "oxl/oxlimport.h"
 #include "tests/gui/guisupport.h"
@@ -559,7 +560,7 @@ void TestExport::failingWritesAreReported()
     QCOMPARE(boxes(*dialogs).last(),
              QStringLiteral("xml parser|File write failure %1:\nnot a complete OXL file (%2 at byte 0); nothing "
                             "appended\n")
-                 .arg(QDir::toNativeSeparators(notOxl), OXL_malformed_head_text()));
+                 .arg(QDir::toNativeSeparators(notOxl), oxl_malformed_head_text()));
     QVERIFY(notes.open(QIODevice::ReadOnly));
     QCOMPARE(notes.readAll(), QByteArray("not an oxl file\n"));
 

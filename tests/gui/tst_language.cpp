@@ -260,6 +260,9 @@ void TestLanguage::englishTexts_data()
                                    << "missing/out.oxl"
                                    << "xml parser|File write failure %1:\n Unknown ecoding error.\nNo such file or "
                                       "directory";
+    QTest::newRow("refused overwrite") << "export"
+                                       << "a.xml"
+                                       << "xml parser|File write failure %1:\na.xml is an ESI file, not an OXL file\n";
     QTest::newRow("load error") << "load"
                                 << "gui/malformed.xml"
                                 << "xml parser|XML Field format error, line:5, column:10:\ntag mismatch";
@@ -284,18 +287,24 @@ void TestLanguage::englishTexts()
     dialogs = std::make_unique<FakeDialogs>();
     window = std::make_unique<MainWindow>();
     if (where == QLatin1String("export")) {
-        // Exported twice: the second export meets the file the first wrote, or the folder that is missing.
+        // Exported twice: the second export meets the file the first wrote, or the folder that is missing. An ESI
+        // file in the output's place is met by one export, whose overwrite (Yes) is refused after the question.
         QTemporaryDir dir;
         const QString path = dir.filePath(what);
+        const bool ontoEsi = what.endsWith(QLatin1String(".xml"));
+        if (ontoEsi)
+            QVERIFY(QFile::copy(gui::testData(QStringLiteral("cli/tiny.xml")), path));
         str_FilenameDevice file;
         file.device = {namedDevice("EL9999")};
         loadAndSelect(*window, file);
-        for (int run = 0; run < 2; ++run) {
+        for (int run = ontoEsi ? 1 : 0; run < 2; ++run) {
             dialogs->clear();
             dialogs->saveAnswers << path;
+            if (ontoEsi)
+                dialogs->questionAnswers << QMessageBox::Yes;
             window->findChild<QAction *>(QStringLiteral("actionexport"))->trigger();
         }
-        QCOMPARE(boxes(*dialogs).mid(1), QStringList{english.arg(QDir::toNativeSeparators(path))});
+        QCOMPARE(boxes(*dialogs).mid(ontoEsi ? 2 : 1), QStringList{english.arg(QDir::toNativeSeparators(path))});
     } else if (where == QLatin1String("load")) {
         window->openDroppedFiles({gui::testData(what)});
         QCOMPARE(boxes(*dialogs), QStringList{english});
@@ -335,9 +344,8 @@ void TestLanguage::everyChineseTextHasEnglish()
     const QString fresh = dir.filePath(QStringLiteral("fresh.ts"));
     QProcess lupdate;
     lupdate.start(QStringLiteral(OXL_LUPDATE),
-                  {QStringLiteral("-silent"), QStringLiteral("-locations"), QStringLiteral("none"),
-                   QStringLiteral(OXL_SOURCE_DIR "/derive"), QStringLiteral(OXL_SOURCE_DIR "/ui"),
-                   QStringLiteral(OXL_SOURCE_DIR "/cli"), QStringLiteral("-ts"), fresh});
+                  QStringList{QStringLiteral("-silent"), QStringLiteral("-locations"), QStringLiteral("none")}
+                      << QStringLiteral(OXL_TRANSLATED_DIRS).split(QLatin1Char('|')) << QStringLiteral("-ts") << fresh);
     QVERIFY(lupdate.waitForFinished(120000));
     QCOMPARE(lupdate.exitCode(), 0);
     const auto found = readTranslations(fresh);
