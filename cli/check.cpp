@@ -6,6 +6,7 @@
 #include "cli/textescape.h"
 #include "derive/exportcheck.h"
 #include "oxl/oxlexport.h"
+#include "platform/console.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ int printExportWarnings(FILE *out, const QVector<str_FilenameDevice> &files)
                                  .arg(QString::fromUtf8(files.at(warning.file).xmlfilepath),
                                       QString::number(warning.device + 1), warningLineText(warning));
         // The warning names the device: its control characters are shown, not obeyed.
-        std::fputs(printableText(line.toLocal8Bit()).append('\n').constData(), out);
+        std::fputs(printableText(platform::consoleText(line)).append('\n').constData(), out);
     }
     return warnings.size();
 }

@@ -8,6 +8,7 @@
 #include "cli/textescape.h"
 #include "model/loadtexts.h"
 #include "oxl/oxldiff.h"
+#include "platform/console.h"
 
 #include <new>
 
@@ -188,7 +189,7 @@ bool writeDiff(const CommandArguments &parsed, const OxlDiffResult &result)
 {
     if (parsed.quiet) {
         const QString line = QStringLiteral("%1 and %2 differ").arg(parsed.files.at(0), parsed.files.at(1));
-        return result.equal() || writeToStandardOutput(printableText(line.toLocal8Bit()) + '\n');
+        return result.equal() || writeToStandardOutput(printableText(platform::consoleText(line)) + '\n');
     }
     if (parsed.json)
         return writeJsonToStandardOutput([&](JsonWriter &json) { writeDiffJson(json, result); });

@@ -6,6 +6,7 @@
 #include "cli/recordtext.h"
 #include "cli/report.h"
 #include "model/loadtexts.h"
+#include "platform/console.h"
 
 #include <functional>
 #include <new>
@@ -43,7 +44,7 @@ constexpr int kTextBlock = 1 << 16;
 // Writes the records of `bytes` as text; the file's shape.
 OxlFileShape writeRecordsText(const QString &path, const QByteArray &bytes, bool *written)
 {
-    QByteArray text = path.toLocal8Bit() + ":\n";
+    QByteArray text = platform::consoleText(path) + ":\n";
     RecordTextStream stream;
     const OxlFileShape shape = OXL_decode_records(bytes, [&](const OxlRecord &record) {
         text += stream.next(record);

@@ -2,7 +2,9 @@
 
 #include "oxl/oxlfile.h"
 #include "oxl/oxlformat.h"
+#include "oxl/oxlsink.h"
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -105,16 +107,22 @@ void appendRecordLines(std::string &text, const OxlWalkedRecord &record)
 
 // The dump of the records `source` walks. A read error or a cut-off record ends the dump as the end of a clean
 // file does; a malformed head gets its "Err para" line.
-template <typename Source> OxlFileShape dumpRecords(FILE *out, Source &&source)
+template <typename Source> OxlFileShape dumpRecords(OxlSink &out, Source &&source)
 {
-    std::fprintf(out, "OXL Version %s \n", OXL_VERSION_TEXT);
-    std::string text;
+    char line[96];
+    std::snprintf(line, sizeof line, "OXL Version %s \n", OXL_VERSION_TEXT);
+    std::string text(line);
+    out.write(text.data(), text.size());
     const OxlFileShape shape = OXL_walk_records(source, [&](const OxlWalkedRecord &record) {
         appendRecordLines(text, record);
-        std::fwrite(text.data(), 1, text.size(), out);
+        out.write(text.data(), text.size());
     });
-    if (shape.status == OxlFileShape::Malformed)
-        std::fprintf(out, "Err para: Id value-dec: %d,Len: %d\r\n  \r\n", shape.headType, shape.headLength);
+    if (shape.status == OxlFileShape::Malformed) {
+        std::snprintf(line, sizeof line, "Err para: Id value-dec: %d,Len: %d\r\n  \r\n", shape.headType,
+                      shape.headLength);
+        out.write(line, std::strlen(line));
+    }
+    out.finish();
     return shape;
 }
 
@@ -122,12 +130,21 @@ template <typename Source> OxlFileShape dumpRecords(FILE *out, Source &&source)
 
 OxlFileShape OXL_dump_records(FILE *out, FILE *fileIn)
 {
-    return dumpRecords(out, fileIn);
+    OxlStreamSink sink(out);
+    return dumpRecords(sink, fileIn);
 }
 
 OxlFileShape OXL_dump_records(FILE *out, const QByteArray &oxlBytes)
 {
-    return dumpRecords(out, oxlBytes);
+    OxlStreamSink sink(out);
+    return dumpRecords(sink, oxlBytes);
+}
+
+QByteArray OXL_dump_text(const QByteArray &oxlBytes)
+{
+    OxlByteSink sink;
+    dumpRecords(sink, oxlBytes);
+    return sink.bytes();
 }
 
 bool OXL_write_log_devices(FILE *out, FILE *fileIn, int *piErrorCode)

@@ -22,3 +22,5 @@ bool OXL_write_log_devices(FILE *out, FILE *fileIn, int *piErrorCode);
 // that also tells how the file ended (complete, cut off, malformed), for a reader that reports it.
 OxlFileShape OXL_dump_records(FILE *out, FILE *fileIn);
 OxlFileShape OXL_dump_records(FILE *out, const QByteArray &oxlBytes);
+// The dump of the OXL bytes `oxlBytes`, built in memory: the bytes the dump writes, its "\n" and "\r\n" as written.
+QByteArray OXL_dump_text(const QByteArray &oxlBytes);

@@ -5,9 +5,10 @@
 #include "oxl/oxlexport.h"
 #include "oxl/oxlfile.h"
 #include "platform/filesystem.h"
+#include "platform/paths.h"
+#include "platform/textfile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
@@ -74,16 +75,10 @@ OxlSaveResult failure(OxlSaveResult::Status status, const QString &path, const Q
 
 bool dumpText(const QByteArray &oxlBytes, QByteArray *text)
 {
-    char *buffer = nullptr;
-    std::size_t size = 0;
-    FILE *out = open_memstream(&buffer, &size);
-    if (out)
-        OXL_dump_records(out, oxlBytes); // a complete file has no malformed head: its dump runs to its end
-    const bool made = out && std::fclose(out) == 0;
-    if (made)
-        *text = QByteArray(buffer, int(size));
-    std::free(buffer);
-    return made;
+    // A complete file has no malformed head: its dump runs to its end. The dump is a text file in the system's
+    // line ends.
+    *text = platform::textFileBytes(OXL_dump_text(oxlBytes));
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -126,10 +121,10 @@ void removeStaleTemporaries(const QByteArray &target)
     const QByteArray prefix = temporaryPrefix(target);
     const QByteArray folder = folderOf(target);
     const QByteArray prefixName = prefix.mid(prefix.lastIndexOf('/') + 1);
-    const QStringList names = QDir(QFile::decodeName(folder))
+    const QStringList names = QDir(platform::pathText(folder))
                                   .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString &entry : names) {
-        const QByteArray name = QFile::encodeName(entry);
+        const QByteArray name = platform::filePath(entry);
         if (!isTemporaryName(name, prefixName))
             continue;
         const QByteArray path = folder + '/' + name;
@@ -263,11 +258,11 @@ private:
 // The input that `output` is the same file as (so through any link), or an empty text.
 QString inputSameAs(const QString &output, const QStringList &inputPaths)
 {
-    const platform::FileIdentity target = platform::factsOf(QFile::encodeName(output)).identity;
+    const platform::FileIdentity target = platform::factsOf(platform::filePath(output)).identity;
     if (!target.valid)
         return QString();
     for (const QString &input : inputPaths) {
-        if (platform::factsOf(QFile::encodeName(input)).identity == target)
+        if (platform::factsOf(platform::filePath(input)).identity == target)
             return input;
     }
     return QString();
@@ -276,7 +271,7 @@ QString inputSameAs(const QString &output, const QStringList &inputPaths)
 // Whether the file holds a complete OXL file: then its import read all of it, and replacing it loses nothing.
 bool isCompleteOxlFile(const QString &path)
 {
-    FILE *stream = std::fopen(QFile::encodeName(path).constData(), "rb");
+    FILE *stream = platform::openFile(platform::filePath(path), "rb");
     if (!stream)
         return false;
     const bool complete = OXL_file_shape(stream).status == OxlFileShape::Complete;
@@ -303,7 +298,7 @@ bool cannotReplace(const QByteArray &path, const platform::FileFacts &facts)
 // Why `path` (the OXL file or its dump) may not be written; a result with status Saved when it may.
 OxlSaveResult outputRefusal(const QString &path)
 {
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = platform::filePath(path);
     const platform::FileFacts facts = platform::factsOf(name);
     const QString brokenLink = brokenLinkReason(facts);
     if (!brokenLink.isEmpty())
@@ -319,7 +314,7 @@ OxlSaveResult outputRefusal(const QString &path)
 // Why the OXL file or its dump may not be written at all; a result with status Saved when they may.
 OxlSaveResult refusal(const QString &oxlPath, const QString &dumpPath, OxlSaveMode mode, const QStringList &inputPaths)
 {
-    const QByteArray oxl = QFile::encodeName(oxlPath);
+    const QByteArray oxl = platform::filePath(oxlPath);
     if (platform::factsOf(oxl).exists() && !platform::mayWrite(oxl))
         return failure(OxlSaveResult::NotWritable, oxlPath, QStringLiteral("the file does not have write permission"));
     // Both are checked before anything is written, so the OXL file is never replaced beside a dump that cannot be.
@@ -354,8 +349,8 @@ QString targetPath(const QString &path)
 OxlSaveResult replacePair(const QString &oxlPath, const QString &dumpPath, const QByteArray &oxlBytes,
                           const QByteArray &dumpBytes)
 {
-    const QByteArray oxl = QFile::encodeName(oxlPath);
-    const QByteArray dump = QFile::encodeName(dumpPath);
+    const QByteArray oxl = platform::filePath(oxlPath);
+    const QByteArray dump = platform::filePath(dumpPath);
     if (!stageTemporary(OxlSlot, oxl, oxlBytes))
         return failure(OxlSaveResult::WriteFailed, oxlPath, systemError(errno));
     reachStep("staged OXL");
@@ -423,7 +418,7 @@ OxlSaveResult appendLocked(const LockedFile &file, const QString &oxlPath, const
 OxlSaveResult saveLocked(const QString &oxlPath, const QString &dumpPath, OxlSaveMode mode,
                          const QByteArray &exportBytes)
 {
-    const QByteArray oxl = QFile::encodeName(oxlPath);
+    const QByteArray oxl = platform::filePath(oxlPath);
     // The append locks a file it makes, so two first appends go one behind the other.
     const LockedFile file(oxl, mode == OxlSaveMode::Append);
     if (file.error() != 0)
@@ -433,7 +428,7 @@ OxlSaveResult saveLocked(const QString &oxlPath, const QString &dumpPath, OxlSav
     reachStep("locked");
     if (file.isOpen()) {
         removeStaleTemporaries(oxl);
-        removeStaleTemporaries(QFile::encodeName(dumpPath));
+        removeStaleTemporaries(platform::filePath(dumpPath));
     }
     if (mode == OxlSaveMode::Overwrite) {
         QByteArray dumpBytes;
