@@ -12,3 +12,21 @@ OXL_WINDOWS_JOBS=$(($(nproc) < 8 ? $(nproc) : 8))
 # nsis: the installer; zip: the zip; dpkg-dev: apt-get source unpacks with it.
 OXL_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 wine32:i386 nsis zip dpkg-dev xvfb
   xauth)
+
+# Wine in a prefix of the Windows build's own, quiet, without the Mono and Gecko installers' questions, finding Qt's
+# and mingw-w64's DLLs. Wine passes the variables named WINE<NAME> on as <NAME>: that is how QT_QPA_PLATFORM and PATH
+# reach the programs (it drops the QT_ variables themselves). The programs run on Qt's windows platform.
+oxl_wine_env() {
+  export WINEPREFIX="$OXL_WINDOWS_BUILD/wineprefix"
+  export WINEDEBUG=-all
+  export WINEDLLOVERRIDES="mscoree,mshtml="
+  [ -d "$WINEPREFIX/drive_c" ] || wineboot -i >/dev/null 2>&1
+  local runtime threads
+  runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
+  threads=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libwinpthread-1.dll)")
+  WINEPATH="$(winepath -w "$OXL_QT_PREFIX/bin");$(winepath -w "$runtime");$(winepath -w "$threads")"
+  export WINEPATH
+  export WINEQT_QPA_PLATFORM=windows
+  WINEQT_PLUGIN_PATH=$(winepath -w "$OXL_QT_PREFIX/plugins")
+  export WINEQT_PLUGIN_PATH
+}
