@@ -110,7 +110,7 @@ void appendRecordLines(std::string &text, const OxlWalkedRecord &record)
 template <typename Source> OxlFileShape dumpRecords(OxlSink &out, Source &&source)
 {
     char line[96];
-    std::snprintf(line, sizeof line, "OXL Version %s \n", OXL_VERSION_TEXT);
+    std::snprintf(line, sizeof line, OXL_DUMP_FIRST_LINE_START "%s \n", OXL_VERSION_TEXT);
     std::string text(line);
     out.write(text.data(), text.size());
     const OxlFileShape shape = OXL_walk_records(source, [&](const OxlWalkedRecord &record) {

@@ -9,6 +9,9 @@
 #include <cstdint>
 #include <cstdio>
 
+// How a dump's first line starts ("OXL Version V1.0.28 "): what tells a dump from other text.
+#define OXL_DUMP_FIRST_LINE_START "OXL Version "
+
 // The name the dump gives a record type ("General", "SM", "ModuleCoEInitCmd"); empty for a type it does not know.
 const char *OXL_record_kind_name(std::uint32_t type);
 

@@ -1,9 +1,11 @@
 #include "oxl/oxlsave.h"
 
 #include "model/loadtexts.h"
+#include "oxl/inputload.h"
 #include "oxl/oxldump.h"
 #include "oxl/oxlexport.h"
 #include "oxl/oxlfile.h"
+#include "oxl/oxlformat.h"
 #include "platform/filesystem.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
@@ -13,7 +15,6 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -27,19 +28,20 @@ namespace {
 // What a signal handler must undo. Plain memory only, so OXL_undo_unfinished_save can read it from a handler. One
 // save runs at a time in a process (the window's export and oxltool's run on one thread each).
 
-struct PendingTemporary
+struct PendingFile
 {
     char path[4096];
-    volatile std::sig_atomic_t armed = 0;
-    platform::OpenFile file; // held open and locked while the temporary lives, so another save sees it is not stale
+    volatile std::sig_atomic_t armed = 0; // the handler removes `path`
+    platform::OpenFile file;              // held open and locked while the file lives
 };
 
-// The staged OXL file and the staged dump.
-PendingTemporary pendingTemporaries[2];
-enum TemporarySlot
+// The staged OXL file, the staged dump and the lock file beside the target.
+PendingFile pendingFiles[3];
+enum PendingSlot
 {
     OxlSlot,
-    DumpSlot
+    DumpSlot,
+    LockSlot
 };
 
 // Set once both renames of the last save are done: a signal then no longer undoes anything.
@@ -53,8 +55,31 @@ void reachStep(const char *step)
         stepHook(step);
 }
 
+// Names `path` in `pending`, so a handler can remove it; false (errno ENAMETOOLONG) when it does not fit.
+bool arm(PendingFile &pending, const QByteArray &path)
+{
+    if (std::size_t(path.size()) >= sizeof pending.path) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    std::memcpy(pending.path, path.constData(), std::size_t(path.size()) + 1);
+    pending.armed = 1;
+    return true;
+}
+
+// Removes the pending file (unless `keep`) and closes it. Disarmed before the removal, so a handler never removes
+// a later file of the same name that is another save's.
+void disarm(PendingFile &pending, bool remove = true)
+{
+    const bool armed = pending.armed;
+    pending.armed = 0;
+    if (armed && remove)
+        platform::removeFile(pending.path);
+    pending.file.close();
+}
+
 // ---------------------------------------------------------------------------------------------------------------
-// Results
+// Results and reasons
 
 QString systemError(int error)
 {
@@ -70,6 +95,16 @@ OxlSaveResult failure(OxlSaveResult::Status status, const QString &path, const Q
     return result;
 }
 
+QString importedOxlReason()
+{
+    return QStringLiteral("an imported OXL file does not keep everything the export wrote: save under another name");
+}
+
+QString plantedLinkReason()
+{
+    return QStringLiteral("a symlink of another user in a shared folder: not followed");
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // Bytes in memory
 
@@ -81,6 +116,23 @@ bool dumpText(const QByteArray &oxlBytes, QByteArray *text)
     return true;
 }
 
+bool startsLikeDump(const QByteArray &head)
+{
+    static const QByteArray start(OXL_DUMP_FIRST_LINE_START);
+    return head.startsWith(start) || (!head.isEmpty() && start.startsWith(head));
+}
+
+// Whether `head` can be the start of an OXL file: a record head a reader steps over, or a part of one.
+bool startsLikeOxl(const QByteArray &head)
+{
+    if (head.size() < 8)
+        return true;
+    std::int32_t type = 0;
+    std::int32_t length = 0;
+    OxlByteReader(reinterpret_cast<const unsigned char *>(head.constData()), 8)(type, length);
+    return OXL_record_head_valid(type, length);
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // Files
 
@@ -90,6 +142,81 @@ QByteArray folderOf(const QByteArray &path)
     return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
 }
 
+// A hidden name beside `target` that no user types: ".NAME.oxlsave-" and then the name's own part.
+QByteArray besideName(const QByteArray &target, const QByteArray &part)
+{
+    const int slash = target.lastIndexOf('/');
+    return target.left(slash + 1) + '.' + target.mid(slash + 1) + ".oxlsave-" + part;
+}
+
+// The lock every save of `target` takes; never a temporary, so the cleanup leaves it alone.
+QByteArray lockPath(const QByteArray &target)
+{
+    return besideName(target, "lock");
+}
+
+// A temporary is ".NAME.oxlsave-RANDOM.tmp", RANDOM of this many digits and small letters.
+constexpr int temporaryRandomLength = 12;
+const QByteArray temporarySuffix(".tmp");
+
+QByteArray temporaryPath(const QByteArray &target)
+{
+    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    QByteArray random;
+    for (int i = 0; i < temporaryRandomLength; ++i)
+        random += digits[QRandomGenerator::global()->bounded(36)];
+    return besideName(target, random + temporarySuffix);
+}
+
+// Whether `name` (in the target's folder) has the exact form of a temporary of `target`.
+bool isTemporaryName(const QByteArray &name, const QByteArray &target)
+{
+    const QByteArray prefix = besideName(target, QByteArray());
+    const QByteArray prefixName = prefix.mid(prefix.lastIndexOf('/') + 1);
+    if (name.size() != prefixName.size() + temporaryRandomLength + temporarySuffix.size() ||
+        !name.startsWith(prefixName) || !name.endsWith(temporarySuffix))
+        return false;
+    const QByteArray random = name.mid(prefixName.size(), temporaryRandomLength);
+    return std::all_of(random.cbegin(), random.cend(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'); });
+}
+
+// Whether the open file is one a killed save of a target owned by `targetOwner` left: a regular file of one link,
+// of the saving user or of the target's owner (a save by root hands its temporaries to the owner), empty or
+// starting like an OXL file or a dump, and held by no living save.
+bool isStaleTemporary(platform::OpenFile &file, std::uint64_t targetOwner)
+{
+    const platform::FileFacts facts = file.facts();
+    if (facts.kind != platform::FileKind::Regular || facts.links != 1)
+        return false;
+    if (facts.owner != platform::currentUser() && facts.owner != targetOwner)
+        return false;
+    QByteArray head;
+    if (!file.readAll(&head, 16) || !(head.isEmpty() || startsLikeDump(head) || startsLikeOxl(head)))
+        return false;
+    return file.tryLockExclusively();
+}
+
+// Removes the temporaries an earlier save of `target` left behind when it was killed, and nothing else. Called
+// under the lock of the target, so no save of it is staging now.
+void removeStaleTemporaries(const QByteArray &target)
+{
+    const QByteArray folder = folderOf(target);
+    const platform::FileFacts targetFacts = platform::factsOf(target);
+    const std::uint64_t targetOwner = targetFacts.exists() ? targetFacts.owner : platform::currentUser();
+    const QStringList names = QDir(platform::pathText(folder))
+                                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &entry : names) {
+        const QByteArray name = platform::filePath(entry);
+        if (!isTemporaryName(name, target))
+            continue;
+        const QByteArray path = folder + '/' + name;
+        platform::OpenFile file = platform::OpenFile::openExisting(path);
+        if (file.isOpen() && isStaleTemporary(file, targetOwner))
+            platform::removeFile(path.constData());
+    }
+}
+
 // What a replaced file keeps: its permission bits and, where the process may set them (as root, or a group the
 // user is in), its owner and group, so the owner's next save still may write it. No file: the usual new file.
 bool takeOwnership(platform::OpenFile &file, const platform::FileFacts &replaced)
@@ -97,59 +224,17 @@ bool takeOwnership(platform::OpenFile &file, const platform::FileFacts &replaced
     return !replaced.exists() || file.takePermissionsAndOwner(replaced);
 }
 
-// The hidden name of a temporary beside `target`: ".NAME.RANDOM.tmp", RANDOM in base 36.
-QByteArray temporaryPrefix(const QByteArray &target)
-{
-    const int slash = target.lastIndexOf('/');
-    return target.left(slash + 1) + '.' + target.mid(slash + 1) + '.';
-}
-
-bool isTemporaryName(const QByteArray &name, const QByteArray &prefixName)
-{
-    static const QByteArray suffix(".tmp");
-    if (!name.startsWith(prefixName) || !name.endsWith(suffix))
-        return false;
-    const QByteArray random = name.mid(prefixName.size(), name.size() - prefixName.size() - suffix.size());
-    return !random.isEmpty() && random.size() <= 7 &&
-           std::all_of(random.cbegin(), random.cend(), [](char c) { return std::isdigit(c) || std::islower(c); });
-}
-
-// Removes the temporaries an earlier save of `target` left behind when it was killed: only names a save makes, and
-// only those no living save holds locked. Called under the lock of the target, so no save of it is staging now.
-void removeStaleTemporaries(const QByteArray &target)
-{
-    const QByteArray prefix = temporaryPrefix(target);
-    const QByteArray folder = folderOf(target);
-    const QByteArray prefixName = prefix.mid(prefix.lastIndexOf('/') + 1);
-    const QStringList names = QDir(platform::pathText(folder))
-                                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString &entry : names) {
-        const QByteArray name = platform::filePath(entry);
-        if (!isTemporaryName(name, prefixName))
-            continue;
-        const QByteArray path = folder + '/' + name;
-        platform::OpenFile file = platform::OpenFile::openExisting(path);
-        if (file.isOpen() && file.facts().kind == platform::FileKind::Regular && file.tryLockExclusively())
-            platform::removeFile(path.constData());
-    }
-}
-
 // A new file beside `target`, hidden and named at random, holding `bytes` synced to the disk, with the permission
 // bits and owner of the file it replaces. It stays open and locked until it is committed or discarded. Registered
 // in `slot` so a handler can remove it. Returns false with errno set; nothing stays behind then.
-bool stageTemporary(TemporarySlot slot, const QByteArray &target, const QByteArray &bytes)
+bool stageTemporary(PendingSlot slot, const QByteArray &target, const QByteArray &bytes)
 {
-    PendingTemporary &pending = pendingTemporaries[slot];
+    PendingFile &pending = pendingFiles[slot];
     const platform::FileFacts replaced = platform::factsOf(target);
-    const QByteArray prefix = temporaryPrefix(target);
     for (int attempt = 0; attempt < 16; ++attempt) {
-        const QByteArray name = prefix + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
-        if (std::size_t(name.size()) >= sizeof pending.path) {
-            errno = ENAMETOOLONG;
+        const QByteArray name = temporaryPath(target);
+        if (!arm(pending, name))
             return false;
-        }
-        std::memcpy(pending.path, name.constData(), std::size_t(name.size()) + 1);
-        pending.armed = 1;
         pending.file = platform::OpenFile::createNew(name);
         if (!pending.file.isOpen()) {
             pending.armed = 0;
@@ -161,9 +246,7 @@ bool stageTemporary(TemporarySlot slot, const QByteArray &target, const QByteArr
         if (takeOwnership(pending.file, replaced) && pending.file.writeAt(bytes, 0) && pending.file.sync())
             return true;
         const int error = errno;
-        platform::removeFile(pending.path);
-        pending.armed = 0;
-        pending.file.close();
+        disarm(pending);
         errno = error;
         return false;
     }
@@ -171,89 +254,152 @@ bool stageTemporary(TemporarySlot slot, const QByteArray &target, const QByteArr
     return false;
 }
 
-void discardTemporary(TemporarySlot slot)
+bool commitTemporary(PendingSlot slot, const QByteArray &target)
 {
-    PendingTemporary &pending = pendingTemporaries[slot];
-    if (pending.armed) {
-        platform::removeFile(pending.path);
-        pending.armed = 0;
-    }
-    pending.file.close();
-}
-
-bool commitTemporary(TemporarySlot slot, const QByteArray &target)
-{
-    PendingTemporary &pending = pendingTemporaries[slot];
+    PendingFile &pending = pendingFiles[slot];
     if (!platform::replaceByStaged(pending.file, QByteArray(pending.path), target))
         return false;
-    pending.armed = 0;
-    pending.file.close();
+    disarm(pending, false);
     return true;
 }
 
-// Holds an exclusive lock on the file a path names for as long as it lives, and closes it. Every save of the path
-// takes it, so saves of one file run one after the other. While a save waits, the one before it may replace the
-// file: the lock is then taken again on the file the path names now.
-class LockedFile
+// The lock of every save of one target, present or absent: a lock file of a fixed hidden name beside it, held
+// while the save lives and removed when it ends. The target itself is never made by it: it appears only by the
+// rename of a complete file. A save that waits while another removes the lock file takes the lock the path names
+// now. A signal that ends the program removes the lock file when no other save holds it (OXL_undo_unfinished_save).
+class SaveLock
 {
 public:
-    // `create`: an absent file is made (empty) to hold the lock, and a file that cannot be opened is an error (an
-    // append must read it). Else such a file is replaced without a lock, as no other save can hold one on it.
-    LockedFile(const QByteArray &path, bool create) : m_path(path)
+    explicit SaveLock(const QByteArray &target)
     {
-        for (int attempt = 0; attempt < 64; ++attempt) {
-            release();
-            m_file = platform::OpenFile::openExisting(path);
-            if (!m_file.isOpen() && errno == ENOENT && create) {
-                m_file = platform::OpenFile::createNew(path);
-                m_created = m_file.isOpen();
-                if (!m_file.isOpen() && errno == EEXIST)
-                    continue;
-            }
-            if (!m_file.isOpen()) {
-                m_error = create ? errno : 0;
-                return;
+        const QByteArray path = lockPath(target);
+        PendingFile &pending = pendingFiles[LockSlot];
+        for (int attempt = 0; attempt < 4096; ++attempt) {
+            {
+                // A handler knows the file as soon as it may have been made.
+                const platform::DeferredSignals deferred;
+                pending.file = platform::OpenFile::openLockFile(path);
+                if (!pending.file.isOpen() || !arm(pending, path)) {
+                    m_error = errno;
+                    pending.file.close();
+                    return;
+                }
             }
             reachStep("waiting");
-            m_file.lockExclusively();
-            if (stillNamed())
+            pending.file.lockExclusively();
+            if (pending.file.isNamedBy(path))
                 return;
+            disarm(pending, false); // another save removed it meanwhile: the path names another lock file now
         }
-        release();
         m_error = EAGAIN;
     }
-    ~LockedFile() { release(); }
-    LockedFile(const LockedFile &) = delete;
-    LockedFile &operator=(const LockedFile &) = delete;
-
-    const platform::OpenFile &file() const { return m_file; }
-    bool isOpen() const { return m_file.isOpen(); }
-    // The errno of a failed open; 0 when the file is locked, or is replaced without a lock.
-    int error() const { return m_error; }
-    // Takes away the empty file this lock made, after a save that failed before it renamed anything over it.
-    void removeIfCreated() const
+    ~SaveLock()
     {
-        if (m_created && stillNamed())
-            platform::removeFile(m_path.constData());
+        const platform::DeferredSignals deferred;
+        disarm(pendingFiles[LockSlot]);
     }
+    SaveLock(const SaveLock &) = delete;
+    SaveLock &operator=(const SaveLock &) = delete;
+
+    // The errno of a failed lock; 0 when held.
+    int error() const { return m_error; }
 
 private:
-    // True when the open file is still the one the path names (no save replaced it while we waited for the lock).
-    bool stillNamed() const { return m_file.isNamedBy(m_path); }
-    void release()
-    {
-        m_file.close();
-        m_created = false;
-    }
-
-    QByteArray m_path;
-    platform::OpenFile m_file;
     int m_error = 0;
-    bool m_created = false;
 };
 
 // ---------------------------------------------------------------------------------------------------------------
 // The checks before anything is written
+
+// The file a path names once its symlinks are followed, or an empty text when a link on the way is one another
+// user planted (platform::isPlantedLink). Broken links and loops are left for the refusal that names them.
+QString followedPath(const QString &path)
+{
+    QString current = path;
+    for (int depth = 0; depth < 40 && platform::isLink(platform::filePath(current)); ++depth) {
+        if (platform::isPlantedLink(platform::filePath(current)))
+            return QString();
+        current = QFileInfo(current).symLinkTarget();
+    }
+    const QFileInfo info(path);
+    return info.isSymLink() && info.exists() ? info.canonicalFilePath() : path;
+}
+
+// What an existing output holds, as far as a save cares.
+enum class OutputKind
+{
+    Absent,
+    Empty,
+    Oxl, // complete or cut off
+    Dump,
+    Esi,
+    Other,
+    Unreadable,
+};
+
+OutputKind outputKindOf(const QByteArray &path, int *error)
+{
+    platform::OpenFile file = platform::OpenFile::openExisting(path);
+    QByteArray head;
+    if (!file.isOpen() || !file.readAll(&head, 64)) {
+        *error = errno;
+        return *error == ENOENT ? OutputKind::Absent : OutputKind::Unreadable;
+    }
+    if (head.isEmpty())
+        return OutputKind::Empty;
+    if (startsLikeDump(head))
+        return OutputKind::Dump;
+    if (input_kind_of_content(head) == InputKind::Esi)
+        return OutputKind::Esi;
+    FILE *stream = OXL_open_file(platform::pathText(path), "rb");
+    const OxlFileShape shape = OXL_file_shape(stream);
+    if (stream)
+        std::fclose(stream);
+    if (shape.status == OxlFileShape::ReadFailed) {
+        *error = shape.error;
+        return OutputKind::Unreadable;
+    }
+    return shape.status == OxlFileShape::Malformed ? OutputKind::Other : OutputKind::Oxl;
+}
+
+QString kindName(OutputKind kind)
+{
+    switch (kind) {
+    case OutputKind::Oxl:
+        return QStringLiteral("an OXL file");
+    case OutputKind::Dump:
+        return QStringLiteral("a dump");
+    case OutputKind::Esi:
+        return QStringLiteral("an ESI file");
+    default:
+        return QString();
+    }
+}
+
+// Why an existing output of another kind than `wanted` may not be replaced ("a.xml is an ESI file, not an OXL
+// file"); empty when it may: a file of that kind, an empty file or none.
+QString kindRefusal(const QString &path, OutputKind wanted)
+{
+    int error = 0;
+    const OutputKind kind = outputKindOf(platform::filePath(path), &error);
+    if (kind == wanted || kind == OutputKind::Absent || kind == OutputKind::Empty)
+        return QString();
+    if (kind == OutputKind::Unreadable)
+        return load_cannot_read_text(systemError(error));
+    const QString name = QFileInfo(path).fileName();
+    const QString wantedName = kindName(wanted);
+    if (kind == OutputKind::Other)
+        return QStringLiteral("%1 is not %2").arg(name, wantedName);
+    return QStringLiteral("%1 is %2, not %3").arg(name, kindName(kind), wantedName);
+}
+
+// "-" among the inputs stands for standard input: the file it reads from, if it is one, is an input as well.
+bool isInput(const QString &input, const platform::FileIdentity &output)
+{
+    const platform::FileFacts facts =
+        input == QLatin1String("-") ? platform::factsOfStandardInput() : platform::factsOf(platform::filePath(input));
+    return facts.identity == output;
+}
 
 // The input that `output` is the same file as (so through any link), or an empty text.
 QString inputSameAs(const QString &output, const QStringList &inputPaths)
@@ -262,21 +408,26 @@ QString inputSameAs(const QString &output, const QStringList &inputPaths)
     if (!target.valid)
         return QString();
     for (const QString &input : inputPaths) {
-        if (platform::factsOf(platform::filePath(input)).identity == target)
+        if (isInput(input, target))
             return input;
     }
     return QString();
 }
 
-// Whether the file holds a complete OXL file: then its import read all of it, and replacing it loses nothing.
-bool isCompleteOxlFile(const QString &path)
+// Why `output` may not be written over the input it is (an ESI file, an imported OXL file, standard input's file);
+// empty when it is none.
+QString sameAsInputReason(const QString &output, OxlSaveMode mode, const QStringList &inputPaths)
 {
-    FILE *stream = platform::openFile(platform::filePath(path), "rb");
-    if (!stream)
-        return false;
-    const bool complete = OXL_file_shape(stream).status == OxlFileShape::Complete;
-    std::fclose(stream);
-    return complete;
+    const QString input = inputSameAs(output, inputPaths);
+    if (input.isEmpty())
+        return QString();
+    int error = 0;
+    // An overwrite of an imported OXL file with the import's devices would lose what the import does not carry.
+    if (mode == OxlSaveMode::Overwrite && outputKindOf(platform::filePath(output), &error) == OutputKind::Oxl)
+        return importedOxlReason();
+    if (input == QLatin1String("-"))
+        return QStringLiteral("the output is the file read as standard input");
+    return QStringLiteral("the output is the input file %1").arg(input);
 }
 
 // Why a symlink cannot be written through (its target is missing, or the links go round); empty otherwise.
@@ -323,22 +474,20 @@ OxlSaveResult refusal(const QString &oxlPath, const QString &dumpPath, OxlSaveMo
         if (!refused.ok())
             return refused;
     }
-    const QString oxlInput = inputSameAs(oxlPath, inputPaths);
-    if (!oxlInput.isEmpty() && !(mode == OxlSaveMode::Overwrite && isCompleteOxlFile(oxlPath)))
-        return failure(OxlSaveResult::SameAsInput, oxlPath,
-                       QStringLiteral("the output is the input file %1").arg(oxlInput));
-    const QString dumpInput = inputSameAs(dumpPath, inputPaths);
+    const QString oxlInput = sameAsInputReason(oxlPath, mode, inputPaths);
+    if (!oxlInput.isEmpty())
+        return failure(OxlSaveResult::SameAsInput, oxlPath, oxlInput);
+    const QString dumpInput = sameAsInputReason(dumpPath, OxlSaveMode::Append, inputPaths);
     if (!dumpInput.isEmpty())
-        return failure(OxlSaveResult::SameAsInput, dumpPath,
-                       QStringLiteral("the output is the input file %1").arg(dumpInput));
+        return failure(OxlSaveResult::SameAsInput, dumpPath, dumpInput);
+    // An append reads the file under the lock and says itself why it goes behind no other file.
+    const QString oxlKind = mode == OxlSaveMode::Overwrite ? kindRefusal(oxlPath, OutputKind::Oxl) : QString();
+    if (!oxlKind.isEmpty())
+        return failure(OxlSaveResult::OtherKindOfFile, oxlPath, oxlKind);
+    const QString dumpKind = kindRefusal(dumpPath, OutputKind::Dump);
+    if (!dumpKind.isEmpty())
+        return failure(OxlSaveResult::OtherKindOfFile, dumpPath, dumpKind);
     return OxlSaveResult();
-}
-
-// The path a save writes: an existing symlink's target, so the link stays and its file is updated.
-QString targetPath(const QString &path)
-{
-    const QFileInfo info(path);
-    return info.isSymLink() && info.exists() ? info.canonicalFilePath() : path;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -356,7 +505,7 @@ OxlSaveResult replacePair(const QString &oxlPath, const QString &dumpPath, const
     reachStep("staged OXL");
     if (!stageTemporary(DumpSlot, dump, dumpBytes)) {
         const int error = errno;
-        discardTemporary(OxlSlot);
+        disarm(pendingFiles[OxlSlot]);
         return failure(OxlSaveResult::DumpFailed, dumpPath, systemError(error));
     }
     reachStep("staged dump");
@@ -372,8 +521,8 @@ OxlSaveResult replacePair(const QString &oxlPath, const QString &dumpPath, const
             else
                 saveFinished = 1;
         }
-        discardTemporary(OxlSlot);
-        discardTemporary(DumpSlot);
+        disarm(pendingFiles[OxlSlot]);
+        disarm(pendingFiles[DumpSlot]);
     }
     platform::syncFolder(folderOf(oxl));
     if (folderOf(dump) != folderOf(oxl))
@@ -381,10 +530,14 @@ OxlSaveResult replacePair(const QString &oxlPath, const QString &dumpPath, const
     return result;
 }
 
-// The old content of the locked file, checked to be a complete OXL file an export may go behind.
-OxlSaveResult readAppendable(const LockedFile &file, const QString &oxlPath, QByteArray *old)
+// The old content of the file an append goes behind (none when it does not exist yet), checked to be a complete
+// OXL file.
+OxlSaveResult readAppendable(const QString &oxlPath, QByteArray *old)
 {
-    const platform::FileFacts facts = file.file().facts();
+    const platform::OpenFile file = platform::OpenFile::openExisting(platform::filePath(oxlPath));
+    if (!file.isOpen() && errno == ENOENT)
+        return OxlSaveResult();
+    const platform::FileFacts facts = file.facts();
     if (!facts.identity.valid)
         return failure(OxlSaveResult::WriteFailed, oxlPath, systemError(errno));
     if (facts.kind != platform::FileKind::Regular)
@@ -392,7 +545,7 @@ OxlSaveResult readAppendable(const LockedFile &file, const QString &oxlPath, QBy
     // The whole file is checked and dumped in memory.
     if (facts.size > INT_MAX / 2)
         return failure(OxlSaveResult::WriteFailed, oxlPath, QStringLiteral("the file is too large to append to"));
-    if (!file.file().readAll(old))
+    if (!file.readAll(old))
         return failure(OxlSaveResult::WriteFailed, oxlPath, load_cannot_read_text(systemError(errno)));
     const OxlFileShape shape = OXL_shape_empty_as_complete(*old);
     if (shape.status != OxlFileShape::Complete)
@@ -401,45 +554,29 @@ OxlSaveResult readAppendable(const LockedFile &file, const QString &oxlPath, QBy
     return OxlSaveResult();
 }
 
-OxlSaveResult appendLocked(const LockedFile &file, const QString &oxlPath, const QString &dumpPath,
-                           const QByteArray &exportBytes)
+OxlSaveResult saveLocked(const QString &oxlPath, const QString &dumpPath, OxlSaveMode mode,
+                         const QByteArray &exportBytes)
 {
+    const QByteArray oxl = platform::filePath(oxlPath);
+    const SaveLock lock(oxl);
+    if (lock.error() != 0)
+        return failure(OxlSaveResult::WriteFailed, oxlPath,
+                       lock.error() == EAGAIN ? QStringLiteral("the file kept being replaced")
+                                              : systemError(lock.error()));
+    reachStep("locked");
+    removeStaleTemporaries(oxl);
+    removeStaleTemporaries(platform::filePath(dumpPath));
     QByteArray bytes;
-    const OxlSaveResult readable = readAppendable(file, oxlPath, &bytes);
-    if (!readable.ok())
-        return readable;
+    if (mode == OxlSaveMode::Append) {
+        const OxlSaveResult readable = readAppendable(oxlPath, &bytes);
+        if (!readable.ok())
+            return readable;
+    }
     bytes += exportBytes;
     QByteArray dumpBytes;
     if (!dumpText(bytes, &dumpBytes))
         return failure(OxlSaveResult::DumpFailed, dumpPath, systemError(errno));
     return replacePair(oxlPath, dumpPath, bytes, dumpBytes);
-}
-
-OxlSaveResult saveLocked(const QString &oxlPath, const QString &dumpPath, OxlSaveMode mode,
-                         const QByteArray &exportBytes)
-{
-    const QByteArray oxl = platform::filePath(oxlPath);
-    // The append locks a file it makes, so two first appends go one behind the other.
-    const LockedFile file(oxl, mode == OxlSaveMode::Append);
-    if (file.error() != 0)
-        return failure(OxlSaveResult::WriteFailed, oxlPath,
-                       file.error() == EAGAIN ? QStringLiteral("the file kept being replaced")
-                                              : systemError(file.error()));
-    reachStep("locked");
-    if (file.isOpen()) {
-        removeStaleTemporaries(oxl);
-        removeStaleTemporaries(platform::filePath(dumpPath));
-    }
-    if (mode == OxlSaveMode::Overwrite) {
-        QByteArray dumpBytes;
-        if (!dumpText(exportBytes, &dumpBytes))
-            return failure(OxlSaveResult::DumpFailed, dumpPath, systemError(errno));
-        return replacePair(oxlPath, dumpPath, exportBytes, dumpBytes);
-    }
-    const OxlSaveResult result = appendLocked(file, oxlPath, dumpPath, exportBytes);
-    if (!result.ok())
-        file.removeIfCreated();
-    return result;
 }
 
 } // namespace
@@ -454,8 +591,14 @@ OxlSaveResult OXL_save_devices(const QString &oxlPath, OxlSaveMode mode, const Q
     // A failed step before the export (an empty input in a pipe) must not replace the last good export.
     if (positions.isEmpty())
         return failure(OxlSaveResult::NoDevice, oxlPath, QStringLiteral("no device to export"));
-    const QString target = targetPath(oxlPath);
-    const QString dumpTarget = targetPath(OXL_dump_path(oxlPath));
+    const QString target = followedPath(oxlPath);
+    if (target.isEmpty())
+        return failure(OxlSaveResult::PlantedLink, oxlPath, plantedLinkReason());
+    // The dump goes beside the file written, so a link's target keeps its own dump.
+    const QString dumpPath = OXL_dump_path(target);
+    const QString dumpTarget = followedPath(dumpPath);
+    if (dumpTarget.isEmpty())
+        return failure(OxlSaveResult::PlantedLink, dumpPath, plantedLinkReason());
     const OxlSaveResult refused = refusal(target, dumpTarget, mode, inputPaths);
     if (!refused.ok())
         return refused;
@@ -472,10 +615,13 @@ bool OXL_undo_unfinished_save()
 {
     if (saveFinished)
         return false;
-    for (PendingTemporary &pending : pendingTemporaries) {
-        if (pending.armed)
-            platform::removeFile(pending.path);
+    for (const PendingSlot slot : {OxlSlot, DumpSlot}) {
+        if (pendingFiles[slot].armed)
+            platform::removeFile(pendingFiles[slot].path);
     }
+    const PendingFile &lock = pendingFiles[LockSlot];
+    if (lock.armed)
+        lock.file.removeIfFree(lock.path);
     return true;
 }
 

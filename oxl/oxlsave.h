@@ -1,9 +1,12 @@
 #pragma once
 // Writing one export to disk without ever losing a file. The new OXL file (for an append: the old bytes and the
 // export behind them) and its dump are written to temporary files beside the old ones, synced and renamed over
-// them, so a failure, a full disk or a signal leaves the old pair as it was. Every save holds an exclusive lock on
-// the file it replaces, so an append goes behind the last export and an overwrite waits for a running append. An
-// append goes behind a complete OXL file only. The dump is made from the bytes written, never read back.
+// them, so a failure, a full disk or a signal leaves the old pair as it was. Every save of one target, present or
+// absent, holds an exclusive lock on a hidden lock file beside it, so an append goes behind the last export, an
+// overwrite waits for a running append, and the target appears only by the rename of a complete file. A save
+// replaces only what is its own: an OXL file (complete, cut off or empty) and a dump, never an input, another kind
+// of file or a file another user's link leads to. An append goes behind a complete OXL file only. The dump is made
+// from the bytes written, never read back.
 
 #include "model/xmlparsing.h"
 
@@ -27,7 +30,9 @@ struct OxlSaveResult
         NotWritable,       // the OXL file exists and may not be written
         NotRegularFile,    // the OXL file is a folder, a FIFO, a device, or a symlink to nothing
         FolderNotWritable, // the file exists, but no file can be made beside it to replace it
-        SameAsInput,       // the OXL file or its dump is one of the input files (an overwrite may replace an OXL input)
+        SameAsInput,       // the OXL file or its dump is one of the input files, standard input's file included
+        OtherKindOfFile,   // the existing OXL file is no OXL file (an ESI file, a dump), or its dump no dump
+        PlantedLink,       // the OXL file or its dump is a symlink another user put in a shared (sticky) folder
         NoDevice,          // the export would hold no device: nothing is written
         NotCompleteOxl,    // an append onto a file that is no complete OXL file
         WriteFailed,       // the OXL file could not be written
@@ -44,18 +49,19 @@ struct OxlSaveResult
 };
 
 // Writes the devices at `positions` of `files` as one export (see OXL_write_devices) into `oxlPath`, and the dump
-// of the whole file into OXL_dump_path(oxlPath). `inputPaths` are the files loaded for the export (the window's are
-// all it shows): the output may be none of them, except that an overwrite may replace a complete OXL input, which
-// its import has read whole.
+// of the whole file into OXL_dump_path of the file written (through a symlink: beside the link's target).
+// `inputPaths` are the files loaded for the export (the window's are all it shows; "-" is standard input, compared
+// by the file it reads): the output and its dump may be none of them, as an imported OXL file does not keep all an
+// export wrote.
 // Nothing is shown. A failure leaves the OXL file and its dump as they were (only a failing rename of the dump, or
 // a SIGKILL between the two renames, leaves the old dump beside the new file; the next save writes it anew).
 OxlSaveResult OXL_save_devices(const QString &oxlPath, OxlSaveMode mode, const QVector<str_FilenameDevice> &files,
                                const QVector<QPair<int, int>> &positions, const QDateTime &exportTime,
                                const QStringList &inputPaths);
 
-// Undoes a save that a signal interrupts: removes its temporary files. Async-signal-safe, for a program's signal
-// handlers. Returns false when the save has already finished (both files renamed): the program should then go on
-// and report the save it made rather than end.
+// Undoes a save that a signal interrupts: removes its temporary files, and its lock file unless another save holds it.
+// Async-signal-safe, for a program's signal handlers. Returns false when the save has already finished (both files
+// renamed): the program should then go on and report the save it made rather than end.
 bool OXL_undo_unfinished_save();
 
 // Installs handlers for SIGINT, SIGTERM and SIGHUP that undo an unfinished save and end the program as the signal

@@ -109,6 +109,10 @@ public:
     bool tryLockExclusively();
     // Whether `path` still names this open file.
     bool isNamedBy(const QByteArray &path) const;
+    // Removes `path` when it still names this file and no other process holds a lock on the file (the lock is taken
+    // when free). Async-signal-safe: a handler that ends a save removes its lock file by it, never one that another
+    // save holds.
+    bool removeIfFree(const char *path) const;
     void close();
 
 private:

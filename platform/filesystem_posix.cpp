@@ -222,6 +222,16 @@ bool OpenFile::isNamedBy(const QByteArray &path) const
     return stat(path.constData(), &named) == 0 && facts().identity == factsFrom(named).identity;
 }
 
+bool OpenFile::removeIfFree(const char *path) const
+{
+    const int fd = descriptorOf(m_handle);
+    struct stat open;
+    struct stat named;
+    if (fd < 0 || flock(fd, LOCK_EX | LOCK_NB) != 0 || fstat(fd, &open) != 0 || stat(path, &named) != 0)
+        return false;
+    return open.st_dev == named.st_dev && open.st_ino == named.st_ino && unlink(path) == 0;
+}
+
 void OpenFile::close()
 {
     if (m_handle >= 0)

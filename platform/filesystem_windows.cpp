@@ -320,6 +320,14 @@ bool OpenFile::isNamedBy(const QByteArray &path) const
     return facts().identity == factsOf(path).identity;
 }
 
+bool OpenFile::removeIfFree(const char *path) const
+{
+    const QByteArray name(path);
+    if (!isOpen() || !lockWith(handleOf(m_handle), LOCKFILE_FAIL_IMMEDIATELY) || !isNamedBy(name))
+        return false;
+    return removeFile(path);
+}
+
 void OpenFile::close()
 {
     if (isOpen())

@@ -10,11 +10,13 @@
 #include "tst_oxlsupport.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -29,27 +31,38 @@ private slots:
     void init();
     void newFileAndDump();
     void overwriteReplacesAndKeepsPermissions();
+    void dumpGoesBesideTheFileWritten();
     void appendGoesBehind();
     void appendRefusesIncompleteFile_data();
     void appendRefusesIncompleteFile();
     void refusedOutputs_data();
     void refusedOutputs();
+    void standardInputIsAnInput_data();
+    void standardInputIsAnInput();
+    void readOnlyOutput_data();
+    void readOnlyOutput();
+    void plantedLinks_data();
+    void plantedLinks();
     void failureKeepsOldFiles_data();
     void failureKeepsOldFiles();
     void twoAppendsAtOnce();
     void sameFileNeedsDeviceAndInode();
     void nothingToExport();
-    void overwriteReplacesOxlInput();
     void overwriteKeepsOwner();
     void folderNotWritable_data();
     void folderNotWritable();
     void killedSave_data();
     void killedSave();
+    void cleanupRemovesOnlyItsOwn_data();
+    void cleanupRemovesOnlyItsOwn();
     void liveTemporariesStay();
     void signalDuringSave_data();
     void signalDuringSave();
+    void signalWhileWaitingLeavesTheOtherLock();
     void appendWaitingForOverwriteLandsInNewFile();
     void overwriteWaitsForAppend();
+    void savesOfAnAbsentFileWaitForEachOther_data();
+    void savesOfAnAbsentFileWaitForEachOther();
     void fileShape_data();
     void fileShape();
 
@@ -58,6 +71,11 @@ private:
     OxlSaveResult save(const QString &oxlPath, OxlSaveMode mode, const QStringList &inputs = {}) const;
     // The files of the folder, hidden ones included: a temporary left behind shows here.
     QStringList entries() const;
+    // Every file of the folder with its bytes (a folder or a FIFO as "<other>"): what a refused save must not change.
+    QMap<QString, QByteArray> snapshot() const;
+    // Runs `run` in a child process as the user nobody when the test runs as root (root may write anywhere), else as
+    // the test's user; the child's exit code.
+    int asUnprivilegedUser(const std::function<int()> &run) const;
 
     QVector<str_FilenameDevice> m_files;
     QByteArray m_export; // the bytes of one export of m_files
@@ -68,6 +86,11 @@ namespace {
 
 const QDateTime exportTime(QDate(2026, 12, 18), QTime(9, 5, 7));
 const QString tinyEsi = QStringLiteral(OXL_TEST_DATA_DIR "/cli/tiny.xml");
+const uid_t nobody = 65534;
+// A dump another export left: what a save may replace beside an OXL file.
+const QByteArray oldDump(OXL_DUMP_FIRST_LINE_START "V1.0.27 \n");
+const QString importedReason =
+    QStringLiteral("an imported OXL file does not keep everything the export wrote: save under another name");
 
 QByteArray contents(const QString &path)
 {
@@ -258,6 +281,37 @@ QStringList TestOxlSave::entries() const
         .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+QMap<QString, QByteArray> TestOxlSave::snapshot() const
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(m_dir->path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QFileInfo info(file);
+        const QString name = QDir(m_dir->path()).relativeFilePath(file);
+        if (info.isSymLink())
+            files[name] = "<link to " + QFile::encodeName(info.symLinkTarget()) + '>';
+        else
+            files[name] = info.isFile() ? contents(file) : QByteArray("<other>");
+    }
+    return files;
+}
+
+int TestOxlSave::asUnprivilegedUser(const std::function<int()> &run) const
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0))
+            _exit(100);
+        _exit(run());
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
 void TestOxlSave::initTestCase()
 {
     // A child that ends early closes its pipe: a write to it fails instead of ending the test.
@@ -288,8 +342,8 @@ void TestOxlSave::newFileAndDump()
 void TestOxlSave::overwriteReplacesAndKeepsPermissions()
 {
     const QString oxl = path(QStringLiteral("a.oxl"));
-    writeFile(oxl, QByteArray(5000, 'x'));
-    writeFile(oxl + QStringLiteral(".txt"), "old dump");
+    writeFile(oxl, m_export + m_export.left(50)); // a cut-off OXL file is replaced as well
+    writeFile(oxl + QStringLiteral(".txt"), oldDump);
     QVERIFY(chmod(QFile::encodeName(oxl).constData(), 0640) == 0);
     QVERIFY(save(oxl, OxlSaveMode::Overwrite).ok());
     QCOMPARE(contents(oxl), m_export);
@@ -298,13 +352,30 @@ void TestOxlSave::overwriteReplacesAndKeepsPermissions()
     QVERIFY(stat(QFile::encodeName(oxl).constData(), &info) == 0);
     QCOMPARE(int(info.st_mode & 0777), 0640);
 
-    // Through a symlink the file it names is replaced and the link stays.
-    QVERIFY(QFile::link(oxl, path(QStringLiteral("link.oxl"))));
-    writeFile(oxl, m_export + m_export);
-    QVERIFY(save(path(QStringLiteral("link.oxl")), OxlSaveMode::Overwrite).ok());
-    QVERIFY(QFileInfo(path(QStringLiteral("link.oxl"))).isSymLink());
+    // An empty file (a name made ready for the save) is replaced too.
+    writeFile(oxl, QByteArray());
+    writeFile(oxl + QStringLiteral(".txt"), QByteArray());
+    QVERIFY(save(oxl, OxlSaveMode::Overwrite).ok());
     QCOMPARE(contents(oxl), m_export);
-    QCOMPARE(entries().size(), 4);
+    QCOMPARE(entries().size(), 2);
+}
+
+// Through a symlink the file it names is replaced, the link stays, and the dump beside that file is the one renewed:
+// none is made beside the link.
+void TestOxlSave::dumpGoesBesideTheFileWritten()
+{
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("real")));
+    const QString oxl = path(QStringLiteral("real/a.oxl"));
+    writeFile(oxl, m_export.repeated(3));
+    writeFile(oxl + QStringLiteral(".txt"), dumpOf(m_export.repeated(3)));
+    QVERIFY(QFile::link(oxl, path(QStringLiteral("link.oxl"))));
+    for (const OxlSaveMode mode : {OxlSaveMode::Overwrite, OxlSaveMode::Append}) {
+        QVERIFY(save(path(QStringLiteral("link.oxl")), mode).ok());
+        QVERIFY(QFileInfo(path(QStringLiteral("link.oxl"))).isSymLink());
+    }
+    QCOMPARE(contents(oxl), m_export + m_export);
+    QCOMPARE(contents(oxl + QStringLiteral(".txt")), dumpOf(m_export + m_export));
+    QCOMPARE(entries(), QStringList({QStringLiteral("link.oxl"), QStringLiteral("real")}));
 }
 
 void TestOxlSave::appendGoesBehind()
@@ -340,12 +411,12 @@ void TestOxlSave::appendRefusesIncompleteFile()
     QFETCH(QString, reason);
     const QString oxl = path(QStringLiteral("a.oxl"));
     writeFile(oxl, old);
-    writeFile(oxl + QStringLiteral(".txt"), "old dump");
+    writeFile(oxl + QStringLiteral(".txt"), oldDump);
     const OxlSaveResult result = save(oxl, OxlSaveMode::Append);
     QCOMPARE(result.status, OxlSaveResult::NotCompleteOxl);
     QVERIFY2(result.reason.contains(reason), qPrintable(result.reason));
     QCOMPARE(contents(oxl), old);
-    QCOMPARE(contents(oxl + QStringLiteral(".txt")), QByteArray("old dump"));
+    QCOMPARE(contents(oxl + QStringLiteral(".txt")), oldDump);
     QCOMPARE(entries().size(), 2);
 }
 
@@ -354,41 +425,69 @@ void TestOxlSave::refusedOutputs_data()
     QTest::addColumn<QString>("output");
     QTest::addColumn<int>("mode");
     QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("named"); // the file the refusal names
     QTest::addColumn<QString>("reason");
     const int overwrite = int(OxlSaveMode::Overwrite);
     const int append = int(OxlSaveMode::Append);
     const int sameAsInput = int(OxlSaveResult::SameAsInput);
     const int notRegular = int(OxlSaveResult::NotRegularFile);
+    const int otherKind = int(OxlSaveResult::OtherKindOfFile);
     const QString isInput = QStringLiteral("the output is the input file");
     const QString notRegularText = QStringLiteral("not a regular file");
     const QString dangling = QStringLiteral("a symlink whose target does not exist");
-    QTest::newRow("an ESI input") << QStringLiteral("in.xml") << overwrite << sameAsInput << isInput;
-    QTest::newRow("a link to an ESI input") << QStringLiteral("esilink.oxl") << overwrite << sameAsInput << isInput;
-    QTest::newRow("an OXL input, appended") << QStringLiteral("in.oxl") << append << sameAsInput << isInput;
-    QTest::newRow("a link to an OXL input, appended") << QStringLiteral("link.oxl") << append << sameAsInput << isInput;
-    QTest::newRow("a cut-off OXL input") << QStringLiteral("cut.oxl") << overwrite << sameAsInput << isInput;
-    QTest::newRow("an input as dump") << QStringLiteral("in") << overwrite << sameAsInput << isInput;
-    QTest::newRow("FIFO") << QStringLiteral("fifo.oxl") << overwrite << notRegular << notRegularText;
-    QTest::newRow("FIFO, appended") << QStringLiteral("fifo.oxl") << append << notRegular << notRegularText;
-    QTest::newRow("folder") << QStringLiteral("folder.oxl") << append << notRegular << notRegularText;
-    QTest::newRow("folder as dump") << QStringLiteral("folder") << overwrite << notRegular << notRegularText;
-    QTest::newRow("dangling symlink") << QStringLiteral("dangling.oxl") << overwrite << notRegular << dangling;
-    QTest::newRow("dangling symlink, appended") << QStringLiteral("dangling.oxl") << append << notRegular << dangling;
-    QTest::newRow("dangling symlink as dump") << QStringLiteral("d.oxl") << overwrite << notRegular << dangling;
-    QTest::newRow("symlink loop") << QStringLiteral("loop.oxl") << overwrite << notRegular
-                                  << QStringLiteral("a symlink loop");
+    auto row = [](const char *name, const char *output, int mode, int status, const char *named,
+                  const QString &reason) {
+        QTest::newRow(name) << QString::fromUtf8(output) << mode << status << QString::fromUtf8(named) << reason;
+    };
+    row("an ESI input", "in.xml", overwrite, sameAsInput, "in.xml", isInput);
+    row("a link to an ESI input", "esilink.oxl", overwrite, sameAsInput, "in.xml", isInput);
+    row("an OXL input", "in.oxl", overwrite, sameAsInput, "in.oxl", importedReason);
+    row("a link to an OXL input", "link.oxl", overwrite, sameAsInput, "in.oxl", importedReason);
+    row("a cut-off OXL input", "cut.oxl", overwrite, sameAsInput, "cut.oxl", importedReason);
+    row("an OXL input, appended", "in.oxl", append, sameAsInput, "in.oxl", isInput);
+    row("a link to an OXL input, appended", "link.oxl", append, sameAsInput, "in.oxl", isInput);
+    row("an input as dump", "in", overwrite, sameAsInput, "in.txt", isInput);
+    row("an ESI file", "other.xml", overwrite, otherKind, "other.xml",
+        QStringLiteral("other.xml is an ESI file, not an OXL file"));
+    row("a dump", "b.oxl.txt", overwrite, otherKind, "b.oxl.txt",
+        QStringLiteral("b.oxl.txt is a dump, not an OXL file"));
+    row("a text", "notes.oxl", overwrite, otherKind, "notes.oxl", QStringLiteral("notes.oxl is not an OXL file"));
+    row("an OXL file beside an ESI file as dump", "e.oxl", overwrite, otherKind, "e.oxl.txt",
+        QStringLiteral("e.oxl.txt is an ESI file, not a dump"));
+    row("an ESI file as dump of a new file", "new.xml", overwrite, otherKind, "new.xml.txt",
+        QStringLiteral("new.xml.txt is an ESI file, not a dump"));
+    row("an ESI file as dump, appended", "e.oxl", append, otherKind, "e.oxl.txt",
+        QStringLiteral("e.oxl.txt is an ESI file, not a dump"));
+    row("an OXL file as dump", "x", overwrite, otherKind, "x.txt", QStringLiteral("x.txt is an OXL file, not a dump"));
+    row("a text as dump", "notes", overwrite, otherKind, "notes.txt", QStringLiteral("notes.txt is not a dump"));
+    row("FIFO", "fifo.oxl", overwrite, notRegular, "fifo.oxl", notRegularText);
+    row("FIFO, appended", "fifo.oxl", append, notRegular, "fifo.oxl", notRegularText);
+    row("folder", "folder.oxl", append, notRegular, "folder.oxl", notRegularText);
+    row("folder as dump", "folder", overwrite, notRegular, "folder.txt", notRegularText);
+    row("dangling symlink", "dangling.oxl", overwrite, notRegular, "dangling.oxl", dangling);
+    row("dangling symlink, appended", "dangling.oxl", append, notRegular, "dangling.oxl", dangling);
+    row("dangling symlink as dump", "d.oxl", overwrite, notRegular, "d.oxl.txt", dangling);
+    row("symlink loop", "loop.oxl", overwrite, notRegular, "loop.oxl", QStringLiteral("a symlink loop"));
 }
 
+// Nothing but an OXL file and its dump is replaced: no input, no other kind of file, nothing a link does not lead to.
+// A refused save changes no file and leaves none behind.
 void TestOxlSave::refusedOutputs()
 {
     QFETCH(QString, output);
     QFETCH(int, mode);
     QFETCH(int, status);
+    QFETCH(QString, named);
     QFETCH(QString, reason);
-    writeFile(path(QStringLiteral("in.oxl")), m_export);
-    writeFile(path(QStringLiteral("in.txt")), m_export);
-    writeFile(path(QStringLiteral("in.xml")), contents(tinyEsi));
+    const QByteArray esi = contents(tinyEsi);
+    for (const char *oxl : {"in.oxl", "in.txt", "e.oxl", "x.txt"})
+        writeFile(path(QLatin1String(oxl)), m_export);
+    for (const char *file : {"in.xml", "other.xml", "e.oxl.txt", "new.xml.txt"})
+        writeFile(path(QLatin1String(file)), esi);
     writeFile(path(QStringLiteral("cut.oxl")), m_export.left(m_export.size() - 5));
+    writeFile(path(QStringLiteral("b.oxl.txt")), dumpOf(m_export));
+    writeFile(path(QStringLiteral("notes.oxl")), "a user's notes, more than a record head long\n");
+    writeFile(path(QStringLiteral("notes.txt")), "a user's notes, more than a record head long\n");
     QVERIFY(QFile::link(path(QStringLiteral("in.oxl")), path(QStringLiteral("link.oxl"))));
     QVERIFY(QFile::link(path(QStringLiteral("in.xml")), path(QStringLiteral("esilink.oxl"))));
     QVERIFY(QFile::link(path(QStringLiteral("nowhere")), path(QStringLiteral("dangling.oxl"))));
@@ -397,7 +496,7 @@ void TestOxlSave::refusedOutputs()
     QVERIFY(mkfifo(QFile::encodeName(path(QStringLiteral("fifo.oxl"))).constData(), 0644) == 0);
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("folder.oxl")));
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("folder.txt")));
-    const QStringList before = entries();
+    const QMap<QString, QByteArray> before = snapshot();
 
     QStringList inputs;
     for (const char *input : {"in.oxl", "in.txt", "in.xml", "cut.oxl"})
@@ -405,10 +504,136 @@ void TestOxlSave::refusedOutputs()
     const OxlSaveResult result = save(path(output), OxlSaveMode(mode), inputs);
     QCOMPARE(int(result.status), status);
     QVERIFY2(result.reason.contains(reason), qPrintable(result.reason));
-    QCOMPARE(contents(path(QStringLiteral("in.oxl"))), m_export);
-    QCOMPARE(contents(path(QStringLiteral("in.txt"))), m_export);
-    QCOMPARE(contents(path(QStringLiteral("in.xml"))), contents(tinyEsi));
-    QCOMPARE(entries(), before);
+    QCOMPARE(QFileInfo(result.path).canonicalFilePath(), QFileInfo(path(named)).canonicalFilePath());
+    QCOMPARE(snapshot(), before);
+}
+
+void TestOxlSave::standardInputIsAnInput_data()
+{
+    QTest::addColumn<QString>("input"); // the file standard input reads
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("reason");
+    const QString isStandardInput = QStringLiteral("the output is the file read as standard input");
+    QTest::newRow("ESI file") << QStringLiteral("in.xml") << QStringLiteral("in.xml") << int(OxlSaveMode::Overwrite)
+                              << isStandardInput;
+    QTest::newRow("OXL file, appended") << QStringLiteral("self.oxl") << QStringLiteral("self.oxl")
+                                        << int(OxlSaveMode::Append) << isStandardInput;
+    QTest::newRow("OXL file through a link, appended")
+        << QStringLiteral("self.oxl") << QStringLiteral("link.oxl") << int(OxlSaveMode::Append) << isStandardInput;
+    QTest::newRow("OXL file") << QStringLiteral("self.oxl") << QStringLiteral("self.oxl") << int(OxlSaveMode::Overwrite)
+                              << importedReason;
+    QTest::newRow("its dump") << QStringLiteral("self.oxl.txt") << QStringLiteral("self.oxl")
+                              << int(OxlSaveMode::Overwrite) << isStandardInput;
+}
+
+// "-" among the inputs is the file standard input reads (`oxltool export -o in.xml - < in.xml`): it is no output.
+void TestOxlSave::standardInputIsAnInput()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, output);
+    QFETCH(int, mode);
+    QFETCH(QString, reason);
+    writeFile(path(QStringLiteral("in.xml")), contents(tinyEsi));
+    writeFile(path(QStringLiteral("self.oxl")), m_export);
+    writeFile(path(QStringLiteral("self.oxl.txt")), dumpOf(m_export));
+    QVERIFY(QFile::link(path(QStringLiteral("self.oxl")), path(QStringLiteral("link.oxl"))));
+    const QMap<QString, QByteArray> before = snapshot();
+
+    const int standardInput = dup(STDIN_FILENO);
+    const int file = open(QFile::encodeName(path(input)).constData(), O_RDONLY);
+    QVERIFY(standardInput >= 0 && file >= 0);
+    QVERIFY(dup2(file, STDIN_FILENO) == STDIN_FILENO);
+    close(file);
+    const OxlSaveResult result = save(path(output), OxlSaveMode(mode), {QStringLiteral("-")});
+    QVERIFY(dup2(standardInput, STDIN_FILENO) == STDIN_FILENO);
+    close(standardInput);
+    QCOMPARE(result.status, OxlSaveResult::SameAsInput);
+    QCOMPARE(result.reason, reason);
+    QCOMPARE(snapshot(), before);
+
+    // Standard input that reads no file of the folder (the test's own) keeps no save from going on.
+    QVERIFY(save(path(QStringLiteral("new.oxl")), OxlSaveMode::Overwrite, {QStringLiteral("-")}).ok());
+}
+
+void TestOxlSave::readOnlyOutput_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("overwrite") << int(OxlSaveMode::Overwrite);
+    QTest::newRow("append") << int(OxlSaveMode::Append);
+}
+
+// A file the user may not write is not replaced, though its folder would let a save put a new file in its place.
+// Run as another user than root, for whom every file is writable.
+void TestOxlSave::readOnlyOutput()
+{
+    QFETCH(int, mode);
+    const QString oxl = path(QStringLiteral("ro.oxl"));
+    writeFile(oxl, m_export);
+    writeFile(oxl + QStringLiteral(".txt"), dumpOf(m_export));
+    QVERIFY(chmod(QFile::encodeName(oxl).constData(), 0444) == 0);
+    QVERIFY(chmod(QFile::encodeName(oxl + QStringLiteral(".txt")).constData(), 0666) == 0);
+    QVERIFY(chmod(QFile::encodeName(m_dir->path()).constData(), 0777) == 0);
+    const QMap<QString, QByteArray> before = snapshot();
+    const int code = asUnprivilegedUser([&] {
+        const OxlSaveResult result = save(oxl, OxlSaveMode(mode));
+        const bool told = result.reason == QLatin1String("the file does not have write permission");
+        return result.status == OxlSaveResult::NotWritable && result.path == oxl && told ? 0 : 1 + int(result.status);
+    });
+    QCOMPARE(code, 0);
+    QCOMPARE(snapshot(), before);
+}
+
+void TestOxlSave::plantedLinks_data()
+{
+    QTest::addColumn<QString>("link");       // the name the other user's link has in the shared folder
+    QTest::addColumn<bool>("folderOfOther"); // the shared folder belongs to the link's owner
+    QTest::addColumn<bool>("sticky");
+    QTest::addColumn<bool>("followed");
+    QTest::newRow("the dump, in root's sticky folder") << QStringLiteral("out.oxl.txt") << false << true << false;
+    QTest::newRow("the OXL file, in root's sticky folder") << QStringLiteral("out.oxl") << false << true << false;
+    QTest::newRow("the dump, in the link owner's sticky folder")
+        << QStringLiteral("out.oxl.txt") << true << true << true;
+    QTest::newRow("the dump, in a folder without the sticky bit")
+        << QStringLiteral("out.oxl.txt") << false << false << true;
+}
+
+// In a folder every user may write and only owners may remove from (/tmp), another user can plant a link where a
+// save of root's will write. Such a link is followed only when it is the folder owner's: the rule the kernel applies
+// with fs.protected_symlinks, kept by the save where the kernel does not.
+void TestOxlSave::plantedLinks()
+{
+    QFETCH(QString, link);
+    QFETCH(bool, folderOfOther);
+    QFETCH(bool, sticky);
+    QFETCH(bool, followed);
+    if (geteuid() != 0)
+        QSKIP("only root can give a link to another user");
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("shared")));
+    const QByteArray shared = QFile::encodeName(path(QStringLiteral("shared")));
+    QVERIFY(chmod(shared.constData(), sticky ? 01777 : 0777) == 0);
+    QVERIFY(chown(shared.constData(), folderOfOther ? nobody : 0, folderOfOther ? nobody : 0) == 0);
+    // Root's file the link leads to: an OXL file or a dump, which a save may replace where the link is honest.
+    const bool dump = link.endsWith(QLatin1String(".txt"));
+    const QByteArray victimBytes = dump ? dumpOf(m_export + m_export) : m_export + m_export;
+    writeFile(path(QStringLiteral("victim")), victimBytes);
+    const QByteArray linkPath = QFile::encodeName(path(QStringLiteral("shared/") + link));
+    QVERIFY(symlink(QFile::encodeName(path(QStringLiteral("victim"))).constData(), linkPath.constData()) == 0);
+    QVERIFY(lchown(linkPath.constData(), nobody, nobody) == 0);
+
+    const OxlSaveResult result = save(path(QStringLiteral("shared/out.oxl")), OxlSaveMode::Overwrite);
+    if (followed) {
+        QVERIFY2(result.ok(), qPrintable(result.reason));
+        QCOMPARE(contents(path(QStringLiteral("victim"))), dump ? dumpOf(m_export) : m_export);
+        return;
+    }
+    QCOMPARE(result.status, OxlSaveResult::PlantedLink);
+    QCOMPARE(result.reason, QStringLiteral("a symlink of another user in a shared folder: not followed"));
+    QCOMPARE(QFileInfo(result.path).fileName(), link);
+    QCOMPARE(contents(path(QStringLiteral("victim"))), victimBytes);
+    QCOMPARE(QDir(path(QStringLiteral("shared")))
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{link});
 }
 
 // Inode numbers repeat across file systems: an input on another disk with the output's inode number is another file.
@@ -441,18 +666,6 @@ void TestOxlSave::nothingToExport()
     QCOMPARE(contents(oxl), m_export);
     QCOMPARE(contents(oxl + QStringLiteral(".txt")), dumpOf(m_export));
     QCOMPARE(entries(), QStringList({QStringLiteral("keep.oxl"), QStringLiteral("keep.oxl.txt")}));
-}
-
-// The import read the whole file, so saving the edited devices again under its name loses nothing.
-void TestOxlSave::overwriteReplacesOxlInput()
-{
-    const QString oxl = path(QStringLiteral("in.oxl"));
-    writeFile(oxl, m_export + m_export);
-    const OxlSaveResult result = save(oxl, OxlSaveMode::Overwrite, {oxl});
-    QVERIFY2(result.ok(), qPrintable(result.reason));
-    QCOMPARE(contents(oxl), m_export);
-    QCOMPARE(contents(oxl + QStringLiteral(".txt")), dumpOf(m_export));
-    QCOMPARE(entries().size(), 2);
 }
 
 void TestOxlSave::overwriteKeepsOwner()
@@ -536,27 +749,34 @@ void TestOxlSave::folderNotWritable()
 
 void TestOxlSave::killedSave_data()
 {
+    QTest::addColumn<bool>("first"); // the file does not exist yet
     QTest::addColumn<int>("mode");
     QTest::addColumn<QByteArray>("step");
     QTest::addColumn<bool>("saved");
-    for (const OxlSaveMode mode : {OxlSaveMode::Overwrite, OxlSaveMode::Append}) {
-        const char *modeName = mode == OxlSaveMode::Overwrite ? "overwrite" : "append";
-        for (const char *step : {"locked", "staged OXL", "staged dump", "saved"})
-            QTest::addRow("%s, killed at %s", modeName, step)
-                << int(mode) << QByteArray(step) << (qstrcmp(step, "saved") == 0);
+    for (const bool first : {false, true}) {
+        for (const OxlSaveMode mode : {OxlSaveMode::Overwrite, OxlSaveMode::Append}) {
+            const char *modeName = mode == OxlSaveMode::Overwrite ? "overwrite" : "append";
+            for (const char *step : {"locked", "staged OXL", "staged dump", "saved"})
+                QTest::addRow("%s%s, killed at %s", first ? "first " : "", modeName, step)
+                    << first << int(mode) << QByteArray(step) << (qstrcmp(step, "saved") == 0);
+        }
     }
 }
 
-// SIGKILL between any two steps leaves the old pair or the new one, and the next save clears what it left.
+// SIGKILL between any two steps leaves the old pair or the new one (for a first save: none), and the next save
+// clears what it left.
 void TestOxlSave::killedSave()
 {
+    QFETCH(bool, first);
     QFETCH(int, mode);
     QFETCH(QByteArray, step);
     QFETCH(bool, saved);
     const QString oxl = path(QStringLiteral("k.oxl"));
-    QVERIFY(save(oxl, OxlSaveMode::Overwrite).ok());
-    QVERIFY(save(oxl, OxlSaveMode::Append).ok());
-    const QByteArray old = m_export + m_export;
+    if (!first) {
+        QVERIFY(save(oxl, OxlSaveMode::Overwrite).ok());
+        QVERIFY(save(oxl, OxlSaveMode::Append).ok());
+    }
+    const QByteArray old = first ? QByteArray() : m_export + m_export;
     const QByteArray renewed = OxlSaveMode(mode) == OxlSaveMode::Append ? old + m_export : m_export;
     {
         PausedSave killed([&] { return save(oxl, OxlSaveMode(mode)).ok(); });
@@ -564,35 +784,101 @@ void TestOxlSave::killedSave()
         killed.kill();
     }
     const QByteArray expected = saved ? renewed : old;
-    QCOMPARE(contents(oxl), expected);
-    QCOMPARE(contents(oxl + QStringLiteral(".txt")), dumpOf(expected));
+    if (expected.isEmpty()) {
+        QVERIFY(!QFileInfo::exists(oxl));
+        QVERIFY(!QFileInfo::exists(oxl + QStringLiteral(".txt")));
+    } else {
+        QCOMPARE(contents(oxl), expected);
+        QCOMPARE(contents(oxl + QStringLiteral(".txt")), dumpOf(expected));
+    }
     if (step.startsWith("staged"))
-        QVERIFY(entries().size() > 2); // its temporaries
+        QVERIFY(!entries().filter(QStringLiteral(".tmp")).isEmpty()); // its temporaries
 
     QVERIFY(save(oxl, OxlSaveMode::Append).ok());
     QCOMPARE(contents(oxl), expected + m_export);
     QCOMPARE(entries(), QStringList({QStringLiteral("k.oxl"), QStringLiteral("k.oxl.txt")}));
 }
 
-// A first save (no file yet to lock) that is staging when another save of the name clears stale temporaries: its
-// files are held, so they stay, and it finishes. Names no save makes stay as well.
+void TestOxlSave::cleanupRemovesOnlyItsOwn_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("owner");       // -1: the test's user
+    QTest::addColumn<int>("targetOwner"); // -1: the test's user
+    QTest::addColumn<bool>("hardLinked");
+    QTest::addColumn<bool>("removed");
+    const QByteArray oxlStart = m_export.left(40);
+    const QByteArray dumpStart = dumpOf(m_export).left(40);
+    auto row = [](const char *name, const char *file, const QByteArray &bytes, bool removed, int owner = -1,
+                  int targetOwner = -1, bool hardLinked = false) {
+        QTest::newRow(name) << QString::fromUtf8(file) << bytes << owner << targetOwner << hardLinked << removed;
+    };
+    row("an empty staged OXL file", ".a.oxl.oxlsave-0123456789az.tmp", QByteArray(), true);
+    row("a staged OXL file", ".a.oxl.oxlsave-0123456789az.tmp", oxlStart, true);
+    row("a staged dump", ".a.oxl.txt.oxlsave-zz3456789abc.tmp", dumpStart, true);
+    row("a few bytes of a staged dump", ".a.oxl.txt.oxlsave-zz3456789abc.tmp", "OXL V", true);
+    row("a user's file of the form", ".a.oxl.oxlsave-0123456789az.tmp", "my notes, not an export\n", false);
+    row("no .tmp suffix", ".a.oxl.oxlsave-0123456789az.tmq", oxlStart, false);
+    row("no suffix at all", ".a.oxl.oxlsave-0123456789az", oxlStart, false);
+    row("a shorter random part", ".a.oxl.oxlsave-0123456789a.tmp", oxlStart, false);
+    row("a longer random part", ".a.oxl.oxlsave-0123456789abc.tmp", oxlStart, false);
+    row("capitals in the random part", ".a.oxl.oxlsave-0123456789AZ.tmp", oxlStart, false);
+    row("no marker", ".a.oxl.0123456789az.tmp", oxlStart, false);
+    row("a backup", ".a.oxl.backup.tmp", oxlStart, false);
+    row("a hidden dump", ".a.oxl.txt.tmp", dumpStart, false);
+    row("another file's temporary", ".b.oxl.oxlsave-0123456789az.tmp", oxlStart, false);
+    row("a hard-linked name", ".a.oxl.oxlsave-0123456789az.tmp", oxlStart, false, -1, -1, true);
+    row("another user's file", ".a.oxl.oxlsave-0123456789az.tmp", oxlStart, false, int(nobody));
+    row("the target owner's temporary", ".a.oxl.oxlsave-0123456789az.tmp", oxlStart, true, int(nobody), int(nobody));
+}
+
+// A save removes only the temporaries a killed save of its own target provably made; a user's files of a like name
+// stay.
+void TestOxlSave::cleanupRemovesOnlyItsOwn()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, owner);
+    QFETCH(int, targetOwner);
+    QFETCH(bool, hardLinked);
+    QFETCH(bool, removed);
+    if ((owner >= 0 || targetOwner >= 0) && geteuid() != 0)
+        QSKIP("only root can give a file to another user");
+    const QString oxl = path(QStringLiteral("a.oxl"));
+    writeFile(oxl, m_export);
+    writeFile(oxl + QStringLiteral(".txt"), dumpOf(m_export));
+    writeFile(path(name), bytes);
+    if (hardLinked)
+        QVERIFY(link(QFile::encodeName(path(name)).constData(),
+                     QFile::encodeName(path(QStringLiteral("keep"))).constData()) == 0);
+    if (owner >= 0)
+        QVERIFY(chown(QFile::encodeName(path(name)).constData(), uid_t(owner), gid_t(owner)) == 0);
+    for (const QString &file : {oxl, oxl + QStringLiteral(".txt")}) {
+        if (targetOwner >= 0)
+            QVERIFY(chown(QFile::encodeName(file).constData(), uid_t(targetOwner), gid_t(targetOwner)) == 0);
+    }
+    QVERIFY(save(oxl, OxlSaveMode::Overwrite).ok());
+    QCOMPARE(!QFileInfo::exists(path(name)), removed);
+    if (!removed)
+        QCOMPARE(contents(path(name)), bytes);
+}
+
+// A temporary another save holds open is alive, though its name is one the cleanup removes: a save of a.oxl.txt as
+// an OXL file stages what a save of a.oxl stages as its dump. It stays, and that save finishes.
 void TestOxlSave::liveTemporariesStay()
 {
-    const QString oxl = path(QStringLiteral("a.oxl"));
-    PausedSave first([&] { return save(oxl, OxlSaveMode::Overwrite).ok(); });
+    const QString other = path(QStringLiteral("a.oxl.txt"));
+    PausedSave first([&] { return save(other, OxlSaveMode::Overwrite).ok(); });
     QVERIFY(first.runTo("staged dump"));
-    QCOMPARE(entries().size(), 2);
-    const QStringList foreign = {QStringLiteral(".a.oxl.keep-me.tmp"), QStringLiteral("a.oxl.zz.tmp")};
-    for (const QString &name : foreign)
-        writeFile(path(name), "not made by a save");
-    writeFile(path(QStringLiteral(".a.oxl.zz.tmp")), "left by a killed save");
+    const QStringList staged = entries();
+    QCOMPARE(
+        staged.filter(QRegularExpression(QStringLiteral("^\\.a\\.oxl\\.txt\\.oxlsave-[0-9a-z]{12}\\.tmp$"))).size(), 1);
 
-    QVERIFY(save(oxl, OxlSaveMode::Append).ok());
-    QVERIFY(!entries().contains(QStringLiteral(".a.oxl.zz.tmp")));
+    QVERIFY(save(path(QStringLiteral("a.oxl")), OxlSaveMode::Overwrite).ok());
+    for (const QString &name : staged)
+        QVERIFY2(entries().contains(name), qPrintable(name));
     QCOMPARE(first.finish(), 0);
-    QCOMPARE(contents(oxl), m_export);
-    QCOMPARE(entries(), QStringList({QStringLiteral(".a.oxl.keep-me.tmp"), QStringLiteral("a.oxl"),
-                                     QStringLiteral("a.oxl.txt"), QStringLiteral("a.oxl.zz.tmp")}));
+    QCOMPARE(contents(other), m_export);
 }
 
 namespace {
@@ -610,31 +896,41 @@ extern "C" void raiseAtStep(const char *step)
 
 void TestOxlSave::signalDuringSave_data()
 {
+    QTest::addColumn<bool>("first"); // the file does not exist yet
     QTest::addColumn<int>("mode");
     QTest::addColumn<QByteArray>("step");
     QTest::addColumn<int>("signal");
     QTest::addColumn<bool>("saved");
     const int overwrite = int(OxlSaveMode::Overwrite);
     const int append = int(OxlSaveMode::Append);
-    QTest::newRow("SIGINT while staging") << overwrite << QByteArray("staged OXL") << SIGINT << false;
-    QTest::newRow("SIGTERM with both staged") << overwrite << QByteArray("staged dump") << SIGTERM << false;
-    QTest::newRow("SIGHUP while staging an append") << append << QByteArray("staged OXL") << SIGHUP << false;
-    QTest::newRow("SIGINT between the renames") << overwrite << QByteArray("renamed OXL") << SIGINT << true;
-    QTest::newRow("SIGTERM between the renames of an append") << append << QByteArray("renamed OXL") << SIGTERM << true;
+    QTest::newRow("SIGINT while staging") << false << overwrite << QByteArray("staged OXL") << SIGINT << false;
+    QTest::newRow("SIGTERM with both staged") << false << overwrite << QByteArray("staged dump") << SIGTERM << false;
+    QTest::newRow("SIGHUP while staging an append") << false << append << QByteArray("staged OXL") << SIGHUP << false;
+    QTest::newRow("SIGINT between the renames") << false << overwrite << QByteArray("renamed OXL") << SIGINT << true;
+    QTest::newRow("SIGTERM between the renames of an append")
+        << false << append << QByteArray("renamed OXL") << SIGTERM << true;
+    QTest::newRow("SIGINT with the lock of a first append")
+        << true << append << QByteArray("locked") << SIGINT << false;
+    QTest::newRow("SIGTERM while staging a first append")
+        << true << append << QByteArray("staged OXL") << SIGTERM << false;
+    QTest::newRow("SIGINT with a first export staged")
+        << true << overwrite << QByteArray("staged dump") << SIGINT << false;
 }
 
 // oxltool's handlers: a signal before the renames undoes the save and ends the program by it; one that arrives
 // while they run is held until both are done, and then lets the program report the save it made.
 void TestOxlSave::signalDuringSave()
 {
+    QFETCH(bool, first);
     QFETCH(int, mode);
     QFETCH(QByteArray, step);
     QFETCH(int, signal);
     QFETCH(bool, saved);
     const QString oxl = path(QStringLiteral("s.oxl"));
-    QVERIFY(save(oxl, OxlSaveMode::Overwrite).ok());
-    QVERIFY(save(oxl, OxlSaveMode::Append).ok());
-    const QByteArray old = m_export + m_export;
+    if (!first) {
+        QVERIFY(save(oxl, OxlSaveMode::Overwrite).ok());
+        QVERIFY(save(oxl, OxlSaveMode::Append).ok());
+    }
     const pid_t child = fork();
     QVERIFY(child >= 0);
     if (child == 0) {
@@ -653,10 +949,44 @@ void TestOxlSave::signalDuringSave()
         QVERIFY(WIFSIGNALED(status));
         QCOMPARE(WTERMSIG(status), signal);
     }
+    if (first && !saved) {
+        QCOMPARE(entries(), QStringList()); // no file, no temporary, no lock
+        return;
+    }
+    const QByteArray old = m_export + m_export;
     const QByteArray expected = !saved ? old : OxlSaveMode(mode) == OxlSaveMode::Append ? old + m_export : m_export;
     QCOMPARE(contents(oxl), expected);
     QCOMPARE(contents(oxl + QStringLiteral(".txt")), dumpOf(expected));
     QCOMPARE(entries(), QStringList({QStringLiteral("s.oxl"), QStringLiteral("s.oxl.txt")}));
+}
+
+// A save that a signal ends while it waits for another save's lock leaves that lock alone: a third save still waits.
+void TestOxlSave::signalWhileWaitingLeavesTheOtherLock()
+{
+    const QString oxl = path(QStringLiteral("l.oxl"));
+    PausedSave holding([&] { return save(oxl, OxlSaveMode::Overwrite).ok(); });
+    QVERIFY(holding.runTo("staged dump"));
+    const QStringList held = entries();
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        OXL_undo_save_on_signals();
+        raiseAt = "waiting";
+        signalToRaise = SIGINT;
+        OXL_set_save_step_hook(raiseAtStep);
+        _exit(save(oxl, OxlSaveMode::Append).ok() ? 0 : 1);
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
+    QCOMPARE(entries(), held);
+    PausedSave third([&] { return save(oxl, OxlSaveMode::Append).ok(); });
+    QVERIFY(third.runTo("waiting"));
+    QVERIFY(goesOnToWaitForLock(third));
+    QCOMPARE(holding.finish(), 0);
+    QCOMPARE(third.finish(), 0);
+    QCOMPARE(contents(oxl), m_export + m_export);
+    QCOMPARE(entries(), QStringList({QStringLiteral("l.oxl"), QStringLiteral("l.oxl.txt")}));
 }
 
 // An append that waits for the lock while an overwrite replaces the file goes behind the new file's export.
@@ -691,6 +1021,40 @@ void TestOxlSave::overwriteWaitsForAppend()
     QCOMPARE(contents(oxl), m_export); // the overwrite came last
     QCOMPARE(contents(oxl + QStringLiteral(".txt")), dumpOf(m_export));
     QCOMPARE(entries().size(), 2);
+}
+
+void TestOxlSave::savesOfAnAbsentFileWaitForEachOther_data()
+{
+    QTest::addColumn<int>("firstMode");
+    QTest::addColumn<int>("secondMode");
+    const int overwrite = int(OxlSaveMode::Overwrite);
+    const int append = int(OxlSaveMode::Append);
+    QTest::newRow("two overwrites") << overwrite << overwrite;
+    QTest::newRow("an append behind an overwrite") << overwrite << append;
+    QTest::newRow("an overwrite behind an append") << append << overwrite;
+    QTest::newRow("two appends") << append << append;
+}
+
+// Two saves of a file that does not exist yet: the second waits for the first's lock, so the pair on disk is one
+// save's OXL file and its own dump. The file appears only when the first renames it into place.
+void TestOxlSave::savesOfAnAbsentFileWaitForEachOther()
+{
+    QFETCH(int, firstMode);
+    QFETCH(int, secondMode);
+    const QString oxl = path(QStringLiteral("n.oxl"));
+    PausedSave first([&] { return save(oxl, OxlSaveMode(firstMode)).ok(); });
+    QVERIFY(first.runTo("staged dump"));
+    QVERIFY(!QFileInfo::exists(oxl));
+    QVERIFY(!QFileInfo::exists(oxl + QStringLiteral(".txt")));
+    PausedSave second([&] { return save(oxl, OxlSaveMode(secondMode)).ok(); });
+    QVERIFY(second.runTo("waiting"));
+    QVERIFY(goesOnToWaitForLock(second));
+    QCOMPARE(first.finish(), 0);
+    QCOMPARE(second.finish(), 0);
+    const QByteArray expected = OxlSaveMode(secondMode) == OxlSaveMode::Append ? m_export + m_export : m_export;
+    QCOMPARE(contents(oxl), expected);
+    QCOMPARE(contents(oxl + QStringLiteral(".txt")), dumpOf(expected));
+    QCOMPARE(entries(), QStringList({QStringLiteral("n.oxl"), QStringLiteral("n.oxl.txt")}));
 }
 
 void TestOxlSave::failureKeepsOldFiles_data()

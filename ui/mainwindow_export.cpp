@@ -34,8 +34,8 @@ QString nativePath(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
-// Every loaded file, ticked or not: the save refuses an export onto one of them (an ESI file, or an append onto an
-// imported OXL file), so no source the window shows is ever replaced by other bytes.
+// Every loaded file, ticked or not: the save refuses an export onto one of them (an ESI file or an imported OXL
+// file), so no source the window shows is ever replaced by other bytes.
 QStringList loadedFilePaths()
 {
     QStringList paths;
@@ -143,6 +143,8 @@ void MainWindow::warnSaveFailure(const OxlSaveResult &result)
     case OxlSaveResult::NotRegularFile:
     case OxlSaveResult::FolderNotWritable:
     case OxlSaveResult::SameAsInput:
+    case OxlSaveResult::OtherKindOfFile:
+    case OxlSaveResult::PlantedLink:
     case OxlSaveResult::NotCompleteOxl:
         // Refused before anything was written: the reason tells the user what to choose instead.
         DialogSeam::current().warning(this, xmlTitle, tr("File write failure %1:\n%2\n").arg(path, result.reason));

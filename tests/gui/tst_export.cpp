@@ -156,6 +156,8 @@ private slots:
     void failingWritesAreReported();
     void loadedFileAsOutput_data();
     void loadedFileAsOutput();
+    void otherKindsOfFileStay_data();
+    void otherKindsOfFileStay();
     void moreFilesThanTheTreeShows();
     void esiToOxlAndBack();
     void realModularDriveConfiguresAndExports();
@@ -523,23 +525,26 @@ void TestExport::loadedFileAsOutput_data()
     QTest::addColumn<bool>("oxl");    // the output is an imported OXL file, else an opened ESI file
     QTest::addColumn<bool>("ticked"); // the output's own devices are exported
     QTest::addColumn<int>("answer");
-    QTest::addColumn<bool>("replaced");
+    QTest::addColumn<QString>("reason"); // %1: the file's path
     const int overwrite = int(QMessageBox::Yes);
     const int append = int(QMessageBox::No);
-    QTest::newRow("ESI file, overwritten") << false << true << overwrite << false;
-    QTest::newRow("unticked ESI file, overwritten") << false << false << overwrite << false;
-    QTest::newRow("OXL file, appended") << true << true << append << false;
-    QTest::newRow("OXL file, overwritten") << true << true << overwrite << true;
+    const QString isInput = QStringLiteral("the output is the input file %1");
+    QTest::newRow("ESI file, overwritten") << false << true << overwrite << isInput;
+    QTest::newRow("unticked ESI file, overwritten") << false << false << overwrite << isInput;
+    QTest::newRow("OXL file, appended") << true << true << append << isInput;
+    QTest::newRow("OXL file, overwritten")
+        << true << true << overwrite
+        << QStringLiteral("an imported OXL file does not keep everything the export wrote: save under another name");
 }
 
-// The window hands every loaded file to the save: none is replaced by other bytes, except that an imported OXL file
-// may be saved again under its own name.
+// The window hands every loaded file to the save: none is replaced, as an imported OXL file does not keep all its
+// export wrote. After the question the box says why; nothing is written.
 void TestExport::loadedFileAsOutput()
 {
     QFETCH(bool, oxl);
     QFETCH(bool, ticked);
     QFETCH(int, answer);
-    QFETCH(bool, replaced);
+    QFETCH(QString, reason);
     const QString source = out(oxl ? "source.oxl" : "source.xml");
     if (oxl)
         exportTo(source);
@@ -552,21 +557,51 @@ void TestExport::loadedFileAsOutput()
     if (!ticked)
         gui::clickCheckBox(deviceTree(), deviceTree()->topLevelItem(1));
     const QByteArray before = fileBytes(source);
+    const QByteArray dumpBefore = fileBytes(source + QLatin1String(".txt"));
 
     dialogs->clear();
     dialogs->questionAnswers << QMessageBox::StandardButton(answer);
     exportTo(source);
     const QString question = QStringLiteral("xml parser|The file already exists\nYes is cover，No is Additional?");
-    if (replaced) {
-        QCOMPARE(boxes(*dialogs).mid(1), QStringList{question});
-        QCOMPARE(importOxl(source).value(0).device.size(), 6); // the three of each loaded file
-        return;
-    }
     QCOMPARE(boxes(*dialogs).mid(1),
-             QStringList({question, QStringLiteral("xml parser|File write failure %1:\nthe output is the input file "
-                                                   "%2\n")
-                                        .arg(QDir::toNativeSeparators(source), source)}));
+             QStringList({question, QStringLiteral("xml parser|File write failure %1:\n%2\n")
+                                        .arg(QDir::toNativeSeparators(source), reason.arg(source))}));
     QCOMPARE(fileBytes(source), before);
+    QCOMPARE(fileBytes(source + QLatin1String(".txt")), dumpBefore);
+}
+
+void TestExport::otherKindsOfFileStay_data()
+{
+    QTest::addColumn<QString>("name");  // the file chosen in the save dialog
+    QTest::addColumn<QString>("named"); // the file the box names: the output or its dump
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("an ESI file") << QStringLiteral("names.xml") << QStringLiteral("names.xml")
+                                 << QStringLiteral("names.xml is an ESI file, not an OXL file");
+    QTest::newRow("an ESI file beside as dump") << QStringLiteral("names") << QStringLiteral("names.txt")
+                                                << QStringLiteral("names.txt is an ESI file, not a dump");
+}
+
+// A file that is no OXL file, or no dump beside one, is not replaced: after the question, a box with the reason.
+void TestExport::otherKindsOfFileStay()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, named);
+    QFETCH(QString, reason);
+    const QString esi = gui::testData(QStringLiteral("cli/tiny.xml"));
+    const QString output = dir->filePath(name);
+    const QString namedPath = dir->filePath(named);
+    QVERIFY(QFile::copy(esi, namedPath));
+    QFile(output).open(QIODevice::Append); // the output exists, so the question comes
+    const QByteArray outputBefore = fileBytes(output);
+    dialogs->clear();
+    dialogs->questionAnswers << QMessageBox::Yes;
+    exportTo(output);
+    QCOMPARE(boxes(*dialogs).mid(1),
+             QStringList({QStringLiteral("xml parser|The file already exists\nYes is cover，No is Additional?"),
+                          QStringLiteral("xml parser|File write failure %1:\n%2\n")
+                              .arg(QDir::toNativeSeparators(namedPath), reason)}));
+    QCOMPARE(fileBytes(namedPath), fileBytes(esi));
+    QCOMPARE(fileBytes(output), outputBefore);
 }
 
 void TestExport::moreFilesThanTheTreeShows()
