@@ -51,11 +51,12 @@ FileFacts factsOfHandle(HANDLE handle)
     return facts;
 }
 
-// Opens `path` for `access`; FILE_FLAG_BACKUP_SEMANTICS opens folders too.
-HANDLE openPath(const QByteArray &path, DWORD access, DWORD disposition, DWORD flags = 0)
+// Opens `path` for `access`; FILE_FLAG_BACKUP_SEMANTICS opens folders too. `attributes` are those of a file made.
+HANDLE openPath(const QByteArray &path, DWORD access, DWORD disposition, DWORD flags = 0,
+                DWORD attributes = FILE_ATTRIBUTE_NORMAL)
 {
     const HANDLE handle = CreateFileW(widePath(path).c_str(), access, shareAll, nullptr, disposition,
-                                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
+                                      attributes | FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         setErrnoFromLastError();
     return handle;
@@ -226,7 +227,9 @@ OpenFile OpenFile::openExisting(const QByteArray &path)
 
 OpenFile OpenFile::openLockFile(const QByteArray &path)
 {
-    return OpenFile(valueOf(refuseLink(openPath(path, GENERIC_READ, OPEN_ALWAYS, FILE_FLAG_OPEN_REPARSE_POINT))));
+    // A leading dot hides no file on Windows: the lock file is made hidden.
+    return OpenFile(valueOf(
+        refuseLink(openPath(path, GENERIC_READ, OPEN_ALWAYS, FILE_FLAG_OPEN_REPARSE_POINT, FILE_ATTRIBUTE_HIDDEN))));
 }
 
 bool OpenFile::isOpen() const

@@ -19,7 +19,7 @@ class TestPlatform : public QObject
 private slots:
     void chineseNamesOpenAndList();
     void identityTellsFilesApart();
-    void replaceWhileTargetIsHeldOpen();
+    void replaceUnderTheLockBeside();
     void pagesAreZeroedAndWritable();
     void textLineEndsStayOnePerLine_data();
     void textLineEndsStayOnePerLine();
@@ -77,17 +77,19 @@ void TestPlatform::identityTellsFilesApart()
     QVERIFY(!open.isNamedBy(b));
 }
 
-void TestPlatform::replaceWhileTargetIsHeldOpen()
+void TestPlatform::replaceUnderTheLockBeside()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString targetName = dir.filePath(QStringLiteral("out.oxl"));
     const QByteArray target = write(targetName, "old");
     QVERIFY(!target.isEmpty());
-    // A save holds the target open and locked while it stages the new file beside it.
-    platform::OpenFile held = platform::OpenFile::openExisting(target);
-    QVERIFY(held.isOpen());
-    held.lockExclusively();
+    // A save holds the lock file beside the target while it stages the new file and renames it over the target;
+    // the next save of the same name replaces the file the first one made.
+    platform::OpenFile lock =
+        platform::OpenFile::openLockFile(platform::filePath(dir.filePath(QStringLiteral(".out.oxl.lock"))));
+    QVERIFY(lock.isOpen());
+    lock.lockExclusively();
     for (const QByteArray &content : {QByteArray("new"), QByteArray("newer")}) {
         const QByteArray staged = platform::filePath(dir.filePath(QStringLiteral(".out.oxl.1.tmp")));
         platform::OpenFile file = platform::OpenFile::createNew(staged);
@@ -98,8 +100,8 @@ void TestPlatform::replaceWhileTargetIsHeldOpen()
         QVERIFY2(platform::replaceByStaged(file, staged, target), std::strerror(errno));
         QCOMPARE(read(targetName), content);
     }
-    QVERIFY(!held.isNamedBy(target));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("out.oxl")});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{QStringLiteral(".out.oxl.lock"), QStringLiteral("out.oxl")}));
 }
 
 void TestPlatform::pagesAreZeroedAndWritable()
