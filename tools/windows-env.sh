@@ -17,7 +17,7 @@ OXL_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 win
 # and mingw-w64's DLLs. Wine passes the variables named WINE<NAME> on as <NAME>: that is how QT_QPA_PLATFORM and PATH
 # reach the programs (it drops the QT_ variables themselves). The programs run on Qt's windows platform.
 oxl_wine_env() {
-  export WINEPREFIX="$OXL_WINDOWS_BUILD/wineprefix"
+  export WINEPREFIX="${OXL_WINEPREFIX:-$OXL_WINDOWS_BUILD/wineprefix}"
   export WINEDEBUG=-all
   export WINEDLLOVERRIDES="mscoree,mshtml="
   [ -d "$WINEPREFIX/drive_c" ] || wineboot -i >/dev/null 2>&1

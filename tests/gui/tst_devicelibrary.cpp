@@ -226,8 +226,10 @@ void TestDeviceLibrary::editingKeysStayInTheFilter()
 void TestDeviceLibrary::toolTips()
 {
     const QString deviceTip = tree()->topLevelItem(0)->child(1)->toolTip(0);
+    // The file as the system writes paths ("\\esi\\..." on Windows).
     QCOMPARE(deviceTip, QStringLiteral("EL1008 8Ch. Dig. Input 24V, 3ms\nType: EL1008\nProduct code: 0x3f03052\n"
-                                       "Revision: 0x110000\nFile: /esi/Beckhoff EL1xxx.xml"));
+                                       "Revision: 0x110000\nFile: ") +
+                            QDir::toNativeSeparators(QStringLiteral("/esi/Beckhoff EL1xxx.xml")));
     QCOMPARE(tree()->topLevelItem(0)->toolTip(0), QStringLiteral("/esi/Beckhoff EL1xxx.xml\n3 devices"));
     QCOMPARE(tree()->topLevelItem(1)->toolTip(0), QStringLiteral("/esi/Couplers.xml\n1 device"));
     QVERIFY(filter()->toolTip().contains(QStringLiteral("the export takes every ticked device, shown or hidden")));
@@ -342,7 +344,7 @@ void TestDeviceLibrary::settingsKeepFoldersSizeAndSplitter()
             starts << shown.kind + QLatin1Char(' ') + shown.dir;
     }
     QCOMPARE(starts,
-             QStringList({QStringLiteral("open ") + gui::testData(QStringLiteral("gui")),
+             QStringList({QStringLiteral("open ") + QDir(gui::testData(QStringLiteral("gui"))).absolutePath(),
                           QStringLiteral("open ") + exportDir.path(),
                           QStringLiteral("save ") + exportDir.filePath(QStringLiteral("Beckhoff EL1xxx-0x00"))}));
 

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QMenu>
 #include <QProcess>
@@ -302,6 +303,9 @@ void TestLanguage::englishTexts()
 // texts lupdate finds today, each with a finished translation that has no Chinese left.
 void TestLanguage::everyChineseTextHasEnglish()
 {
+    // A cross-built test finds the build machine's lupdate, which its own system cannot run.
+    if (!QFileInfo(QStringLiteral(OXL_LUPDATE)).isExecutable())
+        QSKIP("lupdate of the build machine does not run on this system");
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString fresh = dir.filePath(QStringLiteral("fresh.ts"));

@@ -237,7 +237,7 @@ void TestLoading::commandLineFilesOpenAsDropped()
     QDir::setCurrent(before);
     QCOMPARE(fileItems(tree()), strings({"one_device.xml"}));
     QCOMPARE(QString::fromUtf8(g_xmlfiledevices.first().xmlfilepath),
-             QDir(folder).filePath(QStringLiteral("one_device.xml")));
+             QDir(QDir(folder).absolutePath()).filePath(QStringLiteral("one_device.xml")));
     QCOMPARE(dialogs->messages(),
              QStringList{QStringLiteral("The file unsupport be read %1:\n")
                              .arg(QDir::toNativeSeparators(QDir(folder).filePath(QStringLiteral("notes.txt"))))});
