@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QLineEdit>
@@ -230,8 +231,10 @@ void TestDeviceLibrary::toolTips()
     QCOMPARE(deviceTip, QStringLiteral("EL1008 8Ch. Dig. Input 24V, 3ms\nType: EL1008\nProduct code: 0x3f03052\n"
                                        "Revision: 0x110000\nFile: ") +
                             QDir::toNativeSeparators(QStringLiteral("/esi/Beckhoff EL1xxx.xml")));
-    QCOMPARE(tree()->topLevelItem(0)->toolTip(0), QStringLiteral("/esi/Beckhoff EL1xxx.xml\n3 devices"));
-    QCOMPARE(tree()->topLevelItem(1)->toolTip(0), QStringLiteral("/esi/Couplers.xml\n1 device"));
+    QCOMPARE(tree()->topLevelItem(0)->toolTip(0),
+             QDir::toNativeSeparators(QStringLiteral("/esi/Beckhoff EL1xxx.xml")) + QStringLiteral("\n3 devices"));
+    QCOMPARE(tree()->topLevelItem(1)->toolTip(0),
+             QDir::toNativeSeparators(QStringLiteral("/esi/Couplers.xml")) + QStringLiteral("\n1 device"));
     QVERIFY(filter()->toolTip().contains(QStringLiteral("the export takes every ticked device, shown or hidden")));
 }
 
@@ -344,7 +347,7 @@ void TestDeviceLibrary::settingsKeepFoldersSizeAndSplitter()
             starts << shown.kind + QLatin1Char(' ') + shown.dir;
     }
     QCOMPARE(starts,
-             QStringList({QStringLiteral("open ") + QDir(gui::testData(QStringLiteral("gui"))).absolutePath(),
+             QStringList({QStringLiteral("open ") + QFileInfo(gui::testData(QStringLiteral("gui"))).absoluteFilePath(),
                           QStringLiteral("open ") + exportDir.path(),
                           QStringLiteral("save ") + exportDir.filePath(QStringLiteral("Beckhoff EL1xxx-0x00"))}));
 

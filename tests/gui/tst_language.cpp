@@ -286,6 +286,9 @@ void TestLanguage::englishTexts()
         device.Slots.Attributes.DownloadModuleIdentList = true; // writes F030
         device.vopmode.resize(1);                               // one operation mode
         file.device = {device};
+        // The device is chosen with the mouse, which needs the tree laid out: on Windows only a shown window is.
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         loadAndSelect(*window, file);
         dialogs->clear();
         if (what == QLatin1String("F030")) {
