@@ -9,6 +9,7 @@
 #include "derive/namelanguage.h"
 #include "esi/xmlcharconversion.h"
 #include "oxl/oxlexport.h"
+#include "platform/console.h"
 
 #include <QLocale>
 
@@ -67,7 +68,7 @@ int printExportWarnings(FILE *out, const QVector<str_FilenameDevice> &files, con
         const QString line = QStringLiteral("%1: device %2: %3")
                                  .arg(QString::fromUtf8(files.at(file).xmlfilepath), QString::number(device + 1), text);
         // The line names the device: its control characters are shown, not obeyed.
-        std::fputs(printableText(line.toLocal8Bit()).append('\n').constData(), out);
+        std::fputs(printableText(platform::consoleText(line)).append('\n').constData(), out);
     };
     int next = 0;
     for (const QPair<int, int> &position : positions) {

@@ -16,12 +16,12 @@
 #include "oxl/oxlfile.h"
 #include "oxl/oxlformat.h"
 #include "oxl/oxlsave.h"
+#include "platform/limits.h"
 
 #include <QDateTime>
 #include <QFileInfo>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -150,8 +150,7 @@ Options:
 void undoSaveOnSignals()
 {
     OXL_undo_save_on_signals();
-    // A file-size limit makes the write fail like a full disk instead of ending the program.
-    std::signal(SIGXFSZ, SIG_IGN);
+    platform::failWritesPastFileSizeLimit();
 }
 
 bool saveExport(const CommandArguments &parsed, const QVector<struct_FilenameDevice> &files,

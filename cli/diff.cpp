@@ -9,6 +9,7 @@
 #include "model/loadtexts.h"
 #include "oxl/oxldiff.h"
 #include "oxl/oxlexport.h"
+#include "platform/console.h"
 
 #include <new>
 
@@ -196,7 +197,7 @@ bool writeDiff(const CommandArguments &parsed, const OxlDiffResult &result)
 {
     if (parsed.quiet) {
         const QString line = QStringLiteral("%1 and %2 differ").arg(parsed.files.at(0), parsed.files.at(1));
-        return result.equal() || writeToStandardOutput(printableText(line.toLocal8Bit()) + '\n');
+        return result.equal() || writeToStandardOutput(printableText(platform::consoleText(line)) + '\n');
     }
     if (parsed.json)
         return writeJsonToStandardOutput([&](JsonWriter &json) { writeDiffJson(json, result); });

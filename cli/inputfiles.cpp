@@ -5,6 +5,7 @@
 #include "cli/textescape.h"
 #include "model/loadtexts.h"
 #include "oxl/modulereferences.h"
+#include "platform/console.h"
 
 #include <algorithm>
 #include <utility>
@@ -107,7 +108,7 @@ int printModuleReferenceWarnings(FILE *out, const QVector<struct_FilenameDevice>
                 continue;
             const QString line = QStringLiteral("%1: %2").arg(QString::fromUtf8(file.xmlfilepath), warning);
             // The reference is the file's text: its control characters are shown, not obeyed.
-            std::fputs(printableText(line.toLocal8Bit()).append('\n').constData(), out);
+            std::fputs(printableText(platform::consoleText(line)).append('\n').constData(), out);
         }
     }
     return count;

@@ -3,6 +3,7 @@
 #include "cli/commands.h"
 #include "cli/report.h"
 #include "model/loadtexts.h"
+#include "platform/console.h"
 #include "translations/language.h"
 
 #include <QCoreApplication>
@@ -12,6 +13,7 @@
 
 int main(int argc, char *argv[])
 {
+    platform::prepareStandardStreams();
     QCoreApplication application(argc, argv);
     // The warnings come in the language of --lang, else of the system's locale; nothing else that oxltool
     // writes (JSON keys, OXL bytes) depends on it.

@@ -7,6 +7,7 @@
 #include "cli/recordtext.h"
 #include "cli/report.h"
 #include "model/loadtexts.h"
+#include "platform/console.h"
 
 #include <functional>
 #include <new>
@@ -51,7 +52,7 @@ constexpr int kTextBlock = 1 << 16;
 // Writes the records of `bytes` as text; the file's shape.
 OxlFileShape writeRecordsText(const QString &path, const QByteArray &bytes, const RecordFilter &shown, bool *written)
 {
-    QByteArray text = path.toLocal8Bit() + ":\n";
+    QByteArray text = platform::consoleText(path) + ":\n";
     RecordTextStream stream;
     const OxlFileShape shape = OXL_decode_records(bytes, [&](const OxlRecord &record) {
         if (!shown(record))

@@ -1,6 +1,7 @@
 #include "cli/report.h"
 
 #include "cli/textescape.h"
+#include "platform/console.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -11,7 +12,7 @@ namespace {
 void writeLine(const QString &line)
 {
     // Paths and reasons may carry control characters from file names; they are shown, not obeyed.
-    std::fputs(printableText(line.toLocal8Bit()).append('\n').constData(), stderr);
+    std::fputs(printableText(platform::consoleText(line)).append('\n').constData(), stderr);
 }
 
 } // namespace

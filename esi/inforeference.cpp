@@ -4,6 +4,7 @@
 #include "esi/xmlparsing.h"
 #include "model/loadtexts.h"
 #include "platform/filesystem.h"
+#include "platform/paths.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -100,7 +101,7 @@ ReferencePlace placeOf(const QString &path, const QString &folder, const QString
 QString readRegularFile(const QString &path, QByteArray *bytes)
 {
     const QString real = QFileInfo(path).canonicalFilePath();
-    platform::OpenFile file = platform::OpenFile::openExisting(QFile::encodeName(real.isEmpty() ? path : real));
+    platform::OpenFile file = platform::OpenFile::openExisting(platform::filePath(real.isEmpty() ? path : real));
     if (!file.isOpen())
         return load_cannot_read_text(QString::fromLocal8Bit(std::strerror(errno)));
     const platform::FileFacts facts = file.facts();

@@ -8,6 +8,7 @@
 #include "esi/xmlcharconversion.h"
 #include "model/globals.h"
 #include "model/loadtexts.h"
+#include "platform/memory.h"
 
 #include <QBuffer>
 #include <QDomDocument>
@@ -17,10 +18,6 @@
 #include <limits>
 #include <memory>
 #include <new>
-
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace {
 
@@ -1154,10 +1151,7 @@ bool readDocument(const Node &root, const QString &projectName, QVector<str_File
 
 void returnFreedMemoryToSystem()
 {
-#if defined(__GLIBC__)
-    // A parsed document is a great many small blocks; without this their pages stay with the process.
-    malloc_trim(0);
-#endif
+    platform::returnFreeHeapPages();
 }
 
 } // namespace

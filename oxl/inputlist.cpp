@@ -1,5 +1,7 @@
 #include "oxl/inputlist.h"
 
+#include "platform/paths.h"
+
 #include "model/loadtexts.h"
 
 #include <QDir>
@@ -40,7 +42,7 @@ void walkFolder(const QString &folder, QSet<QString> &walking, QVector<FoundFile
         if (entry.isDir())
             walkFolder(path, walking, found, problems);
         else if (input_list_takes_found_file(entry.fileName()))
-            found.append({QFile::encodeName(path), path});
+            found.append({platform::filePath(path), path});
     }
     walking.remove(canonical);
 }

@@ -2,7 +2,9 @@
 
 #include "oxl/oxlfile.h"
 #include "oxl/oxlformat.h"
+#include "oxl/oxlsink.h"
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -103,38 +105,46 @@ void appendRecordLines(std::string &text, const OxlWalkedRecord &record)
     text.append("\r\n");
 }
 
-// The dump of the records `source` walks, handed piece by piece to `write(data, size)`. A read error or a cut-off
-// record ends the dump as the end of a clean file does; a malformed head gets its "Err para" line.
-template <typename Source, typename Write> OxlFileShape writeDump(Source &&source, const Write &write)
+// The dump of the records `source` walks. A read error or a cut-off record ends the dump as the end of a clean
+// file does; a malformed head gets its "Err para" line.
+template <typename Source> OxlFileShape dumpRecords(OxlSink &out, Source &&source)
 {
     char line[96];
-    write(line, std::size_t(std::snprintf(line, sizeof line, OXL_DUMP_FIRST_LINE_START "%s \n", OXL_VERSION_TEXT)));
-    std::string text;
+    std::snprintf(line, sizeof line, OXL_DUMP_FIRST_LINE_START "%s \n", OXL_VERSION_TEXT);
+    std::string text(line);
+    out.write(text.data(), text.size());
     const OxlFileShape shape = OXL_walk_records(source, [&](const OxlWalkedRecord &record) {
         appendRecordLines(text, record);
-        write(text.data(), text.size());
+        out.write(text.data(), text.size());
     });
-    if (shape.status == OxlFileShape::Malformed)
-        write(line, std::size_t(std::snprintf(line, sizeof line, "Err para: Id value-dec: %d,Len: %d\r\n  \r\n",
-                                              shape.headType, shape.headLength)));
+    if (shape.status == OxlFileShape::Malformed) {
+        std::snprintf(line, sizeof line, "Err para: Id value-dec: %d,Len: %d\r\n  \r\n", shape.headType,
+                      shape.headLength);
+        out.write(line, std::strlen(line));
+    }
+    out.finish();
     return shape;
-}
-
-template <typename Source> OxlFileShape dumpRecords(FILE *out, Source &&source)
-{
-    return writeDump(source, [out](const char *data, std::size_t size) { std::fwrite(data, 1, size, out); });
 }
 
 } // namespace
 
 OxlFileShape OXL_dump_records(FILE *out, FILE *fileIn)
 {
-    return dumpRecords(out, fileIn);
+    OxlStreamSink sink(out);
+    return dumpRecords(sink, fileIn);
 }
 
 OxlFileShape OXL_dump_records(FILE *out, const QByteArray &oxlBytes)
 {
-    return dumpRecords(out, oxlBytes);
+    OxlStreamSink sink(out);
+    return dumpRecords(sink, oxlBytes);
+}
+
+QByteArray OXL_dump_text(const QByteArray &oxlBytes)
+{
+    OxlByteSink sink;
+    dumpRecords(sink, oxlBytes);
+    return sink.bytes();
 }
 
 bool OXL_write_log_devices(FILE *out, FILE *fileIn, int *piErrorCode)
@@ -144,11 +154,4 @@ bool OXL_write_log_devices(FILE *out, FILE *fileIn, int *piErrorCode)
     if (!out || !fileIn)
         return false;
     return OXL_dump_records(out, fileIn).status != OxlFileShape::Malformed;
-}
-
-QByteArray OXL_dump_text(const QByteArray &oxlBytes)
-{
-    QByteArray text;
-    writeDump(oxlBytes, [&text](const char *data, std::size_t size) { text.append(data, int(size)); });
-    return text;
 }

@@ -25,6 +25,6 @@ bool OXL_write_log_devices(FILE *out, FILE *fileIn, int *piErrorCode);
 // that also tells how the file ended (complete, cut off, malformed), for a reader that reports it.
 OxlFileShape OXL_dump_records(FILE *out, FILE *fileIn);
 OxlFileShape OXL_dump_records(FILE *out, const QByteArray &oxlBytes);
-// The dump of the OXL bytes `oxlBytes` as one text, for a save that writes it beside them. Memory that runs out
-// throws std::bad_alloc rather than cutting the text short.
+// The dump of the OXL bytes `oxlBytes` as one text built in memory (its "\n" and "\r\n" as written), for a save
+// that writes it beside them. Memory that runs out throws std::bad_alloc rather than cutting the text short.
 QByteArray OXL_dump_text(const QByteArray &oxlBytes);

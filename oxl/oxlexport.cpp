@@ -4,6 +4,7 @@
 #include "derive/startupgen.h"
 #include "oxl/oxlformat.h"
 #include "oxl/oxlrules.h"
+#include "oxl/oxlsink.h"
 
 #include <QtGlobal>
 
@@ -30,13 +31,11 @@ std::size_t recordSizeField(const Bytes &bytes)
     return head.m_iSize;
 }
 
-// Appends a finished record; returns the number of records the stream took (0 or 1). A stream in error takes none:
-// fwrite can claim a whole record that an unbuffered stream failed to pass on.
-int appendRecord(FILE *stream, const Bytes &bytes)
+// Appends a finished record; returns the number of records the sink took (0 or 1).
+int appendRecord(OxlSink &stream, const Bytes &bytes)
 {
     Q_ASSERT(recordSizeField(bytes) == bytes.size()); // m_iSize counts exactly what is written
-    const std::size_t written = std::fwrite(bytes.data(), bytes.size(), 1, stream);
-    return written == 1 && !std::ferror(stream) ? 1 : 0;
+    return stream.write(bytes.data(), bytes.size()) ? 1 : 0;
 }
 
 // How many of `available` elements of `elementSize` bytes a record takes after `headSize` bytes (its head and any
@@ -108,7 +107,7 @@ struct_OXL_PDOListType pdoHead(std::uint32_t type, const Attributes &attributes,
     return head;
 }
 
-void writePdo(FILE *stream, std::uint32_t type, const struct_PDOList &pdo)
+void writePdo(OxlSink &stream, std::uint32_t type, const struct_PDOList &pdo)
 {
     const auto &entries = pdo.Entry.vPdo_c;
     const auto head = pdoHead(type, pdo.Attributes, pdo.IndexAttributes.Index, entries.size(),
@@ -127,7 +126,7 @@ void writePdo(FILE *stream, std::uint32_t type, const struct_PDOList &pdo)
     appendRecord(stream, bytes);
 }
 
-void writeModulePdo(FILE *stream, std::uint32_t type, const modulePdo &pdo)
+void writeModulePdo(OxlSink &stream, std::uint32_t type, const modulePdo &pdo)
 {
     const auto head = pdoHead(type, pdo.Attributes, pdo.indexAttributes.index, pdo.vEntry.size(),
                               oxlWireSize<struct_OXL_EntryPDOContent>());
@@ -145,7 +144,7 @@ void writeModulePdo(FILE *stream, std::uint32_t type, const modulePdo &pdo)
 }
 
 template <typename Pdo, typename WriteOne>
-void writePdoList(FILE *stream, const str_EtherCatDevice &device, std::uint32_t type, const QVector<Pdo> &pdos,
+void writePdoList(OxlSink &stream, const str_EtherCatDevice &device, std::uint32_t type, const QVector<Pdo> &pdos,
                   WriteOne writeOne)
 {
     for (const auto &pdo : pdos) {
@@ -203,7 +202,7 @@ bool hasPdoOnSm(const QVector<modulePdo> &pdos)
 }
 
 // All entries of a module's PDOs that sit on a sync manager go into one record, headed by the list's first PDO.
-void writeModuleEntries(FILE *stream, std::uint32_t type, const QVector<modulePdo> &pdos)
+void writeModuleEntries(OxlSink &stream, std::uint32_t type, const QVector<modulePdo> &pdos)
 {
     if (!hasPdoOnSm(pdos))
         return;
@@ -236,7 +235,7 @@ void writeModuleEntries(FILE *stream, std::uint32_t type, const QVector<modulePd
     appendRecord(stream, bytes);
 }
 
-void writeModuleType(FILE *stream, const str_module &module)
+void writeModuleType(OxlSink &stream, const str_module &module)
 {
     struct_OXL_moduleType record;
     record.m_iSize = oxlWireSize<struct_OXL_moduleType>();
@@ -246,7 +245,7 @@ void writeModuleType(FILE *stream, const str_module &module)
     appendRecord(stream, startRecord(record));
 }
 
-void writeModuleStartup(FILE *stream, const str_EtherCatDevice &device, const str_module &module)
+void writeModuleStartup(OxlSink &stream, const str_EtherCatDevice &device, const str_module &module)
 {
     const std::vector<struct_OXL_moduleStartupOne> elements = oxlModuleStartupElements(device, module);
     if (elements.empty())
@@ -290,7 +289,7 @@ QByteArray deviceDescription(const str_EtherCatDevice &device, const str_Filenam
 }
 
 // Everything after General, in the order the controller reads a device.
-void writeDeviceBody(FILE *stream, const str_EtherCatDevice &device, const str_FilenameDevice &file,
+void writeDeviceBody(OxlSink &stream, const str_EtherCatDevice &device, const str_FilenameDevice &file,
                      const QDateTime &exportTime)
 {
     OXL_write_device_FmmuInfo(stream, device);
@@ -314,7 +313,7 @@ void writeDeviceBody(FILE *stream, const str_EtherCatDevice &device, const str_F
 
 } // namespace
 
-int OXL_write_device_General(FILE *stream, const str_EtherCatDevice &device, const str_FilenameDevice &file)
+int OXL_write_device_General(OxlSink &stream, const str_EtherCatDevice &device, const str_FilenameDevice &file)
 {
     struct_OXL_EtherCatDeviceType record;
     record.m_iSize = oxlWireSize<struct_OXL_EtherCatDeviceType>();
@@ -333,7 +332,7 @@ int OXL_write_device_General(FILE *stream, const str_EtherCatDevice &device, con
     return appendRecord(stream, startRecord(record));
 }
 
-void OXL_write_device_FmmuInfo(FILE *stream, const str_EtherCatDevice &device)
+void OXL_write_device_FmmuInfo(OxlSink &stream, const str_EtherCatDevice &device)
 {
     if (device.vFmmu.isEmpty())
         return;
@@ -352,7 +351,7 @@ void OXL_write_device_FmmuInfo(FILE *stream, const str_EtherCatDevice &device)
     appendRecord(stream, bytes);
 }
 
-void OXL_write_device_SmInfo(FILE *stream, const str_EtherCatDevice &device)
+void OXL_write_device_SmInfo(OxlSink &stream, const str_EtherCatDevice &device)
 {
     const auto real = [](const str_SM &sm) { return sm.Attributes.m_Virtual == 0; };
     const auto count = std::size_t(std::count_if(device.vSM.begin(), device.vSM.end(), real));
@@ -381,7 +380,7 @@ void OXL_write_device_SmInfo(FILE *stream, const str_EtherCatDevice &device)
     appendRecord(stream, bytes);
 }
 
-void OXL_write_device_DcInfo(FILE *stream, const str_EtherCatDevice &device)
+void OXL_write_device_DcInfo(OxlSink &stream, const str_EtherCatDevice &device)
 {
     if (device.vopmode.isEmpty())
         return;
@@ -397,27 +396,27 @@ void OXL_write_device_DcInfo(FILE *stream, const str_EtherCatDevice &device)
     appendRecord(stream, bytes);
 }
 
-void OXL_write_device_RxPdoinfo(FILE *stream, const str_EtherCatDevice &device)
+void OXL_write_device_RxPdoinfo(OxlSink &stream, const str_EtherCatDevice &device)
 {
     writePdoList(stream, device, OXL_ITEM_RxPdo, device.RxPdo.vpdo, writePdo);
 }
 
-void OXL_write_device_TxPdoinfo(FILE *stream, const str_EtherCatDevice &device)
+void OXL_write_device_TxPdoinfo(OxlSink &stream, const str_EtherCatDevice &device)
 {
     writePdoList(stream, device, OXL_ITEM_TxPdo, device.TxPdo.vpdo, writePdo);
 }
 
-void OXL_write_device_AddModuleRPdo(FILE *stream, const str_EtherCatDevice &device)
+void OXL_write_device_AddModuleRPdo(OxlSink &stream, const str_EtherCatDevice &device)
 {
     writePdoList(stream, device, OXL_ITEM_RxPdo, device.mRxPdo.mpdo, writeModulePdo);
 }
 
-void OXL_write_device_AddModuleTPdo(FILE *stream, const str_EtherCatDevice &device)
+void OXL_write_device_AddModuleTPdo(OxlSink &stream, const str_EtherCatDevice &device)
 {
     writePdoList(stream, device, OXL_ITEM_TxPdo, device.mTxPdo.mpdo, writeModulePdo);
 }
 
-void OXL_write_device_EoEInitCmd(FILE *stream, const str_EtherCatDevice &device)
+void OXL_write_device_EoEInitCmd(OxlSink &stream, const str_EtherCatDevice &device)
 {
     const auto &commands = device.Mailbox.EOE.InitCmd.vinitcmd;
     struct_OXL_EOE head;
@@ -436,7 +435,7 @@ void OXL_write_device_EoEInitCmd(FILE *stream, const str_EtherCatDevice &device)
     appendRecord(stream, bytes);
 }
 
-void OXL_write_device_CoEInitCmd(FILE *stream, const str_EtherCatDevice &device)
+void OXL_write_device_CoEInitCmd(OxlSink &stream, const str_EtherCatDevice &device)
 {
     std::vector<CoeCommand> commands = coeCommands(device);
     // Cut before the complete-access values are placed, keeping room for the largest block.
@@ -468,7 +467,7 @@ void OXL_write_device_CoEInitCmd(FILE *stream, const str_EtherCatDevice &device)
     appendRecord(stream, bytes);
 }
 
-void OXL_write_device_Slots(FILE *stream, const str_EtherCatDevice &device)
+void OXL_write_device_Slots(OxlSink &stream, const str_EtherCatDevice &device)
 {
     const auto &slots = device.Slots.vslot;
     if (slots.isEmpty())
@@ -498,7 +497,7 @@ void OXL_write_device_Slots(FILE *stream, const str_EtherCatDevice &device)
     appendRecord(stream, bytes);
 }
 
-void OXL_write_device_SlotPreConfig(FILE *stream, const str_EtherCatDevice &device)
+void OXL_write_device_SlotPreConfig(OxlSink &stream, const str_EtherCatDevice &device)
 {
     if (device.Slots.vslot.isEmpty())
         return;
@@ -528,7 +527,7 @@ void OXL_write_device_SlotPreConfig(FILE *stream, const str_EtherCatDevice &devi
     appendRecord(stream, bytes);
 }
 
-void OXL_write_device_DeviceMoreInfo(FILE *stream, const str_EtherCatDevice &device, const str_FilenameDevice &file,
+void OXL_write_device_DeviceMoreInfo(OxlSink &stream, const str_EtherCatDevice &device, const str_FilenameDevice &file,
                                      const QDateTime &exportTime)
 {
     if (file.vcommentmodule.isEmpty())
@@ -548,12 +547,12 @@ void OXL_write_device_DeviceMoreInfo(FILE *stream, const str_EtherCatDevice &dev
     appendRecord(stream, bytes);
 }
 
-int OXL_write_device_end(FILE *stream)
+int OXL_write_device_end(OxlSink &stream)
 {
     return appendRecord(stream, startRecord(struct_OXL_ItemEnd{}));
 }
 
-void OXL_write_device_Module(FILE *stream, const str_EtherCatDevice &device, const str_FilenameDevice &file)
+void OXL_write_device_Module(OxlSink &stream, const str_EtherCatDevice &device, const str_FilenameDevice &file)
 {
     for (const auto &group : file.vcommentmodule) {
         for (const auto &module : group.vmodule) {
@@ -575,15 +574,11 @@ QVector<QPair<int, int>> OXL_every_device(const QVector<str_FilenameDevice> &fil
     return positions;
 }
 
-bool OXL_write_devices(FILE *file, const QVector<str_FilenameDevice> &files, const QVector<QPair<int, int>> &positions,
-                       const QDateTime &exportTime, int *errorCode)
+bool OXL_write_devices(OxlSink &file, const QVector<str_FilenameDevice> &files,
+                       const QVector<QPair<int, int>> &positions, const QDateTime &exportTime, int *errorCode)
 {
     if (!errorCode)
         return false;
-    if (!file) {
-        *errorCode = -1;
-        return false;
-    }
     int lastGeneral = 0;
     for (const auto &position : positions) {
         // The caller builds the positions from the loaded files; one that names nothing is passed over.
@@ -603,23 +598,43 @@ bool OXL_write_devices(FILE *file, const QVector<str_FilenameDevice> &files, con
     const bool endWritten = OXL_write_device_end(file) == 1;
     *errorCode = lastGeneral;
     // The writers do not check the stream one by one; a full disk or a failing device shows here.
-    const bool flushed = std::fflush(file) == 0;
-    return endWritten && flushed && !std::ferror(file);
+    return file.finish() && endWritten;
 }
 
 bool OXL_export_bytes(const QVector<str_FilenameDevice> &files, const QVector<QPair<int, int>> &positions,
                       const QDateTime &exportTime, QByteArray *bytes)
 {
-    char *buffer = nullptr;
-    std::size_t size = 0;
-    FILE *stream = open_memstream(&buffer, &size);
-    if (!stream)
-        return false;
+    OxlByteSink sink;
     int errorCode = 0;
-    const bool written = OXL_write_devices(stream, files, positions, exportTime, &errorCode);
-    const bool closed = std::fclose(stream) == 0;
-    if (written && closed)
-        *bytes = QByteArray(buffer, int(size));
-    std::free(buffer);
-    return written && closed;
+    if (!OXL_write_devices(sink, files, positions, exportTime, &errorCode))
+        return false;
+    *bytes = sink.bytes();
+    return true;
+}
+
+// The writers on a stream of the standard file functions.
+
+int OXL_write_device_General(FILE *stream, const str_EtherCatDevice &device, const str_FilenameDevice &file)
+{
+    OxlStreamSink sink(stream);
+    return OXL_write_device_General(sink, device, file);
+}
+
+int OXL_write_device_end(FILE *stream)
+{
+    OxlStreamSink sink(stream);
+    return OXL_write_device_end(sink);
+}
+
+bool OXL_write_devices(FILE *file, const QVector<str_FilenameDevice> &files, const QVector<QPair<int, int>> &positions,
+                       const QDateTime &exportTime, int *errorCode)
+{
+    if (!errorCode)
+        return false;
+    if (!file) {
+        *errorCode = -1;
+        return false;
+    }
+    OxlStreamSink sink(file);
+    return OXL_write_devices(sink, files, positions, exportTime, errorCode);
 }

@@ -2,8 +2,7 @@
 
 #include "model/loadtexts.h"
 #include "oxl/oxlformat.h"
-
-#include <QFile>
+#include "platform/paths.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -14,7 +13,7 @@ FILE *OXL_open_file(const QString &path, const char *mode)
 {
     if (path.isEmpty())
         return nullptr;
-    return std::fopen(QFile::encodeName(path).constData(), mode);
+    return platform::openFile(platform::filePath(path), mode);
 }
 
 QString OXL_dump_path(const QString &oxlPath)

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 
-// Opens `path` with the standard file functions, the path in the local 8-bit file-name encoding (QFile::encodeName),
+// Opens `path` with the standard file functions, the path in the system's file-name encoding (platform::filePath),
 // so names in any script open on any platform. `mode` as for fopen; null when the file cannot be opened.
 FILE *OXL_open_file(const QString &path, const char *mode);
 

@@ -7,9 +7,10 @@
 #include "oxl/oxlfile.h"
 #include "oxl/oxlformat.h"
 #include "platform/filesystem.h"
+#include "platform/paths.h"
+#include "platform/textfile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
@@ -186,10 +187,10 @@ void removeStaleTemporaries(const QByteArray &target)
     const QByteArray folder = folderOf(target);
     const platform::FileFacts targetFacts = platform::factsOf(target);
     const std::uint64_t targetOwner = targetFacts.exists() ? targetFacts.owner : platform::currentUser();
-    const QStringList names = QDir(QFile::decodeName(folder))
+    const QStringList names = QDir(platform::pathText(folder))
                                   .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString &entry : names) {
-        const QByteArray name = QFile::encodeName(entry);
+        const QByteArray name = platform::filePath(entry);
         if (!isTemporaryName(name, target))
             continue;
         const QByteArray path = folder + '/' + name;
@@ -298,8 +299,8 @@ private:
 QString followedPath(const QString &path)
 {
     QString current = path;
-    for (int depth = 0; depth < 40 && platform::isLink(QFile::encodeName(current)); ++depth) {
-        if (platform::isPlantedLink(QFile::encodeName(current)))
+    for (int depth = 0; depth < 40 && platform::isLink(platform::filePath(current)); ++depth) {
+        if (platform::isPlantedLink(platform::filePath(current)))
             return QString();
         current = QFileInfo(current).symLinkTarget();
     }
@@ -333,7 +334,7 @@ OutputKind outputKindOf(const QByteArray &path, int *error)
         return OutputKind::Dump;
     if (input_kind_of_content(head) == InputKind::Esi)
         return OutputKind::Esi;
-    FILE *stream = OXL_open_file(QFile::decodeName(path), "rb");
+    FILE *stream = OXL_open_file(platform::pathText(path), "rb");
     const OxlFileShape shape = OXL_file_shape(stream);
     if (stream)
         std::fclose(stream);
@@ -363,7 +364,7 @@ QString kindName(OutputKind kind)
 QString kindRefusal(const QString &path, OutputKind wanted)
 {
     int error = 0;
-    const OutputKind kind = outputKindOf(QFile::encodeName(path), &error);
+    const OutputKind kind = outputKindOf(platform::filePath(path), &error);
     if (kind == wanted || kind == OutputKind::Absent || kind == OutputKind::Empty)
         return QString();
     if (kind == OutputKind::Unreadable)
@@ -379,14 +380,14 @@ QString kindRefusal(const QString &path, OutputKind wanted)
 bool isInput(const QString &input, const platform::FileIdentity &output)
 {
     const platform::FileFacts facts =
-        input == QLatin1String("-") ? platform::factsOfStandardInput() : platform::factsOf(QFile::encodeName(input));
+        input == QLatin1String("-") ? platform::factsOfStandardInput() : platform::factsOf(platform::filePath(input));
     return facts.identity == output;
 }
 
 // The input that `output` is the same file as (so through any link), or an empty text.
 QString inputSameAs(const QString &output, const QStringList &inputPaths)
 {
-    const platform::FileIdentity target = platform::factsOf(QFile::encodeName(output)).identity;
+    const platform::FileIdentity target = platform::factsOf(platform::filePath(output)).identity;
     if (!target.valid)
         return QString();
     for (const QString &input : inputPaths) {
@@ -405,7 +406,7 @@ QString sameAsInputReason(const QString &output, OxlSaveMode mode, const QString
         return QString();
     int error = 0;
     // An overwrite of an imported OXL file with the import's devices would lose what the import does not carry.
-    if (mode == OxlSaveMode::Overwrite && outputKindOf(QFile::encodeName(output), &error) == OutputKind::Oxl)
+    if (mode == OxlSaveMode::Overwrite && outputKindOf(platform::filePath(output), &error) == OutputKind::Oxl)
         return save_imported_oxl_text();
     if (input == QLatin1String("-"))
         return save_output_is_standard_input_text();
@@ -431,7 +432,7 @@ bool cannotReplace(const QByteArray &path, const platform::FileFacts &facts)
 // Why `path` (the OXL file or its dump) may not be written; a result with status Saved when it may.
 OxlSaveResult outputRefusal(const QString &path)
 {
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = platform::filePath(path);
     const platform::FileFacts facts = platform::factsOf(name);
     const QString brokenLink = brokenLinkReason(facts);
     if (!brokenLink.isEmpty())
@@ -446,7 +447,7 @@ OxlSaveResult outputRefusal(const QString &path)
 // Why the OXL file or its dump may not be written at all; a result with status Saved when they may.
 OxlSaveResult refusal(const QString &oxlPath, const QString &dumpPath, OxlSaveMode mode, const QStringList &inputPaths)
 {
-    const QByteArray oxl = QFile::encodeName(oxlPath);
+    const QByteArray oxl = platform::filePath(oxlPath);
     if (platform::factsOf(oxl).exists() && !platform::mayWrite(oxl))
         return failure(OxlSaveResult::NotWritable, oxlPath, save_not_writable_text());
     // Both are checked before anything is written, so the OXL file is never replaced beside a dump that cannot be.
@@ -479,8 +480,8 @@ OxlSaveResult refusal(const QString &oxlPath, const QString &dumpPath, OxlSaveMo
 OxlSaveResult replacePair(const QString &oxlPath, const QString &dumpPath, const QByteArray &oxlBytes,
                           const QByteArray &dumpBytes)
 {
-    const QByteArray oxl = QFile::encodeName(oxlPath);
-    const QByteArray dump = QFile::encodeName(dumpPath);
+    const QByteArray oxl = platform::filePath(oxlPath);
+    const QByteArray dump = platform::filePath(dumpPath);
     if (!stageTemporary(OxlSlot, oxl, oxlBytes))
         return failure(OxlSaveResult::WriteFailed, oxlPath, systemError(errno));
     reachStep("staged OXL");
@@ -515,7 +516,7 @@ OxlSaveResult replacePair(const QString &oxlPath, const QString &dumpPath, const
 // OXL file.
 OxlSaveResult readAppendable(const QString &oxlPath, QByteArray *old)
 {
-    const platform::OpenFile file = platform::OpenFile::openExisting(QFile::encodeName(oxlPath));
+    const platform::OpenFile file = platform::OpenFile::openExisting(platform::filePath(oxlPath));
     if (!file.isOpen() && errno == ENOENT)
         return OxlSaveResult();
     const platform::FileFacts facts = file.facts();
@@ -537,14 +538,14 @@ OxlSaveResult readAppendable(const QString &oxlPath, QByteArray *old)
 OxlSaveResult saveLocked(const QString &oxlPath, const QString &dumpPath, OxlSaveMode mode,
                          const QByteArray &exportBytes)
 {
-    const QByteArray oxl = QFile::encodeName(oxlPath);
+    const QByteArray oxl = platform::filePath(oxlPath);
     const SaveLock lock(oxl);
     if (lock.error() != 0)
         return failure(OxlSaveResult::WriteFailed, oxlPath,
                        lock.error() == EAGAIN ? save_kept_replaced_text() : systemError(lock.error()));
     reachStep("locked");
     removeStaleTemporaries(oxl);
-    removeStaleTemporaries(QFile::encodeName(dumpPath));
+    removeStaleTemporaries(platform::filePath(dumpPath));
     try {
         QByteArray bytes;
         if (mode == OxlSaveMode::Append) {
@@ -553,7 +554,8 @@ OxlSaveResult saveLocked(const QString &oxlPath, const QString &dumpPath, OxlSav
                 return readable;
         }
         bytes += exportBytes;
-        return replacePair(oxlPath, dumpPath, bytes, OXL_dump_text(bytes));
+        // The dump is a text file in the system's line ends.
+        return replacePair(oxlPath, dumpPath, bytes, platform::textFileBytes(OXL_dump_text(bytes)));
     } catch (const std::bad_alloc &) {
         // Nothing was renamed yet: the temporaries go, and the old pair stays.
         disarm(pendingFiles[OxlSlot]);

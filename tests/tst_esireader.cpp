@@ -634,7 +634,9 @@ void TestEsiReader::badInput()
 
     EsiLoadResult result = esi_load_file(fixture("missing.xml"), files);
     QCOMPARE(result.status, EsiLoadResult::CannotRead);
-    QCOMPARE(result.errorText, QStringLiteral("No such file or directory"));
+    QFile missing(fixture("missing.xml"));
+    QVERIFY(!missing.open(QIODevice::ReadOnly));
+    QCOMPARE(result.errorText, missing.errorString()); // the system's words: "No such file or directory"
 
     result = esi_load_file(QStringLiteral(OXL_TEST_DATA_DIR), files);
     QCOMPARE(result.status, EsiLoadResult::CannotRead);

@@ -871,13 +871,10 @@ void TestOxlExport::writeFailureIsReported()
     QFETCH(int, errorCode);
     str_FilenameDevice file;
     file.device = {coupler(0), coupler(0)};
-    FILE *stream = failingStream(std::size_t(capacity));
-    if (!buffered)
-        std::setvbuf(stream, nullptr, _IONBF, 0);
+    FailingSink sink(std::size_t(capacity), buffered);
     int error = -5;
-    QVERIFY(!OXL_write_devices(stream, {file}, {{0, 0}, {0, 1}}, exportTime, &error));
+    QVERIFY(!OXL_write_devices(sink, {file}, {{0, 0}, {0, 1}}, exportTime, &error));
     QCOMPARE(error, errorCode);
-    std::fclose(stream);
 
     FILE *full = std::fopen("/dev/full", "wb");
     if (full) {

@@ -1,7 +1,8 @@
 #pragma once
-// Helpers shared by the OXL tests: hand-built expected bytes, streams over memory and a stream that fails.
+// Helpers shared by the OXL tests: hand-built expected bytes, streams over memory and a sink that fails.
 
 #include "oxl/oxlformat.h"
+#include "oxl/oxlsink.h"
 
 #include <QByteArray>
 #include <QVector>
@@ -121,26 +122,26 @@ inline QVector<std::uint32_t> recordTypes(const QByteArray &bytes)
     return types;
 }
 
-// A stream that takes `capacity` bytes and then fails every write, as a full disk does.
-inline FILE *failingStream(std::size_t capacity)
+// A sink that takes `capacity` bytes and then fails every write, as a full disk does. `buffered`, it takes every
+// write and fails when it passes them on (finish), as a buffered stream fails at its flush.
+class FailingSink : public OxlSink
 {
-    struct State
+public:
+    FailingSink(std::size_t capacity, bool buffered) : m_left(capacity), m_buffered(buffered) {}
+    bool write(const void *, std::size_t size) override
     {
-        std::size_t left;
-    };
-    cookie_io_functions_t functions{};
-    functions.write = [](void *cookie, const char *, size_t size) -> ssize_t {
-        auto *state = static_cast<State *>(cookie);
-        if (state->left < size) {
-            state->left = 0;
-            return -1;
+        if (m_left < size) {
+            m_left = 0;
+            m_overflowed = true;
+        } else {
+            m_left -= size;
         }
-        state->left -= size;
-        return ssize_t(size);
-    };
-    functions.close = [](void *cookie) -> int {
-        delete static_cast<State *>(cookie);
-        return 0;
-    };
-    return fopencookie(new State{capacity}, "w", functions);
-}
+        return m_buffered || !m_overflowed;
+    }
+    bool finish() override { return !m_overflowed; }
+
+private:
+    std::size_t m_left;
+    bool m_buffered;
+    bool m_overflowed = false;
+};

@@ -1,19 +1,21 @@
 #include "esi/fast/fasttreememory.h"
 
+#include "platform/memory.h"
+
 #include <pugixml.hpp>
 
 #include <atomic>
 #include <cstddef>
 #include <mutex>
 #include <new>
-#include <sys/mman.h>
 
 namespace {
 
 // pugixml asks for its nodes in pages of a few ten kilobytes. From the C library's heap those would stay with the
 // process after the tree is gone, between the model's blocks; so they come from blocks of their own, mapped from the
-// system and given back to it as soon as the last page of a block is freed. Each thread carves pages from its own
-// current block; any thread may free them.
+// system and given back to it as soon as the last page of a block is freed. One block at a time is carved from,
+// under a lock: a page is tens of kilobytes, so the lock is taken rarely, and no thread keeps a block of its own
+// (a thread-local holder with a destructor is not safe with every C++ runtime, mingw-w64's among them).
 class PageBlocks
 {
 public:
@@ -22,12 +24,10 @@ public:
         const size_t needed = (size + sizeof(Header) + alignment - 1) & ~(alignment - 1);
         if (needed > blockSize - sizeof(Block))
             return alone(needed);
-        thread_local CurrentBlock carving;
-        Block *&current = carving.block;
+        const std::lock_guard<std::mutex> hold(lock());
+        Block *&current = currentBlock();
         if (!current || current->used + needed > blockSize) {
-            if (current)
-                release(current); // the thread's hold on it
-            current = newBlock();
+            current = newBlock(); // a full block is given back with its last page
             if (!current)
                 return nullptr;
         }
@@ -43,10 +43,18 @@ public:
         if (!pointer)
             return;
         Header *header = static_cast<Header *>(pointer) - 1;
-        if (header->block)
-            release(header->block);
-        else
+        if (!header->block) {
             unmap(header, header->size);
+            return;
+        }
+        const std::lock_guard<std::mutex> hold(lock());
+        Block *block = header->block;
+        if (--block->live > 0)
+            return;
+        if (block == currentBlock())
+            currentBlock() = nullptr;
+        block->~Block();
+        unmap(block, blockSize);
     }
 
     static std::size_t mappedBytes() { return mapped; }
@@ -58,23 +66,21 @@ private:
     // The system's memory and its accounting go together, so the count is what the process holds.
     static void *map(size_t size)
     {
-        // Not populated at once: that holds the process's memory map against the other threads' faults.
-        void *memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (memory == MAP_FAILED)
-            return nullptr;
-        mapped += size;
+        void *memory = platform::mapPages(size);
+        if (memory)
+            mapped += size;
         return memory;
     }
     static void unmap(void *memory, size_t size)
     {
-        if (munmap(memory, size) == 0)
-            mapped -= size;
+        platform::unmapPages(memory, size);
+        mapped -= size;
     }
     static constexpr size_t alignment = 16;
 
     struct alignas(16) Block
     {
-        std::atomic<int> live{1}; // the pages carved from it, and the hold of the thread carving from it
+        size_t live = 0; // the pages carved from it and not yet freed
         size_t used = sizeof(Block);
     };
     struct alignas(16) Header
@@ -83,28 +89,22 @@ private:
         size_t size;
     };
 
-    // The block a thread carves from; the thread's hold ends with the thread.
-    struct CurrentBlock
+    // Both live as long as the program: pugixml may free a tree while static objects are destroyed.
+    static std::mutex &lock()
     {
-        Block *block = nullptr;
-        ~CurrentBlock()
-        {
-            if (block)
-                release(block);
-        }
-    };
+        static std::mutex *mutex = new std::mutex;
+        return *mutex;
+    }
+    static Block *&currentBlock()
+    {
+        static Block *block = nullptr;
+        return block;
+    }
 
     static Block *newBlock()
     {
         void *memory = map(blockSize);
         return memory ? new (memory) Block : nullptr;
-    }
-    static void release(Block *block)
-    {
-        if (--block->live == 0) {
-            block->~Block();
-            unmap(block, blockSize);
-        }
     }
     static void *alone(size_t size)
     {

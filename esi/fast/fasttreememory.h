@@ -11,6 +11,6 @@ constexpr std::size_t kFastTreeBlockSize = std::size_t(1) << 20;
 // else in the program.
 void fast_tree_use_page_blocks();
 
-// The bytes the fast tree holds mapped now: its blocks, each thread's current one included, and the pages too large
-// for a block. A load gives back all but the block its thread carves from next.
+// The bytes the fast tree holds mapped now: its blocks, the current one included, and the pages too large
+// for a block. A load gives back all but the block carved from next.
 std::size_t fast_tree_mapped_bytes();

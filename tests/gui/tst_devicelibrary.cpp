@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QLineEdit>
@@ -226,10 +227,14 @@ void TestDeviceLibrary::editingKeysStayInTheFilter()
 void TestDeviceLibrary::toolTips()
 {
     const QString deviceTip = tree()->topLevelItem(0)->child(1)->toolTip(0);
+    // The file as the system writes paths ("\\esi\\..." on Windows).
     QCOMPARE(deviceTip, QStringLiteral("EL1008 8Ch. Dig. Input 24V, 3ms\nType: EL1008\nProduct code: 0x3f03052\n"
-                                       "Revision: 0x110000\nFile: /esi/Beckhoff EL1xxx.xml"));
-    QCOMPARE(tree()->topLevelItem(0)->toolTip(0), QStringLiteral("/esi/Beckhoff EL1xxx.xml\n3 devices"));
-    QCOMPARE(tree()->topLevelItem(1)->toolTip(0), QStringLiteral("/esi/Couplers.xml\n1 device"));
+                                       "Revision: 0x110000\nFile: ") +
+                            QDir::toNativeSeparators(QStringLiteral("/esi/Beckhoff EL1xxx.xml")));
+    QCOMPARE(tree()->topLevelItem(0)->toolTip(0),
+             QDir::toNativeSeparators(QStringLiteral("/esi/Beckhoff EL1xxx.xml")) + QStringLiteral("\n3 devices"));
+    QCOMPARE(tree()->topLevelItem(1)->toolTip(0),
+             QDir::toNativeSeparators(QStringLiteral("/esi/Couplers.xml")) + QStringLiteral("\n1 device"));
     QVERIFY(filter()->toolTip().contains(QStringLiteral("the export takes every ticked device, shown or hidden")));
 }
 
@@ -341,9 +346,10 @@ void TestDeviceLibrary::settingsKeepFoldersSizeAndSplitter()
         if (!shown.dir.isEmpty())
             starts << shown.kind + QLatin1Char(' ') + shown.dir;
     }
-    QCOMPARE(starts, QStringList({QStringLiteral("open ") + gui::testData(QStringLiteral("gui")),
-                                  QStringLiteral("open ") + exportDir.path(),
-                                  QStringLiteral("save /esi/Beckhoff EL1xxx-0x00")}));
+    QCOMPARE(
+        starts,
+        QStringList({QStringLiteral("open ") + QFileInfo(gui::testData(QStringLiteral("gui"))).absoluteFilePath(),
+                     QStringLiteral("open ") + exportDir.path(), QStringLiteral("save /esi/Beckhoff EL1xxx-0x00")}));
 
     // A kept position that would leave the tree too narrow to read gives way to the first-show split.
     child<QSplitter>("MainSplitter")->setSizes({256, 4968});

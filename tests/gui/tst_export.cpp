@@ -6,6 +6,7 @@
 #include "oxl/oxlimport.h"
 #include "tests/gui/guisupport.h"
 #include "tests/gui/guisupport_tabs.h"
+#include "tests/testsupport_filesizelimit.h"
 #include "tests/tst_oxlsupport.h"
 #include "ui/mainwindow.h"
 #include "ui/pdoeditwin.h"
@@ -25,9 +26,7 @@
 #include <QtTest>
 
 #include <algorithm>
-#include <csignal>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -99,30 +98,6 @@ QByteArray fileBytes(const QString &path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
-
-// Lowers the file-size limit of this process while it lives, so writes beyond `bytes` fail as on a full disk.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit lower{bytes, m_old.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &lower);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
 
 // While it lives, a test run as root runs as the user nobody (its saved user id stays root, to come back), so the
 // permission bits of a file hold for it as for any user.
@@ -532,7 +507,13 @@ void TestExport::failingWritesAreReported()
     exportTo(good);
     const QByteArray goodBytes = fileBytes(good);
     const QByteArray goodDump = fileBytes(good + QLatin1String(".txt"));
-    for (const QMessageBox::StandardButton answer : {QMessageBox::Yes, QMessageBox::No}) {
+    // Where the system has no file-size limit (Windows) this step is left out, saying so.
+    const QVector<QMessageBox::StandardButton> fullDiskAnswers =
+        FileSizeLimit::available ? QVector<QMessageBox::StandardButton>{QMessageBox::Yes, QMessageBox::No}
+                                 : QVector<QMessageBox::StandardButton>();
+    if (fullDiskAnswers.isEmpty())
+        qInfo("skipped: the full disk, as this system has no file-size limit to make a write fail");
+    for (const QMessageBox::StandardButton answer : fullDiskAnswers) {
         dialogs->clear();
         dialogs->questionAnswers << answer;
         {

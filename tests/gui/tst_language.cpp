@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QMenu>
 #include <QProcess>
@@ -322,6 +323,9 @@ void TestLanguage::englishTexts()
         device.Slots.Attributes.DownloadModuleIdentList = true; // writes F030
         device.vopmode.resize(1);                               // one operation mode
         file.device = {device};
+        // The device is chosen with the mouse, which needs the tree laid out: on Windows only a shown window is.
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         loadAndSelect(*window, file);
         dialogs->clear();
         if (what == QLatin1String("F030")) {
@@ -339,6 +343,9 @@ void TestLanguage::englishTexts()
 // texts lupdate finds today, each with a finished translation that has no Chinese left.
 void TestLanguage::everyChineseTextHasEnglish()
 {
+    // A cross-built test finds the build machine's lupdate, which its own system cannot run.
+    if (!QFileInfo(QStringLiteral(OXL_LUPDATE)).isExecutable())
+        QSKIP("lupdate of the build machine does not run on this system");
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString fresh = dir.filePath(QStringLiteral("fresh.ts"));

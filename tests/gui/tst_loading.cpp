@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -267,10 +268,11 @@ void TestLoading::commandLineFilesOpenAsDropped()
     QDir::setCurrent(before);
     QCOMPARE(fileItems(tree()), strings({"one_device.xml"}));
     QCOMPARE(QString::fromUtf8(g_xmlfiledevices.first().xmlfilepath),
-             QDir(folder).filePath(QStringLiteral("one_device.xml")));
+             QFileInfo(QDir(folder).filePath(QStringLiteral("one_device.xml"))).absoluteFilePath());
     QCOMPARE(dialogs->messages(),
              QStringList{QStringLiteral("The file unsupport be read %1:\n")
-                             .arg(QDir::toNativeSeparators(QDir(folder).filePath(QStringLiteral("notes.txt"))))});
+                             .arg(QDir::toNativeSeparators(
+                                 QFileInfo(QDir(folder).filePath(QStringLiteral("notes.txt"))).absoluteFilePath()))});
 }
 
 void TestLoading::fileBeyondMemoryKeepsTheWindowAsItWas()

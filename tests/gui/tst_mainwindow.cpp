@@ -26,11 +26,13 @@
 #include <QTreeWidget>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
 #include "derive/showntext.h"
 #include "model/xmlparsing.h"
+#include "oxl/oxlfile.h"
 #include "tests/gui/guisupport.h"
 #include "ui/mainwindow.h"
 
@@ -775,12 +777,20 @@ void TestMainWindow::oxlImportStoppedEarly()
     action("actionInPort_oxl")->trigger();
     // The complete export is imported; each file that stopped early gets one warning with the reason.
     QCOMPARE(treeTexts(tree()), strings({"cut.oxl", "  0x51"}));
+    // A folder opens as a stream on POSIX systems and fails its first read; Windows opens no folder with fopen.
+    FILE *folderStream = OXL_open_file(folder, "rb");
+    const QString folderMessage =
+        folderStream ? QStringLiteral("The oxl file was not read to its end %1:\ncannot be read: %2\n")
+                           .arg(QDir::toNativeSeparators(folder), QString::fromLocal8Bit(std::strerror(EISDIR)))
+                     : QStringLiteral("File open failure again %1:\n Unknown ecoding error.")
+                           .arg(QDir::toNativeSeparators(folder));
+    if (folderStream)
+        std::fclose(folderStream);
     QCOMPARE(dialogs->messages(),
              (QStringList{QStringLiteral("The oxl file was not read to its end %1:\ncut off after %2 bytes\n")
                               .arg(QDir::toNativeSeparators(cutOff))
                               .arg(size),
-                          QStringLiteral("The oxl file was not read to its end %1:\ncannot be read: %2\n")
-                              .arg(QDir::toNativeSeparators(folder), QString::fromLocal8Bit(std::strerror(EISDIR)))}));
+                          folderMessage}));
     QCOMPARE(dialogs->shown.last().title, QStringLiteral("oxl parser"));
 }
 

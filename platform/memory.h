@@ -1,0 +1,17 @@
+#pragma once
+// Memory straight from the system, bypassing the C library's heap, and giving the heap's free pages back.
+
+#include <cstddef>
+
+namespace platform {
+
+// `size` bytes of fresh, zeroed, read-write pages; null when the system has none. The pages take memory only as
+// they are touched.
+void *mapPages(std::size_t size);
+// Gives back pages mapPages gave, all `size` bytes of them at once.
+void unmapPages(void *pages, std::size_t size);
+// Hands the C library heap's free pages back to the system where it keeps them (a parsed document is a great many
+// small blocks, whose pages would otherwise stay with the process).
+void returnFreeHeapPages();
+
+} // namespace platform
