@@ -20,9 +20,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include "model/xmlparsing.h"
 #include "oxl/oxlexport.h"
 #include "oxl/oxlfile.h"
@@ -262,26 +259,6 @@ void dropFiles(QWidget *target, const QStringList &paths)
     for (const QString &path : paths)
         urls << QUrl::fromLocalFile(path);
     dropUrls(target, urls);
-}
-
-AddressSpaceLimit::AddressSpaceLimit(unsigned long headroom)
-{
-    rlimit limit{};
-    getrlimit(RLIMIT_AS, &limit);
-    m_oldLimit = limit.rlim_cur;
-    QFile status(QStringLiteral("/proc/self/statm"));
-    status.open(QIODevice::ReadOnly);
-    const rlim_t mapped = rlim_t(status.readAll().split(' ').value(0).toULongLong()) * rlim_t(sysconf(_SC_PAGESIZE));
-    limit.rlim_cur = std::min<rlim_t>(mapped + headroom, limit.rlim_max);
-    setrlimit(RLIMIT_AS, &limit);
-}
-
-AddressSpaceLimit::~AddressSpaceLimit()
-{
-    rlimit limit{};
-    getrlimit(RLIMIT_AS, &limit);
-    limit.rlim_cur = m_oldLimit;
-    setrlimit(RLIMIT_AS, &limit);
 }
 
 QByteArray esiWithPdos(int pdos)

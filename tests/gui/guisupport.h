@@ -101,21 +101,6 @@ void dropText(QWidget *target, const QString &text);
 // Writes an OXL file holding one export of the given devices; false when it cannot be written.
 bool writeOxl(const QString &path, const QVector<struct_EtherCatDevice> &devices);
 
-// While it lives, the process may map no more than it maps now and `headroom` bytes more, so a load or a save of a
-// few megabytes runs out of memory. (AddressSanitizer reserves far more than any such limit leaves: its builds skip
-// the tests that need one.)
-class AddressSpaceLimit
-{
-public:
-    explicit AddressSpaceLimit(unsigned long headroom);
-    ~AddressSpaceLimit();
-    AddressSpaceLimit(const AddressSpaceLimit &) = delete;
-    AddressSpaceLimit &operator=(const AddressSpaceLimit &) = delete;
-
-private:
-    unsigned long m_oldLimit = 0;
-};
-
 // An ESI file of one device with `pdos` transmit PDOs of one entry each: about 115 bytes a PDO.
 QByteArray esiWithPdos(int pdos);
 

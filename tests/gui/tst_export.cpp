@@ -6,7 +6,9 @@
 #include "oxl/oxlimport.h"
 #include "tests/gui/guisupport.h"
 #include "tests/gui/guisupport_tabs.h"
+#include "tests/testsupport_addressspacelimit.h"
 #include "tests/testsupport_filesizelimit.h"
+#include "tests/testsupport_unprivileged.h"
 #include "tests/tst_oxlsupport.h"
 #include "ui/mainwindow.h"
 #include "ui/pdoeditwin.h"
@@ -26,9 +28,6 @@
 #include <QtTest>
 
 #include <algorithm>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -98,30 +97,6 @@ QByteArray fileBytes(const QString &path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
-
-// While it lives, a test run as root runs as the user nobody (its saved user id stays root, to come back), so the
-// permission bits of a file hold for it as for any user.
-class AsUnprivilegedUser
-{
-public:
-    AsUnprivilegedUser() : m_root(geteuid() == 0)
-    {
-        if (m_root)
-            m_switched = setresuid(65534, 65534, 0) == 0;
-    }
-    ~AsUnprivilegedUser()
-    {
-        if (m_switched)
-            (void)setresuid(0, 0, 0);
-    }
-    AsUnprivilegedUser(const AsUnprivilegedUser &) = delete;
-    AsUnprivilegedUser &operator=(const AsUnprivilegedUser &) = delete;
-    bool ok() const { return !m_root || m_switched; }
-
-private:
-    bool m_root = false;
-    bool m_switched = false;
-};
 
 QVector<std::uint32_t> productCodes(const str_FilenameDevice &file)
 {
@@ -806,8 +781,11 @@ void TestExport::fileWithoutWritePermissionTellsTheSystemsReason()
     const QString kept = out("kept.oxl");
     exportTo(kept);
     const QByteArray keptBytes = fileBytes(kept);
-    QVERIFY(chmod(QFile::encodeName(dir->path()).constData(), 0755) == 0);
-    QVERIFY(chmod(QFile::encodeName(kept).constData(), 0444) == 0);
+    const QFileDevice::Permissions readable = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    const QFileDevice::Permissions anyCanEnter =
+        readable | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+    QVERIFY(QFile::setPermissions(dir->path(), anyCanEnter));
+    QVERIFY(QFile::setPermissions(kept, readable));
     dialogs->clear();
     {
         const AsUnprivilegedUser user;
@@ -836,6 +814,8 @@ void TestExport::exportBeyondMemoryKeepsThePairAndTheEdits()
 #if defined(__SANITIZE_ADDRESS__)
     QSKIP("AddressSanitizer reserves more address space than any limit that would leave the export short");
 #else
+    if (!AddressSpaceLimit::available)
+        QSKIP("this system has no address-space limit to leave the export short");
     QFETCH(int, pdos);
     QFETCH(int, oldExports);
     QFETCH(int, answer);
@@ -855,7 +835,7 @@ void TestExport::exportBeyondMemoryKeepsThePairAndTheEdits()
     dialogs->clear();
     dialogs->questionAnswers << QMessageBox::StandardButton(answer);
     {
-        const gui::AddressSpaceLimit limit(4ul << 20);
+        const AddressSpaceLimit limit(4ul << 20);
         exportTo(good);
     }
     QCOMPARE(boxes(*dialogs).mid(2), QStringList{QStringLiteral("xml parser|File write failure %1:\n Unknown "

@@ -20,6 +20,7 @@
 
 #include "tests/gui/guisupport.h"
 #include "tests/gui/guisupport_tabs.h"
+#include "tests/testsupport_addressspacelimit.h"
 #include "ui/loadworker.h"
 #include "ui/mainwindow.h"
 
@@ -280,6 +281,8 @@ void TestLoading::fileBeyondMemoryKeepsTheWindowAsItWas()
 #if defined(__SANITIZE_ADDRESS__)
     QSKIP("AddressSanitizer reserves more address space than any limit that would leave the load short");
 #else
+    if (!AddressSpaceLimit::available)
+        QSKIP("this system has no address-space limit to leave the load short");
     window->openDroppedFiles({fixture("three_devices.xml")});
     gui::clickItem(tree(), tree()->topLevelItem(0)->child(1));
     auto *deviceType = window->findChild<QComboBox *>(QStringLiteral("comboBox_DeviceType"));
@@ -291,7 +294,7 @@ void TestLoading::fileBeyondMemoryKeepsTheWindowAsItWas()
     file.write(gui::esiWithPdos(200000)); // 23 MB, whose tree and model need far more than the limit leaves
     file.close();
     {
-        const gui::AddressSpaceLimit limit(48ul << 20);
+        const AddressSpaceLimit limit(48ul << 20);
         window->openDroppedFiles({large});
     }
     QCOMPARE(dialogs->messages(), QStringList{QStringLiteral("The file cannot be read %1:\nfile too large to load.")
