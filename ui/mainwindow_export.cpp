@@ -49,7 +49,7 @@ QStringList loadedFilePaths()
     return paths;
 }
 
-// The designed box, and below it why the system refuses the file.
+// The box as it always read, and below it why the system refuses the file.
 void warnNotWritable(QWidget *parent, const QString &path)
 {
     DialogSeam::current().warning(

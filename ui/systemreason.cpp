@@ -37,12 +37,12 @@ bool isReason(const QString &reason, const KnownReason &known)
 
 } // namespace
 
-QString with_system_reason(const QString &designed, const QString &reason)
+QString with_system_reason(const QString &boxText, const QString &reason)
 {
     if (reason.isEmpty())
-        return designed;
+        return boxText;
     const QString shown = shown_system_reason(reason);
-    return designed.endsWith(QLatin1Char('\n')) ? designed + shown : designed + QLatin1Char('\n') + shown;
+    return boxText.endsWith(QLatin1Char('\n')) ? boxText + shown : boxText + QLatin1Char('\n') + shown;
 }
 
 QString shown_system_reason(const QString &reason)

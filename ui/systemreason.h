@@ -1,12 +1,12 @@
 #pragma once
-// The system's reason under a failure box's designed text: the box keeps its text as it was designed, and the
+// The system's reason under a failure box's own text: the box keeps its text as it always read, and the
 // reason the system gave ("No space left on device", "Read-only file system") follows on a line of its own, in the
 // window's language.
 
 #include <QString>
 
-// `designed` with `reason` on a line of its own below it; `designed` alone when there is no reason.
-QString with_system_reason(const QString &designed, const QString &reason);
+// `boxText` with `reason` on a line of its own below it; `boxText` alone when there is no reason.
+QString with_system_reason(const QString &boxText, const QString &reason);
 
 // The reason in the window's language: the system's words for the failures a load or a save meets are translated;
 // any other reason is shown as it came.

@@ -150,7 +150,7 @@ void TestChineseTexts::saveReasonsInChinese_data()
     QTest::newRow("overwrite onto an ESI file")
         << QStringLiteral("a.xml") << true
         << QStringLiteral("xml parser|文件写入失败 %1:\na.xml 是 ESI 文件，不是 OXL 文件\n");
-    // The system's reason under the designed line.
+    // The system's reason under the box's own line.
     QTest::newRow("missing folder") << QStringLiteral("missing/out.oxl") << false
                                     << QStringLiteral("xml parser|File write failure %1:\n Unknown ecoding error.\n"
                                                       "没有那个文件或目录");

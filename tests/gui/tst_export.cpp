@@ -472,7 +472,7 @@ void TestExport::failingWritesAreReported()
 {
     const QString missingFolder = out("missing/out.oxl");
     exportTo(missingFolder);
-    // The designed text, and the system's reason on a line of its own.
+    // The box's own text, and the system's reason on a line of its own.
     QCOMPARE(boxes(*dialogs).last(),
              QStringLiteral("xml parser|File write failure %1:\n Unknown ecoding error.\nNo such file or directory")
                  .arg(QDir::toNativeSeparators(missingFolder)));
