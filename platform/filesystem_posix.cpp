@@ -107,26 +107,6 @@ bool isPlantedLink(const QByteArray &path)
     return shared && link.st_uid != geteuid() && link.st_uid != folder.st_uid;
 }
 
-OpenFile::~OpenFile()
-{
-    close();
-}
-
-OpenFile::OpenFile(OpenFile &&other) noexcept : m_handle(other.m_handle)
-{
-    other.m_handle = -1;
-}
-
-OpenFile &OpenFile::operator=(OpenFile &&other) noexcept
-{
-    if (this != &other) {
-        close();
-        m_handle = other.m_handle;
-        other.m_handle = -1;
-    }
-    return *this;
-}
-
 OpenFile OpenFile::createNew(const QByteArray &path)
 {
     return OpenFile(open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));

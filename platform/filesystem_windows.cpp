@@ -195,26 +195,6 @@ bool isPlantedLink(const QByteArray &)
     return false; // no folder where others may plant links they own but the user cannot remove
 }
 
-OpenFile::~OpenFile()
-{
-    close();
-}
-
-OpenFile::OpenFile(OpenFile &&other) noexcept : m_handle(other.m_handle)
-{
-    other.m_handle = -1;
-}
-
-OpenFile &OpenFile::operator=(OpenFile &&other) noexcept
-{
-    if (this != &other) {
-        close();
-        m_handle = other.m_handle;
-        other.m_handle = -1;
-    }
-    return *this;
-}
-
 OpenFile OpenFile::createNew(const QByteArray &path)
 {
     return OpenFile(valueOf(openPath(path, GENERIC_READ | GENERIC_WRITE | DELETE, CREATE_NEW)));

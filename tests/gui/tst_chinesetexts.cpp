@@ -9,51 +9,24 @@
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QMessageBox>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
-#include <QXmlStreamReader>
 
 #include <memory>
 
 #include "tests/gui/guisupport.h"
 #include "tests/gui/guisupport_tabs.h"
+#include "tests/gui/guisupport_translations.h"
 #include "translations/language.h"
 #include "ui/mainwindow.h"
 
 namespace {
 
-const QRegularExpression chinese(QStringLiteral("[\\x{3000}-\\x{303f}\\x{4e00}-\\x{9fff}\\x{ff00}-\\x{ffef}]"));
-
-// Every message of a Qt translation file as context and source, with its translation when it has a finished one.
-QHash<QPair<QString, QString>, QString> readTranslations(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QHash<QPair<QString, QString>, QString> messages;
-    QXmlStreamReader xml(&file);
-    QString context, source;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (!xml.isStartElement())
-            continue;
-        if (xml.name() == QLatin1String("name")) {
-            context = xml.readElementText();
-        } else if (xml.name() == QLatin1String("source")) {
-            source = xml.readElementText();
-        } else if (xml.name() == QLatin1String("translation")) {
-            const bool finished = xml.attributes().value(QLatin1String("type")).isEmpty();
-            const QString translation = xml.readElementText();
-            messages.insert({context, source}, finished ? translation : QString());
-        }
-    }
-    return messages;
-}
+const QRegularExpression &chinese = gui::chineseCharacters();
 
 QStringList buttonTexts(QWidget *dialog)
 {
@@ -197,17 +170,10 @@ void TestChineseTexts::ownTextsStayAsWritten()
 // fails here.
 void TestChineseTexts::everyEnglishTextHasChinese()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString fresh = dir.filePath(QStringLiteral("fresh.ts"));
-    QProcess lupdate;
-    lupdate.start(QStringLiteral(OXL_LUPDATE),
-                  QStringList{QStringLiteral("-silent"), QStringLiteral("-locations"), QStringLiteral("none")}
-                      << QStringLiteral(OXL_TRANSLATED_DIRS).split(QLatin1Char('|')) << QStringLiteral("-ts") << fresh);
-    QVERIFY(lupdate.waitForFinished(120000));
-    QCOMPARE(lupdate.exitCode(), 0);
-    const auto found = readTranslations(fresh);
-    const auto kept = readTranslations(QStringLiteral(OXL_TS_FILE_ZH));
+    gui::TranslationTable found;
+    QVERIFY(gui::sourceTextsNow(QStringLiteral(OXL_LUPDATE),
+                                QStringLiteral(OXL_TRANSLATED_DIRS).split(QLatin1Char('|')), &found));
+    const auto kept = gui::readTranslations(QStringLiteral(OXL_TS_FILE_ZH));
     QStringList missing;
     int englishTexts = 0;
     for (auto it = found.cbegin(); it != found.cend(); ++it) {

@@ -9,26 +9,25 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QMenu>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
-#include <QXmlStreamReader>
 
 #include <memory>
 
 #include "derive/exportcheck.h"
 #include "tests/gui/guisupport.h"
 #include "tests/gui/guisupport_tabs.h"
+#include "tests/gui/guisupport_translations.h"
 #include "translations/language.h"
 #include "ui/mainwindow.h"
 
 namespace {
 
-const QRegularExpression chinese(QStringLiteral("[\\x{3000}-\\x{303f}\\x{4e00}-\\x{9fff}\\x{ff00}-\\x{ffef}]"));
+const QRegularExpression &chinese = gui::chineseCharacters();
 
 QStringList words(std::initializer_list<const char *> texts)
 {
@@ -60,33 +59,6 @@ str_EtherCatDevice deviceOverLimit(const QString &limit)
     if (limit == QLatin1String("startup commands"))
         device.Mailbox.COE.InitCmd.vinitcmd.resize(255);
     return device;
-}
-
-// Every message of a Qt translation file as context and source, with its translation when it has a finished one.
-QHash<QPair<QString, QString>, QString> readTranslations(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QHash<QPair<QString, QString>, QString> messages;
-    QXmlStreamReader xml(&file);
-    QString context, source, translation;
-    bool finished = false;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (!xml.isStartElement())
-            continue;
-        if (xml.name() == QLatin1String("name")) {
-            context = xml.readElementText();
-        } else if (xml.name() == QLatin1String("source")) {
-            source = xml.readElementText();
-        } else if (xml.name() == QLatin1String("translation")) {
-            finished = xml.attributes().value(QLatin1String("type")).isEmpty();
-            translation = xml.readElementText();
-            messages.insert({context, source}, finished ? translation : QString());
-        }
-    }
-    return messages;
 }
 
 } // namespace
@@ -346,17 +318,10 @@ void TestLanguage::everyChineseTextHasEnglish()
     // A cross-built test finds the build machine's lupdate, which its own system cannot run.
     if (!QFileInfo(QStringLiteral(OXL_LUPDATE)).isExecutable())
         QSKIP("lupdate of the build machine does not run on this system");
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString fresh = dir.filePath(QStringLiteral("fresh.ts"));
-    QProcess lupdate;
-    lupdate.start(QStringLiteral(OXL_LUPDATE),
-                  QStringList{QStringLiteral("-silent"), QStringLiteral("-locations"), QStringLiteral("none")}
-                      << QStringLiteral(OXL_TRANSLATED_DIRS).split(QLatin1Char('|')) << QStringLiteral("-ts") << fresh);
-    QVERIFY(lupdate.waitForFinished(120000));
-    QCOMPARE(lupdate.exitCode(), 0);
-    const auto found = readTranslations(fresh);
-    const auto kept = readTranslations(QStringLiteral(OXL_TS_FILE));
+    gui::TranslationTable found;
+    QVERIFY(gui::sourceTextsNow(QStringLiteral(OXL_LUPDATE),
+                                QStringLiteral(OXL_TRANSLATED_DIRS).split(QLatin1Char('|')), &found));
+    const auto kept = gui::readTranslations(QStringLiteral(OXL_TS_FILE));
     int chineseTexts = 0;
     for (auto it = found.cbegin(); it != found.cend(); ++it) {
         if (!it.key().second.contains(chinese))
