@@ -16,7 +16,7 @@ status() { set +e; "$@" >out 2>err; echo $?; set -e; }
 
 # check: one line per warning (the sync-manager limit of the controller, then the PDO on a sync manager the device
 # lacks), exit 3; exit 0 and nothing printed without warnings. The controller's warnings come in the language of
-# --lang (the program's own Chinese texts for zh), else of the locale: English under C.
+# --lang (Chinese for zh), else of the locale: English under C.
 limits=$data/cli/limits.xml
 [ "$(status "$oxltool" --lang zh check "$limits")" = 3 ] || fail "check of limits.xml: status"
 note="$limits: device 1: Wide IO: PDO 0x1a00 names sync manager 7, which the device does not have (it has 5): its size adds to no sync-manager length"
