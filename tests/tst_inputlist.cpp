@@ -81,6 +81,10 @@ void TestInputList::folders()
     QFETCH(QStringList, named);
     QFETCH(QStringList, inputs);
     QFETCH(QStringList, problems);
+#if defined(_WIN32)
+    if (tree.filter(QStringLiteral(" -> ")).size())
+        QSKIP("QFile::link makes a shell shortcut (.lnk) on Windows, not a link a folder walk meets");
+#endif
     QTemporaryDir root;
     makeTree(root.path(), tree);
     QStringList paths;

@@ -108,6 +108,21 @@ void keepListAsWideAsText(QAbstractItemView *view)
     });
 }
 
+// A field that needs no more than its longest text as its least width. A line edit's own least width is the font's
+// widest glyph, which a font of many scripts makes wider than a short value (DejaVu Sans under Windows: 48 pixels for
+// a 9-pixel average).
+void keepFieldNoWiderThan(QLineEdit *field, const QString &longest)
+{
+    new FitToFont(field, [field, longest] {
+        // The line edit's inner margin (2 on either side), its text margins and the style's frame.
+        const QMargins margins = field->textMargins();
+        const int frame = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, field);
+        const int whole =
+            field->fontMetrics().horizontalAdvance(longest) + 4 + margins.left() + margins.right() + 2 * frame;
+        field->setMinimumWidth(std::min(whole, field->minimumSizeHint().width()));
+    });
+}
+
 // Fits the window again once the window system tells its real frame: X11 learns it from the window manager only
 // after the window is shown, so the first fit assumed one.
 class FitOnceFrameKnown : public QObject
@@ -214,6 +229,9 @@ void MainWindow::setupFittingTexts()
     // The Module tab's first row holds seven labels, fields and check boxes side by side: with tight gaps it fits a
     // window as narrow as 1024 pixels.
     ui->horizontalLayout_moduletop->setSpacing(3);
+    // Its two fields take a module index (16 bits).
+    for (QLineEdit *field : {ui->DetectModuleEdit, ui->ConfigModuleEdit})
+        keepFieldNoWiderThan(field, QStringLiteral("0xFFFF"));
     // A drag of the splitter chooses the tree's width: loading more files no longer widens it.
     connect(ui->MainSplitter, &QSplitter::splitterMoved, this, [this] { treeWidthChosen = true; });
     // The device tree gives every item a tool tip of its own.

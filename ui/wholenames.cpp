@@ -27,7 +27,7 @@ int widestItem(const QTreeView *tree, const QModelIndex &parent, int depth, cons
 }
 
 // The widths the window gave the columns, kept on the header the first time its columns are fitted: no fit makes a
-// column narrower.
+// column narrower, unless the view has no room for them (a wide style or font on a small window).
 QList<int> leastWidths(QHeaderView *header)
 {
     const char *const name = "oxlLeastColumnWidths";
@@ -88,9 +88,9 @@ void fit_columns_to_share(const QAbstractItemView *view, QHeaderView *header)
     if (!header->findChild<QObject *>(FitColumnsOnResize::objectNameOfIt(), Qt::FindDirectChildrenOnly))
         new FitColumnsOnResize(view, header);
     // The columns before the last share the view's width, less what the last one's header needs: each takes what
-    // its contents need up to an equal part of what is left, the narrow ones first, so that what they leave goes to
-    // the wide ones. The last column stretches over what the others leave, but not below the width it was given:
-    // it is given its header's width first.
+    // its contents need (at least its first width) up to an equal part of what is left, the narrow ones first, so that
+    // what they leave goes to the wide ones. The last column stretches over what the others leave, but not below the
+    // width it was given: it is given its header's width first.
     std::vector<std::pair<int, int>> needs; // (width needed, column)
     for (int column = 0; column < last; ++column)
         needs.emplace_back(std::max(view->sizeHintForColumn(column), header->sectionSizeHint(column)), column);
@@ -99,7 +99,8 @@ void fit_columns_to_share(const QAbstractItemView *view, QHeaderView *header)
     int left = view->viewport()->width() - header->sectionSizeHint(last);
     int wanting = last;
     for (const auto &[needed, column] : needs) {
-        const int width = std::max(least.at(column), std::min(needed, left / wanting));
+        const int share = std::max(left / wanting, header->minimumSectionSize());
+        const int width = std::min(std::max(least.at(column), needed), share);
         header->resizeSection(column, width);
         left -= width;
         --wanting;

@@ -1,6 +1,7 @@
 #include "tests/gui/guisupport_translations.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -37,6 +38,11 @@ TranslationTable readTranslations(const QString &path)
         }
     }
     return messages;
+}
+
+bool lupdateRunsHere(const QString &lupdate)
+{
+    return QFileInfo(lupdate).isExecutable();
 }
 
 bool sourceTextsNow(const QString &lupdate, const QStringList &folders, TranslationTable *texts)

@@ -16,6 +16,8 @@ using TranslationTable = QHash<QPair<QString, QString>, QString>;
 const QRegularExpression &chineseCharacters();
 // Every message of a Qt translation file; empty when it cannot be read.
 TranslationTable readTranslations(const QString &path);
+// Whether `lupdate` runs here: a cross-built test finds the build machine's lupdate, which its own system cannot run.
+bool lupdateRunsHere(const QString &lupdate);
 // The messages lupdate (`lupdate`) finds in `folders` now; false when it does not run to a good end.
 bool sourceTextsNow(const QString &lupdate, const QStringList &folders, TranslationTable *texts);
 

@@ -170,6 +170,8 @@ void TestChineseTexts::ownTextsStayAsWritten()
 // fails here.
 void TestChineseTexts::everyEnglishTextHasChinese()
 {
+    if (!gui::lupdateRunsHere(QStringLiteral(OXL_LUPDATE)))
+        QSKIP("lupdate of the build machine does not run on this system");
     gui::TranslationTable found;
     QVERIFY(gui::sourceTextsNow(QStringLiteral(OXL_LUPDATE),
                                 QStringLiteral(OXL_TRANSLATED_DIRS).split(QLatin1Char('|')), &found));

@@ -790,6 +790,9 @@ void TestExport::fileWithoutWritePermissionTellsTheSystemsReason()
     {
         const AsUnprivilegedUser user;
         QVERIFY(user.ok());
+        // Wine runs as the machine's user: as root it writes a read-only file as Linux's root would.
+        if (QFile(kept).open(QIODevice::WriteOnly | QIODevice::Append))
+            QSKIP("a read-only file is writable for the user the test runs as (root under Wine)");
         exportTo(kept);
     }
     QCOMPARE(boxes(*dialogs).mid(1), QStringList{QStringLiteral("xml parser|The file does not have write permission "

@@ -6,7 +6,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QLocale>
 #include <QMenu>
 #include <QRegularExpression>
@@ -315,8 +314,7 @@ void TestLanguage::englishTexts()
 // texts lupdate finds today, each with a finished translation that has no Chinese left.
 void TestLanguage::everyChineseTextHasEnglish()
 {
-    // A cross-built test finds the build machine's lupdate, which its own system cannot run.
-    if (!QFileInfo(QStringLiteral(OXL_LUPDATE)).isExecutable())
+    if (!gui::lupdateRunsHere(QStringLiteral(OXL_LUPDATE)))
         QSKIP("lupdate of the build machine does not run on this system");
     gui::TranslationTable found;
     QVERIFY(gui::sourceTextsNow(QStringLiteral(OXL_LUPDATE),

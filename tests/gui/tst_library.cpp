@@ -103,6 +103,8 @@ void TestLibrary::keepSettings()
     settingsDir = std::make_unique<QTemporaryDir>();
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir->path());
     QCoreApplication::setOrganizationName(QStringLiteral("Ostrel library test"));
+    // Windows keeps native settings in the registry, which no folder replaces: start each test without them.
+    QSettings().clear();
 }
 
 QStringList TestLibrary::recentEntries() const
@@ -136,7 +138,8 @@ void TestLibrary::droppedFolderLoadsItsFiles()
                                  QStringLiteral(": not well-formed XML")),
              qPrintable(box.text));
     QCOMPARE(box.details.split(QLatin1Char('\n')).size(), 2);
-    QVERIFY2(box.details.contains(QStringLiteral("sub/dictionary.xml: not an EtherCAT description")),
+    QVERIFY2(box.details.contains(QDir::toNativeSeparators(QStringLiteral("sub/dictionary.xml")) +
+                                  QStringLiteral(": not an EtherCAT description")),
              qPrintable(box.details));
 
     // A file dropped on its own keeps its rule: a box of its own, and ".XML" is refused.

@@ -779,11 +779,12 @@ void TestMainWindow::oxlImportStoppedEarly()
     QCOMPARE(treeTexts(tree()), strings({"cut.oxl", "  0x51"}));
     // A folder opens as a stream on POSIX systems and fails its first read; Windows opens no folder with fopen.
     FILE *folderStream = OXL_open_file(folder, "rb");
+    const int openError = errno;
     const QString folderMessage =
         folderStream ? QStringLiteral("The oxl file was not read to its end %1:\ncannot be read: %2\n")
                            .arg(QDir::toNativeSeparators(folder), QString::fromLocal8Bit(std::strerror(EISDIR)))
-                     : QStringLiteral("File open failure again %1:\n Unknown ecoding error.")
-                           .arg(QDir::toNativeSeparators(folder));
+                     : QStringLiteral("File open failure again %1:\n Unknown ecoding error.\n%2")
+                           .arg(QDir::toNativeSeparators(folder), QString::fromLocal8Bit(std::strerror(openError)));
     if (folderStream)
         std::fclose(folderStream);
     QCOMPARE(dialogs->messages(),

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
@@ -20,14 +21,15 @@
 
 namespace {
 
+// Absolute as the program resolves a reference (on Windows with the drive), so that the tool tips compare whole.
 QString headStation()
 {
-    return QDir::cleanPath(gui::testData(QStringLiteral("module/coupler_head.xml")));
+    return QFileInfo(gui::testData(QStringLiteral("module/coupler_head.xml"))).absoluteFilePath();
 }
 
 QString moduleFile()
 {
-    return QDir::cleanPath(gui::testData(QStringLiteral("module/coupler_modules/CouplerModules.xml")));
+    return QFileInfo(gui::testData(QStringLiteral("module/coupler_modules/CouplerModules.xml"))).absoluteFilePath();
 }
 
 int catalogueSize(const str_FilenameDevice &file)

@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -109,8 +110,12 @@ void TestWholeNames::treeOpensForItsNames()
     // Whole names need no horizontal scrolling: the column the tree sizes to its contents fits its viewport.
     QTreeWidget *tree = deviceTree();
     QCOMPARE(tree->header()->sectionSize(0) <= tree->viewport()->width(), whole);
+    // A name too long for that opens the tree to the 40 %, or as far as the tabs' least width leaves it (a wide
+    // font or style).
+    const int tabsLeast = window->findChild<QTabWidget *>(QStringLiteral("tabWidget"))->minimumSizeHint().width();
+    const int room = splitter()->width() - splitter()->handleWidth() - tabsLeast;
     if (!whole)
-        QVERIFY2(treeWidth >= window->width() * 2 / 5 - slack, qPrintable(shown));
+        QVERIFY2(treeWidth >= qMin(window->width() * 2 / 5 - slack, room), qPrintable(shown));
 }
 
 void TestWholeNames::chosenTreeWidthStays()

@@ -108,6 +108,15 @@ QString describe(QWidget *widget, const QRect &rect)
 QSize leastSize(QWidget *widget)
 {
     const QSize hint = widget->minimumSizeHint();
+    // A field serves when it shows its text whole (the text, the line edit's inner margin of 2 on either side, its
+    // text margins and the style's frame), or else at Qt's hint: the font's widest glyph, whatever the text.
+    if (auto *field = qobject_cast<QLineEdit *>(widget)) {
+        const QMargins margins = field->textMargins();
+        const int frame = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, field);
+        const int whole =
+            field->fontMetrics().horizontalAdvance(field->text()) + 4 + margins.left() + margins.right() + 2 * frame;
+        return QSize(qMin(whole, hint.width()), hint.height());
+    }
     auto *view = qobject_cast<QAbstractItemView *>(widget);
     if (!view)
         return hint;
@@ -241,6 +250,8 @@ void TestWindowFit::openWindow(const QString &family, int syncManagers, int fmmu
         device.vSM.append(sm);
     }
     device.vFmmu = QVector<Struct_Fmmu>(fmmus);
+    // The widest module indices the Module tab's fields show.
+    device.detectindex = device.configindex = 0xFFFF;
     file.device = {device};
     g_xmlfiledevices = {file};
     window->DeviceDisplayUpdate();
