@@ -8,10 +8,11 @@ OXL_WINDOWS_BUILD="$root/build-windows"
 # The machine's cores are shared: the long Qt build takes at most eight of them.
 OXL_WINDOWS_JOBS=$(($(nproc) < 8 ? $(nproc) : 8))
 # g++-mingw-w64-x86-64-posix: the cross compiler with POSIX threads (std::thread, std::mutex).
-# wine64, wine32:i386: run the tests and the 32-bit NSIS installer; xvfb, xauth: the window's tests and screenshots.
+# wine64, wine32:i386: run the tests and the 32-bit NSIS installer; xvfb, xauth: the window's tests and screenshots;
+# openbox: the window manager of the tests' screen.
 # nsis: the installer; zip: the zip; dpkg-dev: apt-get source unpacks with it; qttranslations5-l10n: Qt's Chinese.
 OXL_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 wine32:i386 nsis zip dpkg-dev xvfb
-  xauth qttranslations5-l10n)
+  xauth openbox qttranslations5-l10n)
 
 # Wine in a prefix of the Windows build's own, quiet, without the Mono and Gecko installers' questions, finding Qt's
 # and mingw-w64's DLLs. Wine passes the variables named WINE<NAME> on as <NAME>: that is how QT_QPA_PLATFORM and PATH
