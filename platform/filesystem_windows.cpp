@@ -323,9 +323,19 @@ bool replaceByStaged(OpenFile &file, const QByteArray &staged, const QByteArray 
     // Windows renames no file that is open without FILE_SHARE_DELETE, and the handle would keep the old name busy:
     // the staged file is closed first (it is complete and synced by now).
     file.close();
-    if (MoveFileExW(widePath(staged).c_str(), widePath(target).c_str(),
-                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return true;
+    const std::wstring from = widePath(staged);
+    const std::wstring to = widePath(target);
+    // Nor does it replace a target that any process holds open, whatever it shares: another save that checks the
+    // target before it takes the lock, a viewer that reads it. Such a reader lets go within moments, so the rename
+    // is tried again for a second before the save fails.
+    for (int attempt = 0;; ++attempt) {
+        if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return true;
+        const DWORD error = GetLastError();
+        if (attempt == 100 || (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION))
+            break;
+        Sleep(10);
+    }
     setErrnoFromLastError();
     return false;
 }
