@@ -90,6 +90,17 @@ bool lockWith(HANDLE handle, DWORD flags)
     return LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | flags, 0, MAXDWORD, MAXDWORD, &whole) != 0;
 }
 
+// Whether `handle` holds the exclusive lock now, taken when no process holds it. A Windows lock is not taken twice,
+// not even through the handle that holds it (an interrupted save holds its own): one this handle holds is let go
+// and taken again at once, and is lost only to a process that took it in between.
+bool holdsLock(HANDLE handle)
+{
+    if (lockWith(handle, LOCKFILE_FAIL_IMMEDIATELY))
+        return true;
+    OVERLAPPED whole = at(0);
+    return UnlockFileEx(handle, 0, MAXDWORD, MAXDWORD, &whole) && lockWith(handle, LOCKFILE_FAIL_IMMEDIATELY);
+}
+
 } // namespace
 
 void setErrnoFromLastError()
@@ -306,7 +317,7 @@ bool OpenFile::isNamedBy(const QByteArray &path) const
 bool OpenFile::removeIfFree(const char *path) const
 {
     const QByteArray name(path);
-    if (!isOpen() || !lockWith(handleOf(m_handle), LOCKFILE_FAIL_IMMEDIATELY) || !isNamedBy(name))
+    if (!isOpen() || !holdsLock(handleOf(m_handle)) || !isNamedBy(name))
         return false;
     return removeFile(path);
 }

@@ -22,7 +22,7 @@ constexpr bool hasFifos = false;
 constexpr bool hasOwners = false;
 constexpr bool hasStickyFolders = false;
 constexpr bool hasFolderPermissionBits = false;
-constexpr bool hasSignals = false;
+constexpr bool hasSignals = false; // interruptions are console events, handled on a thread of their own
 constexpr bool hasFileSizeLimit = false;
 constexpr bool listsLockWaiters = false;
 constexpr int hangUpSignal = 0;
@@ -147,6 +147,21 @@ private:
 };
 
 inline void limitFileSize(std::int64_t, void (*)(int)) {}
+
+// Interrupts the process as Ctrl-C or a closed console does: what the save's console handler does, `undo` and then
+// the end of the process unless the save had finished, here on the save's own thread, so that it happens at the
+// step the test chose.
+inline void interrupt(int, bool (*undo)())
+{
+    if (undo())
+        ExitProcess(DWORD(STATUS_CONTROL_C_EXIT));
+}
+
+// How a process that an interruption ended exits.
+inline int interruptedExitCode(int)
+{
+    return int(STATUS_CONTROL_C_EXIT);
+}
 
 inline bool waitsForLock(qint64)
 {
@@ -285,6 +300,18 @@ inline void limitFileSize(std::int64_t bytes, void (*onExceed)(int))
     const rlimit noCore{0, 0};
     setrlimit(RLIMIT_FSIZE, &fileSize);
     setrlimit(RLIMIT_CORE, &noCore);
+}
+
+// Interrupts the process by `signal`: the handlers the save installed (OXL_undo_save_on_signals) undo it.
+inline void interrupt(int signal, bool (*)())
+{
+    std::raise(signal);
+}
+
+// How a process that an interruption ended exits: by the signal (QProcess gives it as the exit code).
+inline int interruptedExitCode(int signal)
+{
+    return signal;
 }
 
 // Whether the kernel lists the process `pid` as waiting for a file lock.

@@ -126,7 +126,7 @@ struct ChildSave
     OxlSaveMode mode = OxlSaveMode::Overwrite;
     int saves = 1;       // saves one after the other
     bool paused = false; // stops at every step until the test lets it go on (PausedSave)
-    QByteArray raiseAt;  // with oxltool's handlers installed, raises `signal` at this step
+    QByteArray raiseAt;  // with oxltool's handlers installed, interrupts itself by `signal` at this step
     int signal = 0;
     qint64 fileSizeLimit = -1; // writes beyond it fail, as on a full disk
     bool limitRaises = false;  // ... by SIGXFSZ, whose handler undoes the save and ends the process
@@ -174,7 +174,7 @@ int signalToRaise = 0;
 extern "C" void raiseAtStep(const char *step)
 {
     if (stepToRaiseAt == step)
-        std::raise(signalToRaise);
+        savesystem::interrupt(signalToRaise, OXL_undo_unfinished_save);
 }
 
 // Names the step reached on standard output and waits for a byte on standard input: the word to go on (or the end
@@ -998,8 +998,9 @@ void TestOxlSave::signalDuringSave()
     QFETCH(QByteArray, step);
     QFETCH(int, signal);
     QFETCH(bool, saved);
-    if (!savesystem::hasSignals)
-        QSKIP("this system ends a program by a console event, not by a signal the program can raise");
+    if (saved && !savesystem::hasSignals)
+        QSKIP("the console handler waits for the renames on a thread of its own, which no step of the save can "
+              "sequence");
     const QString oxl = path(QStringLiteral("s.oxl"));
     if (!first) {
         QVERIFY(save(oxl, OxlSaveMode::Overwrite).ok());
@@ -1012,7 +1013,7 @@ void TestOxlSave::signalDuringSave()
     child.signal = signal;
     const ChildEnd end = endOfChild(child);
     QCOMPARE(end.bySignal, !saved);
-    QCOMPARE(end.code, saved ? 0 : signal);
+    QCOMPARE(end.code, saved ? 0 : savesystem::interruptedExitCode(signal));
     if (first && !saved) {
         QCOMPARE(entries(), QStringList()); // no file, no temporary, no lock
         return;
@@ -1027,8 +1028,6 @@ void TestOxlSave::signalDuringSave()
 // A save that a signal ends while it waits for another save's lock leaves that lock alone: a third save still waits.
 void TestOxlSave::signalWhileWaitingLeavesTheOtherLock()
 {
-    if (!savesystem::hasSignals)
-        QSKIP("this system ends a program by a console event, not by a signal the program can raise");
     const QString oxl = path(QStringLiteral("l.oxl"));
     PausedSave holding(oxl, OxlSaveMode::Overwrite);
     QVERIFY(holding.runTo("staged dump"));
@@ -1040,7 +1039,7 @@ void TestOxlSave::signalWhileWaitingLeavesTheOtherLock()
     interrupted.signal = SIGINT;
     const ChildEnd end = endOfChild(interrupted);
     QVERIFY(end.bySignal);
-    QCOMPARE(end.code, SIGINT);
+    QCOMPARE(end.code, savesystem::interruptedExitCode(SIGINT));
     QCOMPARE(entries(), held);
     PausedSave third(oxl, OxlSaveMode::Append);
     QVERIFY(third.runTo("waiting"));
