@@ -1,7 +1,7 @@
 // Saving an export: the bytes and the dump on disk, refused outputs, and that no failure, signal, kill or second
 // writer changes or loses a file it should not. Failures of the disk are a file-size limit set in a child process;
 // kills and races run saves in child processes (this executable started again) that stop at each step until the
-// test lets them go on. What differs between the systems is in testsupport_savesystem.h.
+// test lets them go on. What differs between the systems is in testsupport_system.h.
 #include "esi/xmlparsing.h"
 #include "model/loadtexts.h"
 #include "oxl/oxldump.h"
@@ -10,7 +10,7 @@
 #include "oxl/oxlsave.h"
 #include "platform/filesystem.h"
 #include "platform/textfile.h"
-#include "tests/testsupport_savesystem.h"
+#include "tests/testsupport_system.h"
 #include "tests/testsupport_unprivileged.h"
 #include "tst_oxlsupport.h"
 
@@ -174,7 +174,7 @@ int signalToRaise = 0;
 extern "C" void raiseAtStep(const char *step)
 {
     if (stepToRaiseAt == step)
-        savesystem::interrupt(signalToRaise, OXL_undo_unfinished_save);
+        testsystem::interrupt(signalToRaise, OXL_undo_unfinished_save);
 }
 
 // Names the step reached on standard output and waits for a byte on standard input: the word to go on (or the end
@@ -199,7 +199,7 @@ int saveInChild(const ChildSave &child)
     if (esi_load_file(tinyEsi, files).status != EsiLoadResult::Loaded)
         return 100;
     if (child.fileSizeLimit >= 0)
-        savesystem::limitFileSize(child.fileSizeLimit, child.limitRaises ? undoAndEnd : nullptr);
+        testsystem::limitFileSize(child.fileSizeLimit, child.limitRaises ? undoAndEnd : nullptr);
     if (child.paused)
         OXL_set_save_step_hook(reportStepAndWait);
     if (!child.raiseAt.isEmpty()) {
@@ -340,14 +340,14 @@ private:
 bool goesOnToWaitForLock(PausedSave &save)
 {
     save.goOn();
-    const int rounds = savesystem::listsLockWaiters ? 1000 : 50;
+    const int rounds = testsystem::listsLockWaiters ? 1000 : 50;
     for (int round = 0; round < rounds; ++round) {
-        if (savesystem::waitsForLock(save.pid()))
+        if (testsystem::waitsForLock(save.pid()))
             return true;
         if (save.namesStepWithin(10))
             return false;
     }
-    return !savesystem::listsLockWaiters;
+    return !testsystem::listsLockWaiters;
 }
 
 } // namespace
@@ -410,11 +410,11 @@ void TestOxlSave::overwriteReplacesAndKeepsPermissions()
     const QString oxl = path(QStringLiteral("a.oxl"));
     writeFile(oxl, m_export + m_export.left(50)); // a cut-off OXL file is replaced as well
     writeFile(oxl + QStringLiteral(".txt"), oldDump);
-    QVERIFY(savesystem::giveKeptMarks(oxl)); // permission bits, or on Windows attributes
+    QVERIFY(testsystem::giveKeptMarks(oxl)); // permission bits, or on Windows attributes
     QVERIFY(save(oxl, OxlSaveMode::Overwrite).ok());
     QCOMPARE(contents(oxl), m_export);
     QCOMPARE(contents(oxl + QStringLiteral(".txt")), dumpOf(m_export));
-    QCOMPARE(savesystem::keptMarksOf(oxl), savesystem::keptMarks());
+    QCOMPARE(testsystem::keptMarksOf(oxl), testsystem::keptMarks());
 
     // An empty file (a name made ready for the save) is replaced too.
     writeFile(oxl, QByteArray());
@@ -432,8 +432,8 @@ void TestOxlSave::dumpGoesBesideTheFileWritten()
     const QString oxl = path(QStringLiteral("real/a.oxl"));
     writeFile(oxl, m_export.repeated(3));
     writeFile(oxl + QStringLiteral(".txt"), dumpOf(m_export.repeated(3)));
-    if (!savesystem::makeSymlink(oxl, path(QStringLiteral("link.oxl"))))
-        QSKIP(savesystem::noSymlinks);
+    if (!testsystem::makeSymlink(oxl, path(QStringLiteral("link.oxl"))))
+        QSKIP(testsystem::noSymlinks);
     for (const OxlSaveMode mode : {OxlSaveMode::Overwrite, OxlSaveMode::Append}) {
         QVERIFY(save(path(QStringLiteral("link.oxl")), mode).ok());
         QVERIFY(QFileInfo(path(QStringLiteral("link.oxl"))).isSymLink());
@@ -555,17 +555,17 @@ void TestOxlSave::refusedOutputs()
     writeFile(path(QStringLiteral("notes.txt")), "a user's notes, more than a record head long\n");
     // The links and the FIFO a system cannot make, with the reason: a row that needs one skips.
     QMap<QString, QString> unmade;
-    const QString noLink = QLatin1String(savesystem::noSymlinks);
+    const QString noLink = QLatin1String(testsystem::noSymlinks);
     for (const auto &link : {std::make_pair("in.oxl", "link.oxl"), std::make_pair("in.xml", "esilink.oxl"),
                              std::make_pair("nowhere", "dangling.oxl"), std::make_pair("nowhere", "d.oxl.txt"),
                              std::make_pair("loop.oxl", "loop.oxl")}) {
-        if (!savesystem::makeSymlink(path(QLatin1String(link.first)), path(QLatin1String(link.second))))
+        if (!testsystem::makeSymlink(path(QLatin1String(link.first)), path(QLatin1String(link.second))))
             unmade.insert(QLatin1String(link.second), noLink);
     }
-    if (!savesystem::hasFifos)
+    if (!testsystem::hasFifos)
         unmade.insert(QStringLiteral("fifo.oxl"), QStringLiteral("this system has no FIFOs"));
     else
-        QVERIFY(savesystem::makeFifo(path(QStringLiteral("fifo.oxl"))));
+        QVERIFY(testsystem::makeFifo(path(QStringLiteral("fifo.oxl"))));
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("folder.oxl")));
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("folder.txt")));
     for (const QString &needed : {output, named}) {
@@ -613,14 +613,14 @@ void TestOxlSave::standardInputIsAnInput()
     writeFile(path(QStringLiteral("in.xml")), contents(tinyEsi));
     writeFile(path(QStringLiteral("self.oxl")), m_export);
     writeFile(path(QStringLiteral("self.oxl.txt")), dumpOf(m_export));
-    if (!savesystem::makeSymlink(path(QStringLiteral("self.oxl")), path(QStringLiteral("link.oxl"))) &&
+    if (!testsystem::makeSymlink(path(QStringLiteral("self.oxl")), path(QStringLiteral("link.oxl"))) &&
         output == QLatin1String("link.oxl"))
-        QSKIP(savesystem::noSymlinks);
+        QSKIP(testsystem::noSymlinks);
     const QMap<QString, QByteArray> before = snapshot();
 
     OxlSaveResult result;
     {
-        const savesystem::StandardInputFrom standardInput(path(input));
+        const testsystem::StandardInputFrom standardInput(path(input));
         QVERIFY(standardInput.ok());
         result = save(path(output), OxlSaveMode(mode), {QStringLiteral("-")});
     }
@@ -693,21 +693,21 @@ void TestOxlSave::plantedLinks()
     QFETCH(bool, folderOfOther);
     QFETCH(bool, sticky);
     QFETCH(bool, followed);
-    if (!savesystem::hasStickyFolders)
+    if (!testsystem::hasStickyFolders)
         QSKIP("this system has no sticky folders, where another user could plant a link");
-    if (!savesystem::mayGiveFilesAway())
+    if (!testsystem::mayGiveFilesAway())
         QSKIP("only root can give a link to another user");
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("shared")));
     const QString shared = path(QStringLiteral("shared"));
-    QVERIFY(savesystem::setMode(shared, sticky ? 01777 : 0777));
-    QVERIFY(savesystem::giveTo(shared, folderOfOther ? savesystem::nobody : 0));
+    QVERIFY(testsystem::setMode(shared, sticky ? 01777 : 0777));
+    QVERIFY(testsystem::giveTo(shared, folderOfOther ? testsystem::nobody : 0));
     // Root's file the link leads to: an OXL file or a dump, which a save may replace where the link is honest.
     const bool dump = link.endsWith(QLatin1String(".txt"));
     const QByteArray victimBytes = dump ? dumpOf(m_export + m_export) : m_export + m_export;
     writeFile(path(QStringLiteral("victim")), victimBytes);
     const QString linkPath = path(QStringLiteral("shared/") + link);
-    QVERIFY(savesystem::makeSymlink(path(QStringLiteral("victim")), linkPath));
-    QVERIFY(savesystem::giveLinkTo(linkPath, savesystem::nobody));
+    QVERIFY(testsystem::makeSymlink(path(QStringLiteral("victim")), linkPath));
+    QVERIFY(testsystem::giveLinkTo(linkPath, testsystem::nobody));
 
     const OxlSaveResult result = save(path(QStringLiteral("shared/out.oxl")), OxlSaveMode::Overwrite);
     if (followed) {
@@ -730,7 +730,7 @@ void TestOxlSave::sameFileNeedsDeviceAndInode()
     const QString original = path(QStringLiteral("a.oxl"));
     writeFile(original, m_export);
     writeFile(path(QStringLiteral("copy.oxl")), m_export);
-    QVERIFY(savesystem::makeHardLink(original, path(QStringLiteral("hard.oxl"))));
+    QVERIFY(testsystem::makeHardLink(original, path(QStringLiteral("hard.oxl"))));
     const platform::FileIdentity file = platform::factsOf(QFile::encodeName(original)).identity;
     QVERIFY(file == platform::factsOf(QFile::encodeName(path(QStringLiteral("hard.oxl")))).identity);
     QVERIFY(file != platform::factsOf(QFile::encodeName(path(QStringLiteral("copy.oxl")))).identity);
@@ -758,25 +758,25 @@ void TestOxlSave::nothingToExport()
 
 void TestOxlSave::overwriteKeepsOwner()
 {
-    if (!savesystem::hasOwners)
+    if (!testsystem::hasOwners)
         QSKIP("this system has no owner for a replaced file to keep (it keeps the attributes instead)");
-    if (!savesystem::mayGiveFilesAway())
+    if (!testsystem::mayGiveFilesAway())
         QSKIP("only root can give a file to another user");
-    const std::uint32_t nobody = savesystem::nobody;
+    const std::uint32_t nobody = testsystem::nobody;
     const QString oxl = path(QStringLiteral("owned.oxl"));
     writeFile(oxl, m_export);
     writeFile(oxl + QStringLiteral(".txt"), dumpOf(m_export));
     for (const QString &file : {oxl, oxl + QStringLiteral(".txt")})
-        QVERIFY(savesystem::giveTo(file, nobody));
-    QVERIFY(savesystem::setMode(oxl, 0640));
+        QVERIFY(testsystem::giveTo(file, nobody));
+    QVERIFY(testsystem::setMode(oxl, 0640));
     for (const OxlSaveMode mode : {OxlSaveMode::Overwrite, OxlSaveMode::Append}) {
         QVERIFY(save(oxl, mode).ok());
         for (const QString &file : {oxl, oxl + QStringLiteral(".txt")}) {
-            QCOMPARE(savesystem::ownerOf(file), nobody);
-            QCOMPARE(savesystem::groupOf(file), nobody);
+            QCOMPARE(testsystem::ownerOf(file), nobody);
+            QCOMPARE(testsystem::groupOf(file), nobody);
         }
     }
-    QCOMPARE(savesystem::modeOf(oxl), 0640u);
+    QCOMPARE(testsystem::modeOf(oxl), 0640u);
     QCOMPARE(contents(oxl), m_export + m_export);
 }
 
@@ -800,18 +800,18 @@ void TestOxlSave::folderNotWritable()
     QFETCH(int, mode);
     QFETCH(QString, output);
     QFETCH(QString, named);
-    if (!savesystem::hasFolderPermissionBits)
+    if (!testsystem::hasFolderPermissionBits)
         QSKIP("this system keeps who may add files to a folder in its access list, not in permission bits");
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("ro")));
     for (const char *file : {"ro/a.oxl", "b.oxl"})
         writeFile(path(QLatin1String(file)), m_export);
     for (const char *file : {"ro/a.oxl.txt", "ro/b.txt"})
         writeFile(path(QLatin1String(file)), "old dump");
-    QVERIFY(savesystem::makeSymlink(path(QStringLiteral("ro/b.txt")), path(QStringLiteral("b.oxl.txt"))));
+    QVERIFY(testsystem::makeSymlink(path(QStringLiteral("ro/b.txt")), path(QStringLiteral("b.oxl.txt"))));
     for (const char *file : {"ro/a.oxl", "b.oxl", "ro/a.oxl.txt", "ro/b.txt"})
-        QVERIFY(savesystem::setMode(path(QLatin1String(file)), 0666));
-    QVERIFY(savesystem::setMode(m_dir->path(), 0777));
-    QVERIFY(savesystem::setMode(path(QStringLiteral("ro")), 0555));
+        QVERIFY(testsystem::setMode(path(QLatin1String(file)), 0666));
+    QVERIFY(testsystem::setMode(m_dir->path(), 0777));
+    QVERIFY(testsystem::setMode(path(QStringLiteral("ro")), 0555));
     const QString namedPath = QFileInfo(path(named)).canonicalFilePath();
 
     OxlSaveResult result;
@@ -820,7 +820,7 @@ void TestOxlSave::folderNotWritable()
         QVERIFY(user.ok());
         result = save(path(output), OxlSaveMode(mode));
     }
-    QVERIFY(savesystem::setMode(path(QStringLiteral("ro")), 0755));
+    QVERIFY(testsystem::setMode(path(QStringLiteral("ro")), 0755));
     QCOMPARE(result.status, OxlSaveResult::FolderNotWritable);
     QCOMPARE(QFileInfo(result.path).canonicalFilePath(), namedPath);
     QCOMPARE(result.reason, QStringLiteral("the folder is not writable: cannot replace safely"));
@@ -910,7 +910,7 @@ void TestOxlSave::cleanupRemovesOnlyItsOwn_data()
     row("a hidden dump", ".a.oxl.txt.tmp", dumpStart, false);
     row("another file's temporary", ".b.oxl.oxlsave-0123456789az.tmp", oxlStart, false);
     row("a hard-linked name", ".a.oxl.oxlsave-0123456789az.tmp", oxlStart, false, -1, -1, true);
-    const int nobody = int(savesystem::nobody);
+    const int nobody = int(testsystem::nobody);
     row("another user's file", ".a.oxl.oxlsave-0123456789az.tmp", oxlStart, false, nobody);
     row("the target owner's temporary", ".a.oxl.oxlsave-0123456789az.tmp", oxlStart, true, nobody, nobody);
 }
@@ -925,21 +925,21 @@ void TestOxlSave::cleanupRemovesOnlyItsOwn()
     QFETCH(int, targetOwner);
     QFETCH(bool, hardLinked);
     QFETCH(bool, removed);
-    if ((owner >= 0 || targetOwner >= 0) && !savesystem::hasOwners)
+    if ((owner >= 0 || targetOwner >= 0) && !testsystem::hasOwners)
         QSKIP("this system has no owners of files as numbers");
-    if ((owner >= 0 || targetOwner >= 0) && !savesystem::mayGiveFilesAway())
+    if ((owner >= 0 || targetOwner >= 0) && !testsystem::mayGiveFilesAway())
         QSKIP("only root can give a file to another user");
     const QString oxl = path(QStringLiteral("a.oxl"));
     writeFile(oxl, m_export);
     writeFile(oxl + QStringLiteral(".txt"), dumpOf(m_export));
     writeFile(path(name), bytes);
     if (hardLinked)
-        QVERIFY(savesystem::makeHardLink(path(name), path(QStringLiteral("keep"))));
+        QVERIFY(testsystem::makeHardLink(path(name), path(QStringLiteral("keep"))));
     if (owner >= 0)
-        QVERIFY(savesystem::giveTo(path(name), std::uint32_t(owner)));
+        QVERIFY(testsystem::giveTo(path(name), std::uint32_t(owner)));
     for (const QString &file : {oxl, oxl + QStringLiteral(".txt")}) {
         if (targetOwner >= 0)
-            QVERIFY(savesystem::giveTo(file, std::uint32_t(targetOwner)));
+            QVERIFY(testsystem::giveTo(file, std::uint32_t(targetOwner)));
     }
     QVERIFY(save(oxl, OxlSaveMode::Overwrite).ok());
     QCOMPARE(!QFileInfo::exists(path(name)), removed);
@@ -977,7 +977,7 @@ void TestOxlSave::signalDuringSave_data()
     QTest::newRow("SIGINT while staging") << false << overwrite << QByteArray("staged OXL") << SIGINT << false;
     QTest::newRow("SIGTERM with both staged") << false << overwrite << QByteArray("staged dump") << SIGTERM << false;
     QTest::newRow("SIGHUP while staging an append")
-        << false << append << QByteArray("staged OXL") << savesystem::hangUpSignal << false;
+        << false << append << QByteArray("staged OXL") << testsystem::hangUpSignal << false;
     QTest::newRow("SIGINT between the renames") << false << overwrite << QByteArray("renamed OXL") << SIGINT << true;
     QTest::newRow("SIGTERM between the renames of an append")
         << false << append << QByteArray("renamed OXL") << SIGTERM << true;
@@ -998,7 +998,7 @@ void TestOxlSave::signalDuringSave()
     QFETCH(QByteArray, step);
     QFETCH(int, signal);
     QFETCH(bool, saved);
-    if (saved && !savesystem::hasSignals)
+    if (saved && !testsystem::hasSignals)
         QSKIP("the console handler waits for the renames on a thread of its own, which no step of the save can "
               "sequence");
     const QString oxl = path(QStringLiteral("s.oxl"));
@@ -1013,7 +1013,7 @@ void TestOxlSave::signalDuringSave()
     child.signal = signal;
     const ChildEnd end = endOfChild(child);
     QCOMPARE(end.bySignal, !saved);
-    QCOMPARE(end.code, saved ? 0 : savesystem::interruptedExitCode(signal));
+    QCOMPARE(end.code, saved ? 0 : testsystem::interruptedExitCode(signal));
     if (first && !saved) {
         QCOMPARE(entries(), QStringList()); // no file, no temporary, no lock
         return;
@@ -1039,7 +1039,7 @@ void TestOxlSave::signalWhileWaitingLeavesTheOtherLock()
     interrupted.signal = SIGINT;
     const ChildEnd end = endOfChild(interrupted);
     QVERIFY(end.bySignal);
-    QCOMPARE(end.code, savesystem::interruptedExitCode(SIGINT));
+    QCOMPARE(end.code, testsystem::interruptedExitCode(SIGINT));
     QCOMPARE(entries(), held);
     PausedSave third(oxl, OxlSaveMode::Append);
     QVERIFY(third.runTo("waiting"));
@@ -1142,7 +1142,7 @@ void TestOxlSave::failureKeepsOldFiles()
     QFETCH(int, mode);
     QFETCH(bool, dumpFails);
     QFETCH(int, meets);
-    if (!savesystem::hasFileSizeLimit)
+    if (!testsystem::hasFileSizeLimit)
         QSKIP("this system has no file-size limit to make a write fail");
     const QString oxl = path(QStringLiteral("good.oxl"));
     QVERIFY(save(oxl, OxlSaveMode::Overwrite).ok());
@@ -1160,7 +1160,7 @@ void TestOxlSave::failureKeepsOldFiles()
     const ChildEnd end = endOfChild(limited);
     if (limited.limitRaises) {
         QVERIFY(end.bySignal);
-        QCOMPARE(end.code, savesystem::fileSizeSignal);
+        QCOMPARE(end.code, testsystem::fileSizeSignal);
     } else {
         QVERIFY(!end.bySignal);
         QCOMPARE(end.code, int(dumpFails ? OxlSaveResult::DumpFailed : OxlSaveResult::WriteFailed));

@@ -1,14 +1,15 @@
 #pragma once
-// What the save's tests ask of the system beyond Qt: links, FIFOs, the marks a replaced file keeps, owners and
-// permission bits, standard input, a file-size limit, signals and who waits for a file lock. POSIX systems give all
-// of it. Windows has symbolic and hard links, keeps attributes where POSIX keeps permission bits and reads standard
-// input from a handle; what it lacks (FIFOs, owners as numbers, sticky folders, file-size limits, signals, a list of
-// waiting locks) the `has...` constants say, and the tests that need it skip with their reason.
+// What the tests of the save and of the file walks ask of the system beyond Qt: links, FIFOs, the marks a replaced file
+// keeps, owners and permission bits, standard input, a file-size limit, signals and who waits for a file lock. POSIX
+// systems give all of it. Windows has symbolic and hard links, keeps attributes where POSIX keeps permission bits and
+// reads standard input from a handle; what it lacks (FIFOs, owners as numbers, sticky folders, file-size limits,
+// signals, a list of waiting locks) the `has...` constants say, and the tests that need it skip with their reason.
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <cstdint>
 
@@ -16,7 +17,7 @@
 
 #include <windows.h>
 
-namespace savesystem {
+namespace testsystem {
 
 constexpr bool hasFifos = false;
 constexpr bool hasOwners = false;
@@ -168,7 +169,7 @@ inline bool waitsForLock(qint64)
     return false;
 }
 
-} // namespace savesystem
+} // namespace testsystem
 
 #else
 
@@ -179,7 +180,7 @@ inline bool waitsForLock(qint64)
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace savesystem {
+namespace testsystem {
 
 constexpr bool hasFifos = true;
 constexpr bool hasOwners = true;
@@ -329,6 +330,21 @@ inline bool waitsForLock(qint64 pid)
     return false;
 }
 
-} // namespace savesystem
+} // namespace testsystem
 
 #endif
+
+namespace testsystem {
+
+// Whether makeSymlink works here, tried once in a folder of its own.
+inline bool makesSymlinks()
+{
+    static const bool works = [] {
+        QTemporaryDir dir;
+        return dir.isValid() &&
+               makeSymlink(dir.filePath(QStringLiteral("target")), dir.filePath(QStringLiteral("link")));
+    }();
+    return works;
+}
+
+} // namespace testsystem
