@@ -1,9 +1,10 @@
 #pragma once
-// What the tests of the save and of the file walks ask of the system beyond Qt: links, FIFOs, the marks a replaced file
-// keeps, owners and permission bits, standard input, a file-size limit, signals and who waits for a file lock. POSIX
-// systems give all of it. Windows has symbolic and hard links, keeps attributes where POSIX keeps permission bits and
-// reads standard input from a handle; what it lacks (FIFOs, owners as numbers, sticky folders, file-size limits,
-// signals, a list of waiting locks) the `has...` constants say, and the tests that need it skip with their reason.
+// What the tests of the save, the file walks and the loader ask of the system beyond Qt: links, FIFOs, the marks a
+// replaced file keeps, owners and permission bits, standard input, a file-size limit, signals, who waits for a file
+// lock and the memory a process holds. POSIX systems give all of it. Windows has symbolic and hard links, keeps
+// attributes where POSIX keeps permission bits, reads standard input from a handle and tells a working set; what it
+// lacks (FIFOs, owners as numbers, sticky folders, file-size limits, signals, a list of waiting locks) the `has...`
+// constants say, and the tests that need it skip with their reason.
 
 #include <QByteArray>
 #include <QDir>
@@ -16,6 +17,8 @@
 #if defined(_WIN32)
 
 #include <windows.h>
+
+#include <psapi.h>
 
 namespace testsystem {
 
@@ -169,6 +172,16 @@ inline bool waitsForLock(qint64)
     return false;
 }
 
+// The memory the process holds in RAM (its working set), in KiB.
+inline std::int64_t residentKilobytes()
+{
+    PROCESS_MEMORY_COUNTERS counters = {};
+    counters.cb = sizeof counters;
+    if (!K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters))
+        return -1;
+    return std::int64_t(counters.WorkingSetSize / 1024);
+}
+
 } // namespace testsystem
 
 #else
@@ -313,6 +326,15 @@ inline void interrupt(int signal, bool (*)())
 inline int interruptedExitCode(int signal)
 {
     return signal;
+}
+
+// The memory the process holds in RAM (its resident set), in KiB; -1 without /proc.
+inline std::int64_t residentKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/statm"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    return status.readAll().split(' ').value(1).toLongLong() * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
 // Whether the kernel lists the process `pid` as waiting for a file lock.
