@@ -74,7 +74,7 @@ QString refusalOf(const QFileInfo &found, const QString &folder, const QString &
     if (found.isSymLink() && !found.exists())
         return module_reference_broken_link_text();
     const QString canonical = found.canonicalFilePath();
-    if (canonical == QFileInfo(referencingPath).canonicalFilePath())
+    if (same_file(canonical, referencingPath))
         return module_reference_itself_text();
     const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
     if (!canonical.startsWith(canonicalFolder + QLatin1Char('/')) && canonicalFolder != QLatin1String("/"))
@@ -141,8 +141,8 @@ ReferencePlace locate_module_reference(const QString &referencingPath, const QBy
 
 bool same_file(const QString &a, const QString &b)
 {
-    const QString canonical = QFileInfo(a).canonicalFilePath();
-    return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
+    // By the file's identity, not its canonical name: on Windows that keeps the letter case it was written in.
+    return platform::factsOf(platform::filePath(a)).identity == platform::factsOf(platform::filePath(b)).identity;
 }
 
 QString read_module_description(const QString &path, QVector<str_FilenameDevice> &files)

@@ -31,7 +31,7 @@ ReferencePlace locate_module_reference(const QString &referencingPath, const QBy
 // The file name a reference ends in, after its last "\" or "/".
 QString module_reference_file_name(const QByteArray &reference);
 
-// Whether two paths name the same file, by their canonical paths (both must exist).
+// Whether two paths name the same file, through links and hard links (both must exist).
 bool same_file(const QString &a, const QString &b);
 
 // Reads the module description at `path` (found by locate_module_reference) into a record appended to files, its own

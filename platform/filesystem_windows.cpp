@@ -90,6 +90,17 @@ bool lockWith(HANDLE handle, DWORD flags)
     return LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | flags, 0, MAXDWORD, MAXDWORD, &whole) != 0;
 }
 
+// Whether `handle` holds the exclusive lock now, taken when no process holds it. A Windows lock is not taken twice,
+// not even through the handle that holds it (an interrupted save holds its own): one this handle holds is let go
+// and taken again at once, and is lost only to a process that took it in between.
+bool holdsLock(HANDLE handle)
+{
+    if (lockWith(handle, LOCKFILE_FAIL_IMMEDIATELY))
+        return true;
+    OVERLAPPED whole = at(0);
+    return UnlockFileEx(handle, 0, MAXDWORD, MAXDWORD, &whole) && lockWith(handle, LOCKFILE_FAIL_IMMEDIATELY);
+}
+
 } // namespace
 
 void setErrnoFromLastError()
@@ -306,7 +317,7 @@ bool OpenFile::isNamedBy(const QByteArray &path) const
 bool OpenFile::removeIfFree(const char *path) const
 {
     const QByteArray name(path);
-    if (!isOpen() || !lockWith(handleOf(m_handle), LOCKFILE_FAIL_IMMEDIATELY) || !isNamedBy(name))
+    if (!isOpen() || !holdsLock(handleOf(m_handle)) || !isNamedBy(name))
         return false;
     return removeFile(path);
 }
@@ -323,9 +334,19 @@ bool replaceByStaged(OpenFile &file, const QByteArray &staged, const QByteArray 
     // Windows renames no file that is open without FILE_SHARE_DELETE, and the handle would keep the old name busy:
     // the staged file is closed first (it is complete and synced by now).
     file.close();
-    if (MoveFileExW(widePath(staged).c_str(), widePath(target).c_str(),
-                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return true;
+    const std::wstring from = widePath(staged);
+    const std::wstring to = widePath(target);
+    // Nor does it replace a target that any process holds open, whatever it shares: another save that checks the
+    // target before it takes the lock, a viewer that reads it. Such a reader lets go within moments, so the rename
+    // is tried again for a second before the save fails.
+    for (int attempt = 0;; ++attempt) {
+        if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return true;
+        const DWORD error = GetLastError();
+        if (attempt == 100 || (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION))
+            break;
+        Sleep(10);
+    }
     setErrnoFromLastError();
     return false;
 }

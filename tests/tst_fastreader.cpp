@@ -5,14 +5,13 @@
 #include "esi/fast/parallelload.h"
 #include "esi/xmlparsing.h"
 #include "oxl/oxlexport.h"
+#include "tests/testsupport_system.h"
 #include "tst_oxlsupport.h"
 
 #include <QDirIterator>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 Q_DECLARE_METATYPE(EsiTree)
 
@@ -334,46 +333,64 @@ void TestFastReader::severalFilesJoinInTheirOrder()
     QVERIFY(joined.mid(1) == oneByOne);
 }
 
+namespace {
+
+const char memoryChildOption[] = "--tree-memory-child";
+const QString vendorFile = QStringLiteral(OXL_ESI_SAMPLES_DIR "/Beckhoff EL1xxx.xml");
+
+// The child of treeMemoryGivenBack: after a small file has set up what any load sets up once, it loads the vendor
+// file 24 times one after the other, keeping every model as the window keeps its files. Each load after the first
+// adds its model only; the first may add no more than twice that: a tree kept after its load would be three models
+// more. 0 when it holds.
+int measureTreeMemory()
+{
+    QVector<str_FilenameDevice> files;
+    esi_load_file(QStringLiteral(OXL_TEST_DATA_DIR "/esi/pdos.xml"), files);
+    files.clear();
+    const std::int64_t before = testsystem::residentKilobytes();
+    esi_load_file(vendorFile, files);
+    const std::int64_t first = testsystem::residentKilobytes() - before;
+    for (int i = 1; i < 24; ++i)
+        esi_load_file(vendorFile, files);
+    const std::int64_t eachModel = (testsystem::residentKilobytes() - before - first) / 23;
+    if (first > 2 * eachModel)
+        std::fprintf(stderr, "the first load keeps %lld KiB, a model takes %lld KiB\n", static_cast<long long>(first),
+                     static_cast<long long>(eachModel));
+    return files.size() == 24 && first <= 2 * eachModel ? 0 : 1;
+}
+
+} // namespace
+
 void TestFastReader::treeMemoryGivenBack()
 {
 #if defined(__SANITIZE_ADDRESS__)
     QSKIP("AddressSanitizer keeps freed memory in quarantine");
 #else
-    const QString path = QStringLiteral(OXL_ESI_SAMPLES_DIR "/Beckhoff EL1xxx.xml");
-    if (!QFile::exists(path))
+    if (!QFile::exists(vendorFile))
         QSKIP("the vendor files are absent");
-    // A child process, so that the memory the test run holds already does not count. After a small file has set up
-    // what any load sets up once, it loads the vendor file 24 times one after the other, keeping every model as the
-    // window keeps its files. Each load after the first adds its model only; the first may add no more than twice
-    // that: a tree kept after its load would be three models more.
-    const auto residentKilobytes = [] {
-        QFile status(QStringLiteral("/proc/self/statm"));
-        if (!status.open(QIODevice::ReadOnly))
-            return -1L;
-        return status.readAll().split(' ').value(1).toLong() * (sysconf(_SC_PAGESIZE) / 1024);
-    };
-    const pid_t child = fork();
-    QVERIFY(child >= 0);
-    if (child == 0) {
-        QVector<str_FilenameDevice> files;
-        esi_load_file(QStringLiteral(OXL_TEST_DATA_DIR "/esi/pdos.xml"), files);
-        files.clear();
-        const long before = residentKilobytes();
-        esi_load_file(path, files);
-        const long first = residentKilobytes() - before;
-        for (int i = 1; i < 24; ++i)
-            esi_load_file(path, files);
-        const long eachModel = (residentKilobytes() - before - first) / 23;
-        if (first > 2 * eachModel)
-            fprintf(stderr, "the first load keeps %ld KiB, a model takes %ld KiB\n", first, eachModel);
-        _exit(files.size() == 24 && first <= 2 * eachModel ? 0 : 1);
-    }
-    int status = 0;
-    QCOMPARE(waitpid(child, &status, 0), child);
-    QVERIFY(WIFEXITED(status));
-    QCOMPARE(WEXITSTATUS(status), 0);
+    if (testsystem::residentKilobytes() < 0)
+        QSKIP("this system tells no process its resident memory");
+    // A child process (this executable started again), so that the memory the test run holds already does not
+    // count.
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QLatin1String(memoryChildOption)});
+    QVERIFY2(child.waitForFinished(-1), qPrintable(child.errorString()));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
 #endif
 }
 
-QTEST_GUILESS_MAIN(TestFastReader)
+// Run with memoryChildOption, the executable measures the tree's memory (treeMemoryGivenBack) instead of running
+// the tests.
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], memoryChildOption) == 0)
+        return measureTreeMemory();
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestFastReader test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_fastreader.moc"

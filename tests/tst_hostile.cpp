@@ -10,6 +10,8 @@
 #include "oxl/oxlexport.h"
 #include "oxl/oxlfile.h"
 #include "oxl/oxlimport.h"
+#include "tests/testsupport_addressspacelimit.h"
+#include "tests/testsupport_system.h"
 #include "tst_oxlsupport.h"
 
 #include <QBuffer>
@@ -18,12 +20,12 @@
 #include <QtTest>
 
 #include <algorithm>
-#include <fcntl.h>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 Q_DECLARE_METATYPE(EsiTree)
 Q_DECLARE_METATYPE(EsiLoadResult::Status)
@@ -224,42 +226,23 @@ QPair<int, int> positionOf(const QByteArray &text, int at)
     return {text.left(at).count('\n') + 1, at - text.lastIndexOf('\n', at - 1)};
 }
 
+// Runs `check` with the address space of this process held to `bytes` beyond what it holds already, where the system
+// has such a limit (a sanitizer reserves more address space than any such limit would leave: its build runs without
+// one). The check prints what went wrong; true when it passed.
+bool passesWithinMemory(std::uint64_t bytes, const std::function<bool()> &check)
+{
 #if defined(__SANITIZE_ADDRESS__)
-// A sanitizer reserves more address space than any such limit would leave: its build runs without one.
-void holdAddressSpace(rlim_t) {}
+    const bool limited = false;
 #else
-// Lets this process's address space grow by no more than `bytes` beyond what it holds already.
-void holdAddressSpace(rlim_t bytes)
-{
-    rlimit used{};
-    getrlimit(RLIMIT_AS, &used);
-    QFile status(QStringLiteral("/proc/self/statm"));
-    status.open(QIODevice::ReadOnly);
-    const rlim_t pages = rlim_t(status.readAll().split(' ').value(0).toULongLong());
-    const rlimit held{pages * rlim_t(sysconf(_SC_PAGESIZE)) + bytes, used.rlim_max};
-    setrlimit(RLIMIT_AS, &held);
-}
+    const bool limited = AddressSpaceLimit::available;
 #endif
-
-// Runs `check` in a child process whose address space may grow by no more than `bytes`. The check prints what went
-// wrong; true when it passed.
-bool passesWithinMemory(rlim_t bytes, const std::function<bool()> &check)
-{
-    const pid_t child = fork();
-    if (child < 0)
+    try {
+        const std::unique_ptr<AddressSpaceLimit> limit(limited ? new AddressSpaceLimit(bytes) : nullptr);
+        return check();
+    } catch (const std::bad_alloc &) {
+        fprintf(stderr, "out of memory\n");
         return false;
-    if (child == 0) {
-        holdAddressSpace(bytes);
-        bool passed = false;
-        try {
-            passed = check();
-        } catch (const std::bad_alloc &) {
-            fprintf(stderr, "out of memory\n");
-        }
-        _exit(passed ? 0 : 1);
     }
-    int status = 0;
-    return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 int commandCount(const str_EtherCatDevice &device)
@@ -497,15 +480,15 @@ void TestHostile::xmlNamespaceDeclarationsBounded_data()
 
 void TestHostile::xmlNamespaceDeclarationsBounded()
 {
-    // Both trees refuse the declaration beyond a limit with its position, or load the file, in a child process that
-    // may take no more than 100 MB.
+    // Both trees refuse the declaration beyond a limit with its position, or load the file, taking no more than
+    // 100 MB.
     QFETCH(QByteArray, text);
     QFETCH(QString, errorText);
     QFETCH(QByteArray, refusedAfter);
     const auto position = positionOf(text, text.indexOf(refusedAfter) + refusedAfter.size());
     QTemporaryDir directory;
     for (const EsiTree tree : {EsiTree::Fast, EsiTree::Dom}) {
-        const bool passed = passesWithinMemory(100 << 20, [&] {
+        const bool passed = passesWithinMemory(100u << 20, [&] {
             const Loaded loaded = loadEsiText(directory, text, tree);
             if (errorText.isEmpty()
                     ? loaded.result.ok() && loaded.files.size() == 1
@@ -542,33 +525,51 @@ void TestHostile::xmlFromNamedPipe_data()
 
 void TestHostile::xmlFromNamedPipe()
 {
-    // A child process loads from the pipe the test writes into; reading the pipe a second time would wait for a
-    // writer forever, so the child's alarm ends that wait as a failure.
+    // The test loads from the pipe that a thread writes into; reading the pipe a second time would wait for a writer
+    // forever, so after a minute the thread opens the pipe once more, which ends that wait as a failure.
     QFETCH(QByteArray, text);
     QFETCH(EsiTree, tree);
     QFETCH(EsiLoadResult::Status, status);
+    if (!testsystem::hasFifos)
+        QSKIP("this system has no FIFOs");
     QTemporaryDir directory;
-    const QByteArray pipePath = QFile::encodeName(directory.filePath(QStringLiteral("pipe.xml")));
-    QCOMPARE(mkfifo(pipePath.constData(), 0600), 0);
-    const pid_t child = fork();
-    QVERIFY(child >= 0);
-    if (child == 0) {
-        alarm(60);
-        QVector<str_FilenameDevice> files;
-        const EsiLoadResult result = esi_load_file(QFile::decodeName(pipePath), files, tree);
-        const bool expected = result.status == status && result.tree == EsiTree::Dom &&
-                              (status == EsiLoadResult::Loaded ? files.size() == 1 && files[0].device.size() == 1
-                                                               : !result.errorText.isEmpty() && result.line == 2);
-        _exit(expected ? 0 : 1);
+    const QString pipePath = directory.filePath(QStringLiteral("pipe.xml"));
+    QVERIFY(testsystem::makeFifo(pipePath));
+    std::mutex mutex;
+    std::condition_variable loaded;
+    bool done = false;
+    bool written = false;
+    bool waitedForMore = false;
+    std::thread writer([&] {
+        QFile pipe(pipePath);
+        written = pipe.open(QIODevice::WriteOnly) && pipe.write(text) == text.size(); // waits for the load to open it
+        pipe.close();
+        std::unique_lock<std::mutex> lock(mutex);
+        if (!loaded.wait_for(lock, std::chrono::minutes(1), [&] { return done; })) {
+            waitedForMore = true;
+            QFile again(pipePath);
+            again.open(QIODevice::WriteOnly);
+        }
+    });
+    QVector<str_FilenameDevice> files;
+    const EsiLoadResult result = esi_load_file(pipePath, files, tree);
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        done = true;
     }
-    const int pipe = ::open(pipePath.constData(), O_WRONLY); // waits for the child to open it
-    QVERIFY(pipe >= 0);
-    QCOMPARE(::write(pipe, text.constData(), size_t(text.size())), ssize_t(text.size()));
-    ::close(pipe);
-    int childStatus = 0;
-    QCOMPARE(waitpid(child, &childStatus, 0), child);
-    QVERIFY2(WIFEXITED(childStatus), "the load waited for the pipe to be written again");
-    QCOMPARE(WEXITSTATUS(childStatus), 0);
+    loaded.notify_one();
+    writer.join();
+    QVERIFY(written);
+    QVERIFY2(!waitedForMore, "the load waited for the pipe to be written again");
+    QCOMPARE(result.status, status);
+    QCOMPARE(result.tree, EsiTree::Dom);
+    if (status == EsiLoadResult::Loaded) {
+        QCOMPARE(files.size(), 1);
+        QCOMPARE(files[0].device.size(), 1);
+    } else {
+        QVERIFY(!result.errorText.isEmpty());
+        QCOMPARE(result.line, 2);
+    }
 }
 
 // ------------------------------------------------------------------------------------------------------------------
@@ -712,8 +713,8 @@ void TestHostile::esiBeyondMemory()
 #if defined(__SANITIZE_ADDRESS__)
     QSKIP("AddressSanitizer reserves more address space than any limit that would leave the load short");
 #else
-    // A child process loads a file of a few megabytes with its address space held to a little more than it uses
-    // already: the load fails as too large, and the process goes on to report it.
+    // A file of a few megabytes loads with the address space held to a little more than the test uses already: the
+    // load fails as too large, and the process goes on to report it.
     QFETCH(EsiTree, tree);
     QTemporaryDir directory;
     const QString path = directory.filePath(QStringLiteral("large.xml"));
@@ -723,20 +724,17 @@ void TestHostile::esiBeyondMemory()
                                         "<BitLen>1</BitLen><Name>Input</Name></Entry></TxPdo>")
                                  .repeated(40000)));
     file.close();
-    const pid_t child = fork();
-    QVERIFY(child >= 0);
-    if (child == 0) {
-        holdAddressSpace(16 << 20);
-        QVector<str_FilenameDevice> files;
-        const EsiLoadResult result = esi_load_file(path, files, tree);
-        const bool tooLarge = result.status == EsiLoadResult::TooLarge && files.isEmpty() &&
-                              result.errorText == QLatin1String("file too large to load");
-        _exit(tooLarge ? 0 : 1);
+    if (!AddressSpaceLimit::available)
+        QSKIP("this system has no address-space limit to leave the load short");
+    QVector<str_FilenameDevice> files;
+    EsiLoadResult result;
+    {
+        const AddressSpaceLimit limit(16 << 20);
+        result = esi_load_file(path, files, tree);
     }
-    int status = 0;
-    QCOMPARE(waitpid(child, &status, 0), child);
-    QVERIFY2(WIFEXITED(status), "the load ended the process");
-    QCOMPARE(WEXITSTATUS(status), 0);
+    QCOMPARE(result.status, EsiLoadResult::TooLarge);
+    QVERIFY(files.isEmpty());
+    QCOMPARE(result.errorText, QStringLiteral("file too large to load"));
 #endif
 }
 

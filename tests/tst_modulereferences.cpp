@@ -5,14 +5,13 @@
 #include "oxl/inputload.h"
 #include "oxl/modulereferences.h"
 #include "oxl/oxlexport.h"
+#include "tests/testsupport_system.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -66,11 +65,11 @@ bool make(const QString &path, const QString &entry)
     QDir().mkpath(QFileInfo(path).absolutePath());
     QByteArray xml;
     if (kind == QLatin1String("fifo"))
-        return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+        return testsystem::makeFifo(path);
     if (kind == QLatin1String("folder"))
         return QDir().mkpath(path);
     if (kind == QLatin1String("link"))
-        return QFile::link(QString::fromUtf8(argument), path);
+        return testsystem::makeSymlink(QString::fromUtf8(argument), path);
     if (kind == QLatin1String("big")) {
         QFile file(path);
         return file.open(QIODevice::WriteOnly) && file.resize(kModuleDescriptionMaxBytes + 1);
@@ -201,6 +200,13 @@ void TestModuleReferences::references()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString root = QDir(dir.path()).canonicalPath();
+    for (const QString &entry : layout) {
+        const QString kind = entry.section(QLatin1Char('='), 1).section(QLatin1Char(':'), 0, 0);
+        if (kind == QLatin1String("fifo") && !testsystem::hasFifos)
+            QSKIP("this system has no FIFOs");
+        if (kind == QLatin1String("link") && !testsystem::makesSymlinks())
+            QSKIP(testsystem::noSymlinks);
+    }
     for (const QString &entry : layout)
         QVERIFY2(
             make(root + QLatin1Char('/') + entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1)),

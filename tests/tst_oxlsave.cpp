@@ -1,6 +1,7 @@
 // Saving an export: the bytes and the dump on disk, refused outputs, and that no failure, signal, kill or second
 // writer changes or loses a file it should not. Failures of the disk are a file-size limit set in a child process;
-// kills and races run saves in child processes that stop at each step until the test lets them go on.
+// kills and races run saves in child processes (this executable started again) that stop at each step until the
+// test lets them go on. What differs between the systems is in testsupport_system.h.
 #include "esi/xmlparsing.h"
 #include "model/loadtexts.h"
 #include "oxl/oxldump.h"
@@ -8,21 +9,19 @@
 #include "oxl/oxlfile.h"
 #include "oxl/oxlsave.h"
 #include "platform/filesystem.h"
+#include "platform/textfile.h"
+#include "tests/testsupport_system.h"
+#include "tests/testsupport_unprivileged.h"
 #include "tst_oxlsupport.h"
 
 #include <QDir>
 #include <QDirIterator>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
-
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <cstdio>
 
 class TestOxlSave : public QObject
 {
@@ -74,9 +73,6 @@ private:
     QStringList entries() const;
     // Every file of the folder with its bytes (a folder or a FIFO as "<other>"): what a refused save must not change.
     QMap<QString, QByteArray> snapshot() const;
-    // Runs `run` in a child process as the user nobody when the test runs as root (root may write anywhere), else as
-    // the test's user; the child's exit code.
-    int asUnprivilegedUser(const std::function<int()> &run) const;
 
     QVector<str_FilenameDevice> m_files;
     QByteArray m_export; // the bytes of one export of m_files
@@ -87,7 +83,6 @@ namespace {
 
 const QDateTime exportTime(QDate(2026, 12, 18), QTime(9, 5, 7));
 const QString tinyEsi = QStringLiteral(OXL_TEST_DATA_DIR "/cli/tiny.xml");
-const uid_t nobody = 65534;
 // A dump another export left: what a save may replace beside an OXL file.
 const QByteArray oldDump(OXL_DUMP_FIRST_LINE_START "V1.0.27 \n");
 const QString importedReason =
@@ -106,6 +101,7 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QCOMPARE(file.write(bytes), qint64(bytes.size()));
 }
 
+// The dump of `oxl` as a file holds it: in the system's line ends.
 QByteArray dumpOf(const QByteArray &oxl)
 {
     FILE *in = streamOf(oxl);
@@ -114,8 +110,55 @@ QByteArray dumpOf(const QByteArray &oxl)
         OXL_write_log_devices(out, in, &error);
     });
     std::fclose(in);
-    return text;
+    return platform::textFileBytes(text);
 }
+
+// ---------------------------------------------------------------------------------------------------------------
+// Saves in child processes: this executable started again with childOption (see main), so that a save can stop
+// between two steps, be killed, race another save or meet a file-size limit while the test watches its files.
+
+const char childOption[] = "--save-in-child";
+
+// What a save in a child does.
+struct ChildSave
+{
+    QString path;
+    OxlSaveMode mode = OxlSaveMode::Overwrite;
+    int saves = 1;       // saves one after the other
+    bool paused = false; // stops at every step until the test lets it go on (PausedSave)
+    QByteArray raiseAt;  // with oxltool's handlers installed, interrupts itself by `signal` at this step
+    int signal = 0;
+    qint64 fileSizeLimit = -1; // writes beyond it fail, as on a full disk
+    bool limitRaises = false;  // ... by SIGXFSZ, whose handler undoes the save and ends the process
+
+    QStringList arguments() const
+    {
+        return {QStringLiteral("path=") + path,
+                QStringLiteral("mode=%1").arg(int(mode)),
+                QStringLiteral("saves=%1").arg(saves),
+                QStringLiteral("paused=%1").arg(int(paused)),
+                QStringLiteral("raise=") + QString::fromLatin1(raiseAt),
+                QStringLiteral("signal=%1").arg(signal),
+                QStringLiteral("limit=%1").arg(fileSizeLimit),
+                QStringLiteral("raises=%1").arg(int(limitRaises))};
+    }
+    static ChildSave fromArguments(const QStringList &arguments)
+    {
+        QHash<QString, QString> values;
+        for (const QString &argument : arguments)
+            values.insert(argument.section(QLatin1Char('='), 0, 0), argument.section(QLatin1Char('='), 1));
+        ChildSave save;
+        save.path = values.value(QStringLiteral("path"));
+        save.mode = OxlSaveMode(values.value(QStringLiteral("mode")).toInt());
+        save.saves = values.value(QStringLiteral("saves")).toInt();
+        save.paused = values.value(QStringLiteral("paused")).toInt() != 0;
+        save.raiseAt = values.value(QStringLiteral("raise")).toLatin1();
+        save.signal = values.value(QStringLiteral("signal")).toInt();
+        save.fileSizeLimit = values.value(QStringLiteral("limit")).toLongLong();
+        save.limitRaises = values.value(QStringLiteral("raises")).toInt() != 0;
+        return save;
+    }
+};
 
 // How a save in the child meets the file-size limit.
 enum class LimitMeets
@@ -124,6 +167,24 @@ enum class LimitMeets
     Signal,  // the write raises SIGXFSZ, whose handler undoes the save and ends the process
 };
 
+// In the child: what its step hook does.
+QByteArray stepToRaiseAt;
+int signalToRaise = 0;
+
+extern "C" void raiseAtStep(const char *step)
+{
+    if (stepToRaiseAt == step)
+        testsystem::interrupt(signalToRaise, OXL_undo_unfinished_save);
+}
+
+// Names the step reached on standard output and waits for a byte on standard input: the word to go on (or the end
+// of the input, when the test is gone).
+extern "C" void reportStepAndWait(const char *step)
+{
+    if (std::fprintf(stdout, "%s\n", step) > 0 && std::fflush(stdout) == 0)
+        (void)std::fgetc(stdin);
+}
+
 extern "C" void undoAndEnd(int signal)
 {
     OXL_undo_unfinished_save();
@@ -131,73 +192,111 @@ extern "C" void undoAndEnd(int signal)
     std::raise(signal);
 }
 
-// ---------------------------------------------------------------------------------------------------------------
-// A save in a child process that stops at every step it reaches until the test lets it go on.
-
-int stepOut = -1; // in the child: where it names the step it reached
-int stepIn = -1;  // in the child: where it waits for the word to go on
-
-extern "C" void reportStepAndWait(const char *step)
+// The child's work: the saves of `child`; the status of the first that fails, 0 when all are saved.
+int saveInChild(const ChildSave &child)
 {
-    const QByteArray line = QByteArray(step) + '\n';
-    if (write(stepOut, line.constData(), std::size_t(line.size())) == line.size()) {
-        char go = 0;
-        while (read(stepIn, &go, 1) < 0 && errno == EINTR) {
-        }
+    QVector<str_FilenameDevice> files;
+    if (esi_load_file(tinyEsi, files).status != EsiLoadResult::Loaded)
+        return 100;
+    if (child.fileSizeLimit >= 0)
+        testsystem::limitFileSize(child.fileSizeLimit, child.limitRaises ? undoAndEnd : nullptr);
+    if (child.paused)
+        OXL_set_save_step_hook(reportStepAndWait);
+    if (!child.raiseAt.isEmpty()) {
+        OXL_undo_save_on_signals();
+        stepToRaiseAt = child.raiseAt;
+        signalToRaise = child.signal;
+        OXL_set_save_step_hook(raiseAtStep);
     }
+    int status = 0;
+    for (int i = 0; i < child.saves; ++i) {
+        const OxlSaveResult result =
+            OXL_save_devices(child.path, child.mode, files, OXL_every_device(files), exportTime, {});
+        if (!result.ok() && status == 0)
+            status = int(result.status);
+    }
+    return status;
 }
 
-class PausedSave
+// How a child ended: its exit code, or the signal that ended it (on Windows: killed).
+struct ChildEnd
+{
+    bool bySignal = true;
+    int code = -1;
+};
+
+// A running save in a child process; killed when destroyed before it ends.
+class ChildProcess
 {
 public:
-    explicit PausedSave(const std::function<bool()> &save)
+    explicit ChildProcess(const ChildSave &save)
     {
-        int toParent[2];
-        int toChild[2];
-        if (pipe(toParent) != 0 || pipe(toChild) != 0)
-            qFatal("no pipe");
-        m_pid = fork();
-        if (m_pid == 0) {
-            close(toParent[0]);
-            close(toChild[1]);
-            stepOut = toParent[1];
-            stepIn = toChild[0];
-            OXL_set_save_step_hook(reportStepAndWait);
-            _exit(save() ? 0 : 1);
-        }
-        close(toParent[1]);
-        close(toChild[0]);
-        m_steps = toParent[0];
-        m_go = toChild[1];
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QCoreApplication::applicationFilePath(),
+                        QStringList{QLatin1String(childOption)} + save.arguments());
+        if (!m_process.waitForStarted(-1))
+            qFatal("cannot start a child: %s", qPrintable(m_process.errorString()));
     }
-    ~PausedSave()
+    ~ChildProcess()
     {
-        if (m_pid > 0)
+        if (m_process.state() != QProcess::NotRunning)
             kill();
-        close(m_steps);
-        close(m_go);
     }
-    PausedSave(const PausedSave &) = delete;
-    PausedSave &operator=(const PausedSave &) = delete;
+    ChildProcess(const ChildProcess &) = delete;
+    ChildProcess &operator=(const ChildProcess &) = delete;
 
-    pid_t pid() const { return m_pid; }
-    int stepFd() const { return m_steps; }
+    qint64 pid() const { return m_process.processId(); }
+    ChildEnd waitForEnd()
+    {
+        m_process.waitForFinished(-1);
+        ChildEnd end;
+        end.bySignal = m_process.exitStatus() != QProcess::NormalExit;
+        end.code = m_process.exitCode();
+        return end;
+    }
+    // SIGKILL on POSIX, TerminateProcess on Windows: the save gets no chance to undo anything.
+    void kill()
+    {
+        m_process.kill();
+        m_process.waitForFinished(-1);
+    }
+
+protected:
+    QProcess m_process;
+};
+
+ChildEnd endOfChild(const ChildSave &save)
+{
+    return ChildProcess(save).waitForEnd();
+}
+
+// A save in a child process that stops at every step it reaches until the test lets it go on.
+class PausedSave : public ChildProcess
+{
+public:
+    PausedSave(const QString &path, OxlSaveMode mode) : ChildProcess(paused(path, mode)) {}
 
     // The next step the child reached (it waits there), or an empty text when it ended.
     QByteArray nextStep()
     {
-        QByteArray line;
-        char c = 0;
-        while (read(m_steps, &c, 1) == 1 && c != '\n')
-            line += c;
+        while (!m_process.canReadLine() && m_process.waitForReadyRead(-1)) {
+        }
+        const QByteArray line = m_process.readLine().trimmed(); // Windows' text mode ends it in CR LF
         m_waiting = !line.isEmpty();
         return line;
+    }
+    // Whether the child names its next step within `milliseconds`.
+    bool namesStepWithin(int milliseconds)
+    {
+        return m_process.canReadLine() || m_process.waitForReadyRead(milliseconds);
     }
     // Lets the child pass the step it waits at.
     void goOn()
     {
-        if (m_waiting)
-            (void)!write(m_go, "g", 1);
+        if (m_waiting) {
+            m_process.write("g");
+            m_process.waitForBytesWritten(-1);
+        }
         m_waiting = false;
     }
     // Lets the child go on until it reaches `step`, where it waits; false when it ended before.
@@ -216,57 +315,39 @@ public:
         goOn();
         while (!nextStep().isEmpty())
             goOn();
-        return waitForEnd();
-    }
-    void kill()
-    {
-        ::kill(m_pid, SIGKILL);
-        waitForEnd();
+        const ChildEnd end = waitForEnd();
+        return end.bySignal ? -1 : end.code;
     }
 
 private:
-    int waitForEnd()
+    static ChildSave paused(const QString &path, OxlSaveMode mode)
     {
-        int status = 0;
-        const pid_t ended = waitpid(m_pid, &status, 0);
-        m_pid = -1;
-        return ended > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        ChildSave save;
+        save.path = path;
+        save.mode = mode;
+        save.paused = true;
+        return save;
     }
 
-    pid_t m_pid = -1;
-    int m_steps = -1;
-    int m_go = -1;
     bool m_waiting = false; // the child waits at the step last read
 };
 
-// Whether the kernel lists `pid` as waiting for a file lock.
-bool waitsForLock(pid_t pid)
-{
-    QFile locks(QStringLiteral("/proc/locks"));
-    if (!locks.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray pidText = QByteArray::number(pid);
-    for (const QByteArray &line : locks.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.contains("->") && fields.contains(pidText))
-            return true;
-    }
-    return false;
-}
-
 // Lets a save that reached "waiting" go on, and tells whether it then waits for the lock (true) or goes on to its
-// next step without waiting (false). Bounded, never timed: the answer does not depend on how fast the child is.
+// next step without waiting (false). Where the system lists the processes that wait for a lock (/proc/locks), the
+// answer is bounded, never timed: it does not depend on how fast the child is. Where it lists none (Windows), a
+// child that names no next step within the bound counts as waiting: a slow child could hide a lock that does not
+// hold, but never fails the test.
 bool goesOnToWaitForLock(PausedSave &save)
 {
     save.goOn();
-    for (int round = 0; round < 1000; ++round) {
-        if (waitsForLock(save.pid()))
+    const int rounds = testsystem::listsLockWaiters ? 1000 : 50;
+    for (int round = 0; round < rounds; ++round) {
+        if (testsystem::waitsForLock(save.pid()))
             return true;
-        pollfd step{save.stepFd(), POLLIN, 0};
-        if (poll(&step, 1, 10) > 0)
+        if (save.namesStepWithin(10))
             return false;
     }
-    return false;
+    return !testsystem::listsLockWaiters;
 }
 
 } // namespace
@@ -299,24 +380,8 @@ QMap<QString, QByteArray> TestOxlSave::snapshot() const
     return files;
 }
 
-int TestOxlSave::asUnprivilegedUser(const std::function<int()> &run) const
-{
-    const pid_t child = fork();
-    if (child == 0) {
-        if (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0))
-            _exit(100);
-        _exit(run());
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
-}
-
 void TestOxlSave::initTestCase()
 {
-    // A child that ends early closes its pipe: a write to it fails instead of ending the test.
-    std::signal(SIGPIPE, SIG_IGN);
     QCOMPARE(esi_load_file(tinyEsi, m_files).status, EsiLoadResult::Loaded);
     m_export = writtenBytes([&](FILE *stream) {
         int error = 0;
@@ -345,13 +410,11 @@ void TestOxlSave::overwriteReplacesAndKeepsPermissions()
     const QString oxl = path(QStringLiteral("a.oxl"));
     writeFile(oxl, m_export + m_export.left(50)); // a cut-off OXL file is replaced as well
     writeFile(oxl + QStringLiteral(".txt"), oldDump);
-    QVERIFY(chmod(QFile::encodeName(oxl).constData(), 0640) == 0);
+    QVERIFY(testsystem::giveKeptMarks(oxl)); // permission bits, or on Windows attributes
     QVERIFY(save(oxl, OxlSaveMode::Overwrite).ok());
     QCOMPARE(contents(oxl), m_export);
     QCOMPARE(contents(oxl + QStringLiteral(".txt")), dumpOf(m_export));
-    struct stat info;
-    QVERIFY(stat(QFile::encodeName(oxl).constData(), &info) == 0);
-    QCOMPARE(int(info.st_mode & 0777), 0640);
+    QCOMPARE(testsystem::keptMarksOf(oxl), testsystem::keptMarks());
 
     // An empty file (a name made ready for the save) is replaced too.
     writeFile(oxl, QByteArray());
@@ -369,7 +432,8 @@ void TestOxlSave::dumpGoesBesideTheFileWritten()
     const QString oxl = path(QStringLiteral("real/a.oxl"));
     writeFile(oxl, m_export.repeated(3));
     writeFile(oxl + QStringLiteral(".txt"), dumpOf(m_export.repeated(3)));
-    QVERIFY(QFile::link(oxl, path(QStringLiteral("link.oxl"))));
+    if (!testsystem::makeSymlink(oxl, path(QStringLiteral("link.oxl"))))
+        QSKIP(testsystem::noSymlinks);
     for (const OxlSaveMode mode : {OxlSaveMode::Overwrite, OxlSaveMode::Append}) {
         QVERIFY(save(path(QStringLiteral("link.oxl")), mode).ok());
         QVERIFY(QFileInfo(path(QStringLiteral("link.oxl"))).isSymLink());
@@ -489,14 +553,25 @@ void TestOxlSave::refusedOutputs()
     writeFile(path(QStringLiteral("b.oxl.txt")), dumpOf(m_export));
     writeFile(path(QStringLiteral("notes.oxl")), "a user's notes, more than a record head long\n");
     writeFile(path(QStringLiteral("notes.txt")), "a user's notes, more than a record head long\n");
-    QVERIFY(QFile::link(path(QStringLiteral("in.oxl")), path(QStringLiteral("link.oxl"))));
-    QVERIFY(QFile::link(path(QStringLiteral("in.xml")), path(QStringLiteral("esilink.oxl"))));
-    QVERIFY(QFile::link(path(QStringLiteral("nowhere")), path(QStringLiteral("dangling.oxl"))));
-    QVERIFY(QFile::link(path(QStringLiteral("nowhere")), path(QStringLiteral("d.oxl.txt"))));
-    QVERIFY(QFile::link(path(QStringLiteral("loop.oxl")), path(QStringLiteral("loop.oxl"))));
-    QVERIFY(mkfifo(QFile::encodeName(path(QStringLiteral("fifo.oxl"))).constData(), 0644) == 0);
+    // The links and the FIFO a system cannot make, with the reason: a row that needs one skips.
+    QMap<QString, QString> unmade;
+    const QString noLink = QLatin1String(testsystem::noSymlinks);
+    for (const auto &link : {std::make_pair("in.oxl", "link.oxl"), std::make_pair("in.xml", "esilink.oxl"),
+                             std::make_pair("nowhere", "dangling.oxl"), std::make_pair("nowhere", "d.oxl.txt"),
+                             std::make_pair("loop.oxl", "loop.oxl")}) {
+        if (!testsystem::makeSymlink(path(QLatin1String(link.first)), path(QLatin1String(link.second))))
+            unmade.insert(QLatin1String(link.second), noLink);
+    }
+    if (!testsystem::hasFifos)
+        unmade.insert(QStringLiteral("fifo.oxl"), QStringLiteral("this system has no FIFOs"));
+    else
+        QVERIFY(testsystem::makeFifo(path(QStringLiteral("fifo.oxl"))));
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("folder.oxl")));
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("folder.txt")));
+    for (const QString &needed : {output, named}) {
+        if (unmade.contains(needed))
+            QSKIP(qPrintable(unmade.value(needed)));
+    }
     const QMap<QString, QByteArray> before = snapshot();
 
     QStringList inputs;
@@ -538,17 +613,17 @@ void TestOxlSave::standardInputIsAnInput()
     writeFile(path(QStringLiteral("in.xml")), contents(tinyEsi));
     writeFile(path(QStringLiteral("self.oxl")), m_export);
     writeFile(path(QStringLiteral("self.oxl.txt")), dumpOf(m_export));
-    QVERIFY(QFile::link(path(QStringLiteral("self.oxl")), path(QStringLiteral("link.oxl"))));
+    if (!testsystem::makeSymlink(path(QStringLiteral("self.oxl")), path(QStringLiteral("link.oxl"))) &&
+        output == QLatin1String("link.oxl"))
+        QSKIP(testsystem::noSymlinks);
     const QMap<QString, QByteArray> before = snapshot();
 
-    const int standardInput = dup(STDIN_FILENO);
-    const int file = open(QFile::encodeName(path(input)).constData(), O_RDONLY);
-    QVERIFY(standardInput >= 0 && file >= 0);
-    QVERIFY(dup2(file, STDIN_FILENO) == STDIN_FILENO);
-    close(file);
-    const OxlSaveResult result = save(path(output), OxlSaveMode(mode), {QStringLiteral("-")});
-    QVERIFY(dup2(standardInput, STDIN_FILENO) == STDIN_FILENO);
-    close(standardInput);
+    OxlSaveResult result;
+    {
+        const testsystem::StandardInputFrom standardInput(path(input));
+        QVERIFY(standardInput.ok());
+        result = save(path(output), OxlSaveMode(mode), {QStringLiteral("-")});
+    }
     QCOMPARE(result.status, OxlSaveResult::SameAsInput);
     QCOMPARE(result.reason, reason);
     QCOMPARE(snapshot(), before);
@@ -572,16 +647,26 @@ void TestOxlSave::readOnlyOutput()
     const QString oxl = path(QStringLiteral("ro.oxl"));
     writeFile(oxl, m_export);
     writeFile(oxl + QStringLiteral(".txt"), dumpOf(m_export));
-    QVERIFY(chmod(QFile::encodeName(oxl).constData(), 0444) == 0);
-    QVERIFY(chmod(QFile::encodeName(oxl + QStringLiteral(".txt")).constData(), 0666) == 0);
-    QVERIFY(chmod(QFile::encodeName(m_dir->path()).constData(), 0777) == 0);
+    const QFileDevice::Permissions readable = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    const QFileDevice::Permissions writable =
+        QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    const QFileDevice::Permissions enterable = QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+    QVERIFY(QFile::setPermissions(oxl, readable));
+    QVERIFY(QFile::setPermissions(oxl + QStringLiteral(".txt"), readable | writable));
+    QVERIFY(QFile::setPermissions(m_dir->path(), readable | writable | enterable));
     const QMap<QString, QByteArray> before = snapshot();
-    const int code = asUnprivilegedUser([&] {
-        const OxlSaveResult result = save(oxl, OxlSaveMode(mode));
-        const bool told = result.reason == QLatin1String("the file does not have write permission");
-        return result.status == OxlSaveResult::NotWritable && result.path == oxl && told ? 0 : 1 + int(result.status);
-    });
-    QCOMPARE(code, 0);
+    OxlSaveResult result;
+    {
+        const AsUnprivilegedUser user;
+        QVERIFY(user.ok());
+        // Wine runs as the machine's user: as root it writes a read-only file as Linux's root would.
+        if (QFile(oxl).open(QIODevice::WriteOnly | QIODevice::Append))
+            QSKIP("a read-only file is writable for the user the test runs as (root under Wine)");
+        result = save(oxl, OxlSaveMode(mode));
+    }
+    QCOMPARE(result.status, OxlSaveResult::NotWritable);
+    QCOMPARE(result.path, oxl);
+    QCOMPARE(result.reason, QStringLiteral("the file does not have write permission"));
     QCOMPARE(snapshot(), before);
 }
 
@@ -608,19 +693,21 @@ void TestOxlSave::plantedLinks()
     QFETCH(bool, folderOfOther);
     QFETCH(bool, sticky);
     QFETCH(bool, followed);
-    if (geteuid() != 0)
+    if (!testsystem::hasStickyFolders)
+        QSKIP("this system has no sticky folders, where another user could plant a link");
+    if (!testsystem::mayGiveFilesAway())
         QSKIP("only root can give a link to another user");
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("shared")));
-    const QByteArray shared = QFile::encodeName(path(QStringLiteral("shared")));
-    QVERIFY(chmod(shared.constData(), sticky ? 01777 : 0777) == 0);
-    QVERIFY(chown(shared.constData(), folderOfOther ? nobody : 0, folderOfOther ? nobody : 0) == 0);
+    const QString shared = path(QStringLiteral("shared"));
+    QVERIFY(testsystem::setMode(shared, sticky ? 01777 : 0777));
+    QVERIFY(testsystem::giveTo(shared, folderOfOther ? testsystem::nobody : 0));
     // Root's file the link leads to: an OXL file or a dump, which a save may replace where the link is honest.
     const bool dump = link.endsWith(QLatin1String(".txt"));
     const QByteArray victimBytes = dump ? dumpOf(m_export + m_export) : m_export + m_export;
     writeFile(path(QStringLiteral("victim")), victimBytes);
-    const QByteArray linkPath = QFile::encodeName(path(QStringLiteral("shared/") + link));
-    QVERIFY(symlink(QFile::encodeName(path(QStringLiteral("victim"))).constData(), linkPath.constData()) == 0);
-    QVERIFY(lchown(linkPath.constData(), nobody, nobody) == 0);
+    const QString linkPath = path(QStringLiteral("shared/") + link);
+    QVERIFY(testsystem::makeSymlink(path(QStringLiteral("victim")), linkPath));
+    QVERIFY(testsystem::giveLinkTo(linkPath, testsystem::nobody));
 
     const OxlSaveResult result = save(path(QStringLiteral("shared/out.oxl")), OxlSaveMode::Overwrite);
     if (followed) {
@@ -643,7 +730,7 @@ void TestOxlSave::sameFileNeedsDeviceAndInode()
     const QString original = path(QStringLiteral("a.oxl"));
     writeFile(original, m_export);
     writeFile(path(QStringLiteral("copy.oxl")), m_export);
-    QVERIFY(link(QFile::encodeName(original).constData(), QFile::encodeName(path(QStringLiteral("hard.oxl")))) == 0);
+    QVERIFY(testsystem::makeHardLink(original, path(QStringLiteral("hard.oxl"))));
     const platform::FileIdentity file = platform::factsOf(QFile::encodeName(original)).identity;
     QVERIFY(file == platform::factsOf(QFile::encodeName(path(QStringLiteral("hard.oxl")))).identity);
     QVERIFY(file != platform::factsOf(QFile::encodeName(path(QStringLiteral("copy.oxl")))).identity);
@@ -671,27 +758,25 @@ void TestOxlSave::nothingToExport()
 
 void TestOxlSave::overwriteKeepsOwner()
 {
-    if (geteuid() != 0)
+    if (!testsystem::hasOwners)
+        QSKIP("this system has no owner for a replaced file to keep (it keeps the attributes instead)");
+    if (!testsystem::mayGiveFilesAway())
         QSKIP("only root can give a file to another user");
-    const uid_t nobody = 65534;
+    const std::uint32_t nobody = testsystem::nobody;
     const QString oxl = path(QStringLiteral("owned.oxl"));
     writeFile(oxl, m_export);
     writeFile(oxl + QStringLiteral(".txt"), dumpOf(m_export));
     for (const QString &file : {oxl, oxl + QStringLiteral(".txt")})
-        QVERIFY(chown(QFile::encodeName(file).constData(), nobody, nobody) == 0);
-    QVERIFY(chmod(QFile::encodeName(oxl).constData(), 0640) == 0);
+        QVERIFY(testsystem::giveTo(file, nobody));
+    QVERIFY(testsystem::setMode(oxl, 0640));
     for (const OxlSaveMode mode : {OxlSaveMode::Overwrite, OxlSaveMode::Append}) {
         QVERIFY(save(oxl, mode).ok());
         for (const QString &file : {oxl, oxl + QStringLiteral(".txt")}) {
-            struct stat info;
-            QVERIFY(stat(QFile::encodeName(file).constData(), &info) == 0);
-            QCOMPARE(info.st_uid, nobody);
-            QCOMPARE(info.st_gid, gid_t(nobody));
+            QCOMPARE(testsystem::ownerOf(file), nobody);
+            QCOMPARE(testsystem::groupOf(file), nobody);
         }
     }
-    struct stat info;
-    QVERIFY(stat(QFile::encodeName(oxl).constData(), &info) == 0);
-    QCOMPARE(int(info.st_mode & 0777), 0640);
+    QCOMPARE(testsystem::modeOf(oxl), 0640u);
     QCOMPARE(contents(oxl), m_export + m_export);
 }
 
@@ -715,34 +800,30 @@ void TestOxlSave::folderNotWritable()
     QFETCH(int, mode);
     QFETCH(QString, output);
     QFETCH(QString, named);
+    if (!testsystem::hasFolderPermissionBits)
+        QSKIP("this system keeps who may add files to a folder in its access list, not in permission bits");
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("ro")));
     for (const char *file : {"ro/a.oxl", "b.oxl"})
         writeFile(path(QLatin1String(file)), m_export);
     for (const char *file : {"ro/a.oxl.txt", "ro/b.txt"})
         writeFile(path(QLatin1String(file)), "old dump");
-    QVERIFY(QFile::link(path(QStringLiteral("ro/b.txt")), path(QStringLiteral("b.oxl.txt"))));
+    QVERIFY(testsystem::makeSymlink(path(QStringLiteral("ro/b.txt")), path(QStringLiteral("b.oxl.txt"))));
     for (const char *file : {"ro/a.oxl", "b.oxl", "ro/a.oxl.txt", "ro/b.txt"})
-        QVERIFY(chmod(QFile::encodeName(path(QLatin1String(file))).constData(), 0666) == 0);
-    QVERIFY(chmod(QFile::encodeName(m_dir->path()).constData(), 0777) == 0);
-    QVERIFY(chmod(QFile::encodeName(path(QStringLiteral("ro"))).constData(), 0555) == 0);
+        QVERIFY(testsystem::setMode(path(QLatin1String(file)), 0666));
+    QVERIFY(testsystem::setMode(m_dir->path(), 0777));
+    QVERIFY(testsystem::setMode(path(QStringLiteral("ro")), 0555));
     const QString namedPath = QFileInfo(path(named)).canonicalFilePath();
 
-    const pid_t child = fork();
-    QVERIFY(child >= 0);
-    if (child == 0) {
-        const uid_t nobody = 65534;
-        if (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0))
-            _exit(100);
-        const OxlSaveResult result = save(path(output), OxlSaveMode(mode));
-        const bool named = QFileInfo(result.path).canonicalFilePath() == namedPath;
-        const bool told = result.reason == QLatin1String("the folder is not writable: cannot replace safely");
-        _exit(result.status == OxlSaveResult::FolderNotWritable && named && told ? 0 : 1 + int(result.status));
+    OxlSaveResult result;
+    {
+        const AsUnprivilegedUser user;
+        QVERIFY(user.ok());
+        result = save(path(output), OxlSaveMode(mode));
     }
-    int status = 0;
-    QCOMPARE(waitpid(child, &status, 0), child);
-    QVERIFY(chmod(QFile::encodeName(path(QStringLiteral("ro"))).constData(), 0755) == 0);
-    QVERIFY(WIFEXITED(status));
-    QCOMPARE(WEXITSTATUS(status), 0);
+    QVERIFY(testsystem::setMode(path(QStringLiteral("ro")), 0755));
+    QCOMPARE(result.status, OxlSaveResult::FolderNotWritable);
+    QCOMPARE(QFileInfo(result.path).canonicalFilePath(), namedPath);
+    QCOMPARE(result.reason, QStringLiteral("the folder is not writable: cannot replace safely"));
     QCOMPARE(contents(path(QStringLiteral("ro/a.oxl"))), m_export);
     QCOMPARE(contents(path(QStringLiteral("b.oxl"))), m_export);
     QCOMPARE(contents(path(QStringLiteral("ro/b.txt"))), QByteArray("old dump"));
@@ -780,7 +861,7 @@ void TestOxlSave::killedSave()
     const QByteArray old = first ? QByteArray() : m_export + m_export;
     const QByteArray renewed = OxlSaveMode(mode) == OxlSaveMode::Append ? old + m_export : m_export;
     {
-        PausedSave killed([&] { return save(oxl, OxlSaveMode(mode)).ok(); });
+        PausedSave killed(oxl, OxlSaveMode(mode));
         QVERIFY(killed.runTo(step));
         killed.kill();
     }
@@ -829,8 +910,9 @@ void TestOxlSave::cleanupRemovesOnlyItsOwn_data()
     row("a hidden dump", ".a.oxl.txt.tmp", dumpStart, false);
     row("another file's temporary", ".b.oxl.oxlsave-0123456789az.tmp", oxlStart, false);
     row("a hard-linked name", ".a.oxl.oxlsave-0123456789az.tmp", oxlStart, false, -1, -1, true);
-    row("another user's file", ".a.oxl.oxlsave-0123456789az.tmp", oxlStart, false, int(nobody));
-    row("the target owner's temporary", ".a.oxl.oxlsave-0123456789az.tmp", oxlStart, true, int(nobody), int(nobody));
+    const int nobody = int(testsystem::nobody);
+    row("another user's file", ".a.oxl.oxlsave-0123456789az.tmp", oxlStart, false, nobody);
+    row("the target owner's temporary", ".a.oxl.oxlsave-0123456789az.tmp", oxlStart, true, nobody, nobody);
 }
 
 // A save removes only the temporaries a killed save of its own target provably made; a user's files of a like name
@@ -843,20 +925,21 @@ void TestOxlSave::cleanupRemovesOnlyItsOwn()
     QFETCH(int, targetOwner);
     QFETCH(bool, hardLinked);
     QFETCH(bool, removed);
-    if ((owner >= 0 || targetOwner >= 0) && geteuid() != 0)
+    if ((owner >= 0 || targetOwner >= 0) && !testsystem::hasOwners)
+        QSKIP("this system has no owners of files as numbers");
+    if ((owner >= 0 || targetOwner >= 0) && !testsystem::mayGiveFilesAway())
         QSKIP("only root can give a file to another user");
     const QString oxl = path(QStringLiteral("a.oxl"));
     writeFile(oxl, m_export);
     writeFile(oxl + QStringLiteral(".txt"), dumpOf(m_export));
     writeFile(path(name), bytes);
     if (hardLinked)
-        QVERIFY(link(QFile::encodeName(path(name)).constData(),
-                     QFile::encodeName(path(QStringLiteral("keep"))).constData()) == 0);
+        QVERIFY(testsystem::makeHardLink(path(name), path(QStringLiteral("keep"))));
     if (owner >= 0)
-        QVERIFY(chown(QFile::encodeName(path(name)).constData(), uid_t(owner), gid_t(owner)) == 0);
+        QVERIFY(testsystem::giveTo(path(name), std::uint32_t(owner)));
     for (const QString &file : {oxl, oxl + QStringLiteral(".txt")}) {
         if (targetOwner >= 0)
-            QVERIFY(chown(QFile::encodeName(file).constData(), uid_t(targetOwner), gid_t(targetOwner)) == 0);
+            QVERIFY(testsystem::giveTo(file, std::uint32_t(targetOwner)));
     }
     QVERIFY(save(oxl, OxlSaveMode::Overwrite).ok());
     QCOMPARE(!QFileInfo::exists(path(name)), removed);
@@ -869,7 +952,7 @@ void TestOxlSave::cleanupRemovesOnlyItsOwn()
 void TestOxlSave::liveTemporariesStay()
 {
     const QString other = path(QStringLiteral("a.oxl.txt"));
-    PausedSave first([&] { return save(other, OxlSaveMode::Overwrite).ok(); });
+    PausedSave first(other, OxlSaveMode::Overwrite);
     QVERIFY(first.runTo("staged dump"));
     const QStringList staged = entries();
     QCOMPARE(
@@ -882,19 +965,6 @@ void TestOxlSave::liveTemporariesStay()
     QCOMPARE(contents(other), m_export);
 }
 
-namespace {
-
-const char *raiseAt = "";
-int signalToRaise = 0;
-
-extern "C" void raiseAtStep(const char *step)
-{
-    if (qstrcmp(step, raiseAt) == 0)
-        std::raise(signalToRaise);
-}
-
-} // namespace
-
 void TestOxlSave::signalDuringSave_data()
 {
     QTest::addColumn<bool>("first"); // the file does not exist yet
@@ -906,7 +976,8 @@ void TestOxlSave::signalDuringSave_data()
     const int append = int(OxlSaveMode::Append);
     QTest::newRow("SIGINT while staging") << false << overwrite << QByteArray("staged OXL") << SIGINT << false;
     QTest::newRow("SIGTERM with both staged") << false << overwrite << QByteArray("staged dump") << SIGTERM << false;
-    QTest::newRow("SIGHUP while staging an append") << false << append << QByteArray("staged OXL") << SIGHUP << false;
+    QTest::newRow("SIGHUP while staging an append")
+        << false << append << QByteArray("staged OXL") << testsystem::hangUpSignal << false;
     QTest::newRow("SIGINT between the renames") << false << overwrite << QByteArray("renamed OXL") << SIGINT << true;
     QTest::newRow("SIGTERM between the renames of an append")
         << false << append << QByteArray("renamed OXL") << SIGTERM << true;
@@ -927,29 +998,22 @@ void TestOxlSave::signalDuringSave()
     QFETCH(QByteArray, step);
     QFETCH(int, signal);
     QFETCH(bool, saved);
+    if (saved && !testsystem::hasSignals)
+        QSKIP("the console handler waits for the renames on a thread of its own, which no step of the save can "
+              "sequence");
     const QString oxl = path(QStringLiteral("s.oxl"));
     if (!first) {
         QVERIFY(save(oxl, OxlSaveMode::Overwrite).ok());
         QVERIFY(save(oxl, OxlSaveMode::Append).ok());
     }
-    const pid_t child = fork();
-    QVERIFY(child >= 0);
-    if (child == 0) {
-        OXL_undo_save_on_signals();
-        raiseAt = step.constData();
-        signalToRaise = signal;
-        OXL_set_save_step_hook(raiseAtStep);
-        _exit(save(oxl, OxlSaveMode(mode)).ok() ? 0 : 1);
-    }
-    int status = 0;
-    QCOMPARE(waitpid(child, &status, 0), child);
-    if (saved) {
-        QVERIFY(WIFEXITED(status));
-        QCOMPARE(WEXITSTATUS(status), 0);
-    } else {
-        QVERIFY(WIFSIGNALED(status));
-        QCOMPARE(WTERMSIG(status), signal);
-    }
+    ChildSave child;
+    child.path = oxl;
+    child.mode = OxlSaveMode(mode);
+    child.raiseAt = step;
+    child.signal = signal;
+    const ChildEnd end = endOfChild(child);
+    QCOMPARE(end.bySignal, !saved);
+    QCOMPARE(end.code, saved ? 0 : testsystem::interruptedExitCode(signal));
     if (first && !saved) {
         QCOMPARE(entries(), QStringList()); // no file, no temporary, no lock
         return;
@@ -965,23 +1029,19 @@ void TestOxlSave::signalDuringSave()
 void TestOxlSave::signalWhileWaitingLeavesTheOtherLock()
 {
     const QString oxl = path(QStringLiteral("l.oxl"));
-    PausedSave holding([&] { return save(oxl, OxlSaveMode::Overwrite).ok(); });
+    PausedSave holding(oxl, OxlSaveMode::Overwrite);
     QVERIFY(holding.runTo("staged dump"));
     const QStringList held = entries();
-    const pid_t child = fork();
-    QVERIFY(child >= 0);
-    if (child == 0) {
-        OXL_undo_save_on_signals();
-        raiseAt = "waiting";
-        signalToRaise = SIGINT;
-        OXL_set_save_step_hook(raiseAtStep);
-        _exit(save(oxl, OxlSaveMode::Append).ok() ? 0 : 1);
-    }
-    int status = 0;
-    QCOMPARE(waitpid(child, &status, 0), child);
-    QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
+    ChildSave interrupted;
+    interrupted.path = oxl;
+    interrupted.mode = OxlSaveMode::Append;
+    interrupted.raiseAt = "waiting";
+    interrupted.signal = SIGINT;
+    const ChildEnd end = endOfChild(interrupted);
+    QVERIFY(end.bySignal);
+    QCOMPARE(end.code, testsystem::interruptedExitCode(SIGINT));
     QCOMPARE(entries(), held);
-    PausedSave third([&] { return save(oxl, OxlSaveMode::Append).ok(); });
+    PausedSave third(oxl, OxlSaveMode::Append);
     QVERIFY(third.runTo("waiting"));
     QVERIFY(goesOnToWaitForLock(third));
     QCOMPARE(holding.finish(), 0);
@@ -996,9 +1056,9 @@ void TestOxlSave::appendWaitingForOverwriteLandsInNewFile()
     const QString oxl = path(QStringLiteral("r.oxl"));
     QVERIFY(save(oxl, OxlSaveMode::Overwrite).ok());
     QVERIFY(save(oxl, OxlSaveMode::Append).ok()); // the old file holds two exports, the new one will hold one
-    PausedSave overwriting([&] { return save(oxl, OxlSaveMode::Overwrite).ok(); });
+    PausedSave overwriting(oxl, OxlSaveMode::Overwrite);
     QVERIFY(overwriting.runTo("staged dump"));
-    PausedSave appending([&] { return save(oxl, OxlSaveMode::Append).ok(); });
+    PausedSave appending(oxl, OxlSaveMode::Append);
     QVERIFY(appending.runTo("waiting"));
     QVERIFY(goesOnToWaitForLock(appending));
     QCOMPARE(overwriting.finish(), 0);
@@ -1012,9 +1072,9 @@ void TestOxlSave::overwriteWaitsForAppend()
 {
     const QString oxl = path(QStringLiteral("w.oxl"));
     QVERIFY(save(oxl, OxlSaveMode::Overwrite).ok());
-    PausedSave appending([&] { return save(oxl, OxlSaveMode::Append).ok(); });
+    PausedSave appending(oxl, OxlSaveMode::Append);
     QVERIFY(appending.runTo("staged dump"));
-    PausedSave overwriting([&] { return save(oxl, OxlSaveMode::Overwrite).ok(); });
+    PausedSave overwriting(oxl, OxlSaveMode::Overwrite);
     QVERIFY(overwriting.runTo("waiting"));
     QVERIFY(goesOnToWaitForLock(overwriting));
     QCOMPARE(appending.finish(), 0);
@@ -1043,11 +1103,11 @@ void TestOxlSave::savesOfAnAbsentFileWaitForEachOther()
     QFETCH(int, firstMode);
     QFETCH(int, secondMode);
     const QString oxl = path(QStringLiteral("n.oxl"));
-    PausedSave first([&] { return save(oxl, OxlSaveMode(firstMode)).ok(); });
+    PausedSave first(oxl, OxlSaveMode(firstMode));
     QVERIFY(first.runTo("staged dump"));
     QVERIFY(!QFileInfo::exists(oxl));
     QVERIFY(!QFileInfo::exists(oxl + QStringLiteral(".txt")));
-    PausedSave second([&] { return save(oxl, OxlSaveMode(secondMode)).ok(); });
+    PausedSave second(oxl, OxlSaveMode(secondMode));
     QVERIFY(second.runTo("waiting"));
     QVERIFY(goesOnToWaitForLock(second));
     QCOMPARE(first.finish(), 0);
@@ -1082,6 +1142,8 @@ void TestOxlSave::failureKeepsOldFiles()
     QFETCH(int, mode);
     QFETCH(bool, dumpFails);
     QFETCH(int, meets);
+    if (!testsystem::hasFileSizeLimit)
+        QSKIP("this system has no file-size limit to make a write fail");
     const QString oxl = path(QStringLiteral("good.oxl"));
     QVERIFY(save(oxl, OxlSaveMode::Overwrite).ok());
     const QByteArray oldDump = contents(oxl + QStringLiteral(".txt"));
@@ -1090,26 +1152,18 @@ void TestOxlSave::failureKeepsOldFiles()
     const bool appending = OxlSaveMode(mode) == OxlSaveMode::Append;
     const QByteArray newOxl = appending ? m_export + m_export : m_export;
     QVERIFY(dumpOf(newOxl).size() > newOxl.size());
-    const rlim_t limit = dumpFails ? rlim_t(newOxl.size()) + 1 : rlim_t(newOxl.size()) - 7;
-
-    const pid_t child = fork();
-    QVERIFY(child >= 0);
-    if (child == 0) {
-        std::signal(SIGXFSZ, LimitMeets(meets) == LimitMeets::Signal ? undoAndEnd : SIG_IGN);
-        const rlimit fileSize{limit, limit};
-        const rlimit noCore{0, 0}; // SIGXFSZ would leave a core file
-        setrlimit(RLIMIT_FSIZE, &fileSize);
-        setrlimit(RLIMIT_CORE, &noCore);
-        _exit(save(oxl, OxlSaveMode(mode)).status);
-    }
-    int status = 0;
-    QCOMPARE(waitpid(child, &status, 0), child);
-    if (LimitMeets(meets) == LimitMeets::Signal) {
-        QVERIFY(WIFSIGNALED(status));
-        QCOMPARE(WTERMSIG(status), SIGXFSZ);
+    ChildSave limited;
+    limited.path = oxl;
+    limited.mode = OxlSaveMode(mode);
+    limited.fileSizeLimit = dumpFails ? newOxl.size() + 1 : newOxl.size() - 7;
+    limited.limitRaises = LimitMeets(meets) == LimitMeets::Signal;
+    const ChildEnd end = endOfChild(limited);
+    if (limited.limitRaises) {
+        QVERIFY(end.bySignal);
+        QCOMPARE(end.code, testsystem::fileSizeSignal);
     } else {
-        QVERIFY(WIFEXITED(status));
-        QCOMPARE(WEXITSTATUS(status), int(dumpFails ? OxlSaveResult::DumpFailed : OxlSaveResult::WriteFailed));
+        QVERIFY(!end.bySignal);
+        QCOMPARE(end.code, int(dumpFails ? OxlSaveResult::DumpFailed : OxlSaveResult::WriteFailed));
     }
     QCOMPARE(contents(oxl), m_export);
     QCOMPARE(contents(oxl + QStringLiteral(".txt")), oldDump);
@@ -1124,24 +1178,18 @@ void TestOxlSave::twoAppendsAtOnce()
 {
     const QString oxl = path(QStringLiteral("shared.oxl"));
     QVERIFY(save(oxl, OxlSaveMode::Overwrite).ok());
-    constexpr int appendsPerWriter = 4;
-    pid_t writers[2];
-    for (pid_t &writer : writers) {
-        writer = fork();
-        QVERIFY(writer >= 0);
-        if (writer == 0) {
-            bool saved = true;
-            for (int i = 0; i < appendsPerWriter; ++i)
-                saved = save(oxl, OxlSaveMode::Append).ok() && saved;
-            _exit(saved ? 0 : 1);
-        }
+    ChildSave appends;
+    appends.path = oxl;
+    appends.mode = OxlSaveMode::Append;
+    appends.saves = 16;
+    ChildProcess first(appends);
+    ChildProcess second(appends);
+    for (ChildProcess *writer : {&first, &second}) {
+        const ChildEnd end = writer->waitForEnd();
+        QVERIFY(!end.bySignal);
+        QCOMPARE(end.code, 0);
     }
-    for (pid_t writer : writers) {
-        int status = 0;
-        QCOMPARE(waitpid(writer, &status, 0), writer);
-        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
-    const QByteArray expected = m_export.repeated(1 + 2 * appendsPerWriter);
+    const QByteArray expected = m_export.repeated(1 + 2 * appends.saves);
     QCOMPARE(contents(oxl), expected);
     QCOMPARE(contents(oxl + QStringLiteral(".txt")), dumpOf(expected));
     QCOMPARE(entries().size(), 2);
@@ -1174,5 +1222,15 @@ void TestOxlSave::fileShape()
     QCOMPARE(shape.reason, text);
 }
 
-QTEST_GUILESS_MAIN(TestOxlSave)
+// Run with childOption, the executable runs one child's saves (ChildSave) instead of the tests.
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], childOption) == 0)
+        return saveInChild(ChildSave::fromArguments(app.arguments().mid(2)));
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestOxlSave test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_oxlsave.moc"
