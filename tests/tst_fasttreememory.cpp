@@ -23,18 +23,19 @@ void TestFastTreeMemory::loadsGiveTheirBlocksBack()
         QSKIP("the vendor sample files are not there");
     const QByteArray bytes = file.readAll();
     {
-        // While the tree lives, its pages are held in blocks of their own: some megabytes for a file of 3.5 MB.
+        // While the tree lives, its pages are held in blocks of its own: some megabytes for a file of 3.5 MB.
         FastDocument document;
         QCOMPARE(document.parse(bytes), FastDocument::Parsed);
-        QVERIFY2(fast_tree_mapped_bytes() > 2 * kFastTreeBlockSize,
+        QVERIFY2(fast_tree_mapped_bytes() > (std::size_t(4) << 20),
                  qPrintable(QString::number(fast_tree_mapped_bytes())));
     }
-    // Each load gives back every block but the one this thread carves from next, however many loads there are.
+    QCOMPARE(fast_tree_mapped_bytes(), std::size_t(0));
+    // Each load gives every block back, however many loads there are.
     for (int load = 0; load < 24; ++load) {
         QVector<str_FilenameDevice> files;
         QVERIFY(esi_load_file(path, files, EsiTree::Fast).ok());
         QCOMPARE(files.size(), 1);
-        QVERIFY2(fast_tree_mapped_bytes() <= kFastTreeBlockSize,
+        QVERIFY2(fast_tree_mapped_bytes() == 0,
                  qPrintable(QStringLiteral("load %1: %2 bytes").arg(load).arg(fast_tree_mapped_bytes())));
     }
 }
