@@ -4,16 +4,15 @@
 
 #include <pugixml.hpp>
 
-#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <new>
 
 // pugixml asks for its nodes in pages of a few ten kilobytes. From the C library's heap those would stay with the
 // process after the tree is gone, between the model's blocks, and the threads that parse at once would wait for
-// each other in the heap's locks; so a document's pages come from blocks mapped for it alone and given back to the
-// system with it. Carving takes no lock, and a thread's faults on its blocks do not meet the other threads' in one
-// page table.
+// each other in the heap's locks; so a document's pages are carved, with no lock, from blocks it takes for itself.
+// A document that goes hands its blocks to the next one, already mapped and touched: the threads of a load of many
+// files neither map nor fault again for each file. Once no document is left the blocks go back to the system.
 
 namespace {
 
@@ -51,15 +50,78 @@ void unmapCounted(void *memory, std::size_t size)
     mappedNow -= size;
 }
 
+// The blocks no document holds, kept while some document lives. Taken and given back a block at a time: a block
+// holds tens of pages, so the lock is taken rarely.
+class SpareBlocks
+{
+public:
+    // A block for a document; `first` when the document takes its first one.
+    static void *take(bool first)
+    {
+        const std::lock_guard<std::mutex> hold(lock());
+        void *block = spares();
+        if (block)
+            spares() = spares()->next;
+        else
+            block = mapCounted(kFastTreeBlockSize);
+        if (block && first)
+            ++documents();
+        return block;
+    }
+
+    // Called once for each block a document took, the last one with `last`.
+    static void giveBack(void *block, bool last)
+    {
+        Spare *freed = nullptr;
+        {
+            const std::lock_guard<std::mutex> hold(lock());
+            spares() = new (block) Spare{spares()};
+            if (!last || --documents() > 0)
+                return;
+            freed = spares(); // no document left to hand them to
+            spares() = nullptr;
+        }
+        while (freed) {
+            Spare *next = freed->next;
+            unmapCounted(freed, kFastTreeBlockSize);
+            freed = next;
+        }
+    }
+
+private:
+    struct Spare
+    {
+        Spare *next;
+    };
+
+    // All three live as long as the program: pugixml may free a tree while static objects are destroyed.
+    static std::mutex &lock()
+    {
+        static std::mutex *mutex = new std::mutex;
+        return *mutex;
+    }
+    static Spare *&spares()
+    {
+        static Spare *first = nullptr;
+        return first;
+    }
+    static std::size_t &documents()
+    {
+        static std::size_t count = 0; // the documents that hold blocks now
+        return count;
+    }
+};
+
 void *allocate(std::size_t size)
 {
     const std::size_t needed = rounded(size + sizeof(Header));
     FastTreeBlocks *blocks = carvingBlocks;
-    void *memory = blocks ? blocks->carve(needed) : mapCounted(needed);
+    const bool carved = blocks && needed <= kFastTreeBlockSize / 2; // a larger request would leave much unused
+    void *memory = carved ? blocks->carve(needed) : mapCounted(needed);
     if (!memory)
         return nullptr;
     Header *header = static_cast<Header *>(memory);
-    header->aloneSize = blocks ? 0 : needed;
+    header->aloneSize = carved ? 0 : needed;
     return header + 1;
 }
 
@@ -77,7 +139,6 @@ void deallocate(void *pointer)
 struct alignas(alignment) FastTreeBlocks::Block
 {
     Block *previous;
-    std::size_t size;
     std::size_t used;
 };
 
@@ -86,20 +147,17 @@ FastTreeBlocks::~FastTreeBlocks()
     while (m_last) {
         Block *block = m_last;
         m_last = block->previous;
-        unmapCounted(block, block->size);
+        SpareBlocks::giveBack(block, !m_last);
     }
 }
 
 void *FastTreeBlocks::carve(std::size_t size)
 {
-    if (!m_last || m_last->used + size > m_last->size) {
-        // Doubling: a small file maps one small block, a large one a few large blocks.
-        const std::size_t next = m_last ? std::min(2 * m_last->size, kFastTreeLargestBlock) : kFastTreeBlockSize;
-        const std::size_t blockSize = std::max(next, rounded(sizeof(Block)) + size);
-        void *memory = mapCounted(blockSize);
+    if (!m_last || m_last->used + size > kFastTreeBlockSize) {
+        void *memory = SpareBlocks::take(!m_last);
         if (!memory)
             return nullptr;
-        m_last = new (memory) Block{m_last, blockSize, rounded(sizeof(Block))};
+        m_last = new (memory) Block{m_last, rounded(sizeof(Block))};
     }
     void *carved = reinterpret_cast<char *>(m_last) + m_last->used;
     m_last->used += size;
