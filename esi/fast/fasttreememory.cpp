@@ -12,7 +12,7 @@
 // process after the tree is gone, between the model's blocks, and the threads that parse at once would wait for
 // each other in the heap's locks; so a document's pages are carved, with no lock, from blocks it takes for itself.
 // A document that goes hands its blocks to the next one, already mapped and touched: the threads of a load of many
-// files neither map nor fault again for each file. Once no document is left the blocks go back to the system.
+// files neither map nor fault again for each file. Once no document is left, no block is kept.
 
 namespace {
 
@@ -50,41 +50,49 @@ void unmapCounted(void *memory, std::size_t size)
     mappedNow -= size;
 }
 
-// The blocks no document holds, kept while some document lives. Taken and given back a block at a time: a block
-// holds tens of pages, so the lock is taken rarely.
+// The blocks no document holds, kept for the next documents while documents hold at least as many: a thread that
+// starts a file takes the blocks another thread's file gave back, and as the documents of a load end, the blocks no
+// document is left to take go back to the system from the threads that free them. A block holds tens of pages, so
+// the lock is taken rarely.
 class SpareBlocks
 {
 public:
-    // A block for a document; `first` when the document takes its first one.
-    static void *take(bool first)
+    static void *take()
     {
         const std::lock_guard<std::mutex> hold(lock());
-        void *block = spares();
-        if (block)
-            spares() = spares()->next;
-        else
+        Spare *spare = spares();
+        void *block = spare;
+        if (spare) {
+            spares() = spare->next;
+            --spareCount();
+        } else {
             block = mapCounted(kFastTreeBlockSize);
-        if (block && first)
-            ++documents();
+        }
+        if (block)
+            ++heldCount();
         return block;
     }
 
-    // Called once for each block a document took, the last one with `last`.
-    static void giveBack(void *block, bool last)
+    static void giveBack(void *block)
     {
-        Spare *freed = nullptr;
+        Spare *excess = nullptr;
         {
             const std::lock_guard<std::mutex> hold(lock());
+            --heldCount();
             spares() = new (block) Spare{spares()};
-            if (!last || --documents() > 0)
-                return;
-            freed = spares(); // no document left to hand them to
-            spares() = nullptr;
+            ++spareCount();
+            while (spareCount() > heldCount()) {
+                Spare *spare = spares();
+                spares() = spare->next;
+                --spareCount();
+                spare->next = excess;
+                excess = spare;
+            }
         }
-        while (freed) {
-            Spare *next = freed->next;
-            unmapCounted(freed, kFastTreeBlockSize);
-            freed = next;
+        while (excess) {
+            Spare *next = excess->next;
+            unmapCounted(excess, kFastTreeBlockSize);
+            excess = next;
         }
     }
 
@@ -94,7 +102,7 @@ private:
         Spare *next;
     };
 
-    // All three live as long as the program: pugixml may free a tree while static objects are destroyed.
+    // They live as long as the program: pugixml may free a tree while static objects are destroyed.
     static std::mutex &lock()
     {
         static std::mutex *mutex = new std::mutex;
@@ -105,9 +113,14 @@ private:
         static Spare *first = nullptr;
         return first;
     }
-    static std::size_t &documents()
+    static std::size_t &spareCount()
     {
-        static std::size_t count = 0; // the documents that hold blocks now
+        static std::size_t count = 0;
+        return count;
+    }
+    static std::size_t &heldCount()
+    {
+        static std::size_t count = 0; // the blocks the documents alive hold
         return count;
     }
 };
@@ -147,14 +160,14 @@ FastTreeBlocks::~FastTreeBlocks()
     while (m_last) {
         Block *block = m_last;
         m_last = block->previous;
-        SpareBlocks::giveBack(block, !m_last);
+        SpareBlocks::giveBack(block);
     }
 }
 
 void *FastTreeBlocks::carve(std::size_t size)
 {
     if (!m_last || m_last->used + size > kFastTreeBlockSize) {
-        void *memory = SpareBlocks::take(!m_last);
+        void *memory = SpareBlocks::take();
         if (!memory)
             return nullptr;
         m_last = new (memory) Block{m_last, rounded(sizeof(Block))};
