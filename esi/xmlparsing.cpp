@@ -1410,6 +1410,7 @@ QString reasonOf(const EsiLoadResult &result)
 // A file whose tree or model does not fit into memory fails alone; the program and the files loaded before go on.
 template <typename Load> EsiLoadResult loadWithinMemory(const Load &load)
 {
+    platform::prepareHeapForLoads(); // files often load on many threads at once
     EsiLoadResult result;
     try {
         result = load();
