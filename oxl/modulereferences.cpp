@@ -38,24 +38,6 @@ QString fileNameOf(const QByteArray &path)
     return QFileInfo(QString::fromUtf8(path)).fileName();
 }
 
-const str_FilenameDevice *availableNamed(const ModuleDescriptionList &available, const QString &name)
-{
-    for (const str_FilenameDevice *candidate : available) {
-        if (fileNameOf(candidate->xmlfilepath).compare(name, Qt::CaseInsensitive) == 0)
-            return candidate;
-    }
-    return nullptr;
-}
-
-const str_FilenameDevice *availableAt(const ModuleDescriptionList &available, const QString &path)
-{
-    for (const str_FilenameDevice *candidate : available) {
-        if (same_file(QString::fromUtf8(candidate->xmlfilepath), path))
-            return candidate;
-    }
-    return nullptr;
-}
-
 // Resolves the references of one file against the disk and the available module descriptions.
 class ReferenceResolver
 {
@@ -105,21 +87,56 @@ private:
             if (!place.path.isEmpty())
                 return fromDisk(place.path, refusal);
         }
-        return availableNamed(m_available, module_reference_file_name(reference));
+        return availableNamed(module_reference_file_name(reference));
+    }
+
+    // The first of the available records whose file name is `name`, ignoring case.
+    const str_FilenameDevice *availableNamed(const QString &name)
+    {
+        if (m_fileNames.isEmpty()) {
+            // Once per load, not once per reference: a library has hundreds of records.
+            m_fileNames.reserve(m_available.size());
+            for (const str_FilenameDevice *candidate : m_available)
+                m_fileNames.append(fileNameOf(candidate->xmlfilepath));
+        }
+        for (int index = 0; index < m_fileNames.size(); ++index) {
+            if (m_fileNames.at(index).compare(name, Qt::CaseInsensitive) == 0)
+                return m_available.at(index);
+        }
+        return nullptr;
     }
 
     const str_FilenameDevice *fromDisk(const QString &path, QString *refusal)
     {
-        if (const str_FilenameDevice *input = availableAt(m_available, path))
+        if (const str_FilenameDevice *input = availableAt(path))
             return input;
         const DiskRead &read = readOnce(m_reads, path);
         *refusal = read.reason;
         return read.files.isEmpty() ? nullptr : &read.files.first();
     }
 
+    // The first of the available records that is the file at `path` (the same file, by its canonical path).
+    const str_FilenameDevice *availableAt(const QString &path)
+    {
+        if (!m_canonicalPathsKnown) {
+            // Once per load, not once per reference: a library has hundreds of records.
+            for (const str_FilenameDevice *candidate : m_available) {
+                const QString canonical = QFileInfo(QString::fromUtf8(candidate->xmlfilepath)).canonicalFilePath();
+                if (!canonical.isEmpty() && !m_atCanonicalPath.contains(canonical))
+                    m_atCanonicalPath.insert(canonical, candidate);
+            }
+            m_canonicalPathsKnown = true;
+        }
+        const QString canonical = QFileInfo(path).canonicalFilePath();
+        return canonical.isEmpty() ? nullptr : m_atCanonicalPath.value(canonical);
+    }
+
     const ModuleDescriptionList &m_available;
     const ReferenceSearch m_search;
     DiskReads m_reads;
+    QStringList m_fileNames; // of the available records, in their order, once asked for
+    bool m_canonicalPathsKnown = false;
+    QHash<QString, const str_FilenameDevice *> m_atCanonicalPath;
 };
 
 void resolveReferences(str_FilenameDevice &file, ReferenceResolver &resolver)
