@@ -64,6 +64,7 @@ private slots:
     void bytesLoadAsTheirFile();
     void emptyOxlHoldsNoExport();
     void resultsFollowTheRequests();
+    void largestFilesGoFirst();
     void cancelStopsTakingFiles();
     void failureStopsTakingFiles();
 
@@ -203,6 +204,34 @@ void TestInputLoad::resultsFollowTheRequests()
         atOnce << deviceNames(load.files).join(QLatin1Char(',')) + QLatin1Char('|') + load.reason();
     QCOMPARE(atOnce, oneByOne);
     QVERIFY(oneByOne.at(2).contains(QLatin1String("cannot be read: ")));
+}
+
+void TestInputLoad::largestFilesGoFirst()
+{
+    // Nothing can stop this load, so the files are taken largest first (a missing file as an empty one), and the
+    // results still follow the requests. A load that may stop takes them in request order (failureStopsTakingFiles).
+    const QVector<InputRequest> requests = {
+        {fixture("cli/limits.xml"), InputKind::Esi},  // 792 bytes
+        {fixture("nosuch.oxl"), InputKind::Oxl},      // none
+        {fixture("cli/records.xml"), InputKind::Esi}, // 3079 bytes
+        {fixture("cli/tiny.xml"), InputKind::Esi},    // 3393 bytes
+    };
+    QStringList read;
+    InputLoadControl control;
+    control.filesAtOnce = 1;
+    control.reader = [&](const InputRequest &request) {
+        read << request.path;
+        return load_input(request);
+    };
+    const QVector<InputLoad> loads = load_inputs(requests, control);
+    QCOMPARE(read, (QStringList{requests.at(3).path, requests.at(2).path, requests.at(0).path, requests.at(1).path}));
+    QCOMPARE(loads.size(), requests.size());
+    for (int index = 0; index < requests.size(); ++index) {
+        const QString path = index == 1 ? QString() : requests.at(index).path;
+        QCOMPARE(loads.at(index).files.isEmpty() ? QString()
+                                                 : QString::fromUtf8(loads.at(index).files.first().xmlfilepath),
+                 path);
+    }
 }
 
 void TestInputLoad::cancelStopsTakingFiles()
