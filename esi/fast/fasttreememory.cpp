@@ -59,17 +59,20 @@ class SpareBlocks
 public:
     static void *take()
     {
-        const std::lock_guard<std::mutex> hold(lock());
-        Spare *spare = spares();
-        void *block = spare;
-        if (spare) {
-            spares() = spare->next;
-            --spareCount();
-        } else {
-            block = mapCounted(kFastTreeBlockSize);
+        {
+            const std::lock_guard<std::mutex> hold(lock());
+            if (Spare *spare = spares()) {
+                spares() = spare->next;
+                --spareCount();
+                ++heldCount();
+                return spare;
+            }
         }
-        if (block)
+        void *block = mapCounted(kFastTreeBlockSize); // outside the lock: the other threads go on carving
+        if (block) {
+            const std::lock_guard<std::mutex> hold(lock());
             ++heldCount();
+        }
         return block;
     }
 
