@@ -139,12 +139,6 @@ ReferencePlace locate_module_reference(const QString &referencingPath, const QBy
     return found.isEmpty() ? place : placeOf(found, folder, referencingPath);
 }
 
-bool same_file(const QString &a, const QString &b)
-{
-    const QString canonical = QFileInfo(a).canonicalFilePath();
-    return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
-}
-
 QString read_module_description(const QString &path, QVector<str_FilenameDevice> &files)
 {
     QByteArray bytes;

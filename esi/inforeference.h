@@ -31,9 +31,6 @@ ReferencePlace locate_module_reference(const QString &referencingPath, const QBy
 // The file name a reference ends in, after its last "\" or "/".
 QString module_reference_file_name(const QByteArray &reference);
 
-// Whether two paths name the same file, by their canonical paths (both must exist).
-bool same_file(const QString &a, const QString &b);
-
 // Reads the module description at `path` (found by locate_module_reference) into a record appended to files, its own
 // references left unread. The file is opened without waiting and read only when it still is a regular file within
 // kModuleDescriptionMaxBytes. Returns the reason it gave no record, empty when it did.
