@@ -3,6 +3,8 @@
 // effect between files.
 #include "oxl/inputload.h"
 
+#include "esi/fast/parallelload.h"
+
 #include "oxl/oxlexport.h"
 
 #include <QDateTime>
@@ -12,6 +14,8 @@
 #include <QTest>
 
 #include <mutex>
+#include <new>
+#include <thread>
 
 namespace {
 
@@ -66,6 +70,7 @@ private slots:
     void resultsFollowTheRequests();
     void largestFilesGoFirst();
     void cancelStopsTakingFiles();
+    void workerFailureReachesTheCaller();
     void failureStopsTakingFiles();
 
 private:
@@ -267,6 +272,27 @@ void TestInputLoad::cancelStopsTakingFiles()
     QCOMPARE(reads, 2);
     QCOMPARE(loads.size(), 2);
     QVERIFY(loads.at(0).ok() && loads.at(1).ok());
+}
+
+void TestInputLoad::workerFailureReachesTheCaller()
+{
+    // A job that runs out of memory on a worker (the text of a list, say) ends the taking, and the exception reaches
+    // the calling thread once every thread has finished, where the program answers it, instead of ending the program
+    // on the worker. The calling thread's first job waits until a worker is about to throw.
+    const std::thread::id caller = std::this_thread::get_id();
+    QSemaphore thrown;
+    bool waited = false; // the calling thread's alone
+    const auto job = [&](int) {
+        if (std::this_thread::get_id() == caller) {
+            if (!waited)
+                QVERIFY(thrown.tryAcquire(1, kAnswerWithinMs));
+            waited = true;
+            return;
+        }
+        thrown.release();
+        throw std::bad_alloc();
+    };
+    QVERIFY_EXCEPTION_THROWN(parallel_take(100, 4, job, [] { return false; }), std::bad_alloc);
 }
 
 void TestInputLoad::failureStopsTakingFiles()
