@@ -73,9 +73,11 @@ double availableCores(int cores)
         for (std::uint64_t n = 0; n < 300000000u; ++n)
             sum = sum + n;
     };
+    // Alone on a thread of its own too: the loop then runs the same code as on the threads below (inlined into this
+    // function the compiler may keep its sum apart, and one loop would seem faster than each of the many).
     QElapsedTimer alone;
     alone.start();
-    busyLoop();
+    std::thread(busyLoop).join();
     const double one = double(alone.nsecsElapsed()) / 1e9;
     std::vector<std::thread> threads;
     QElapsedTimer wall;

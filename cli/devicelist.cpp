@@ -3,6 +3,7 @@
 #include "cli/jsonwriter.h"
 #include "cli/textescape.h"
 #include "derive/namelanguage.h"
+#include "esi/fast/parallelload.h"
 #include "esi/xmlcharconversion.h"
 #include "oxl/oxlrules.h"
 
@@ -40,12 +41,12 @@ QByteArray fileLine(const struct_FilenameDevice &file)
            QByteArray::number(oxlCatalogueModuleCount(file)) + '\n';
 }
 
-QByteArray deviceLine(const struct_EtherCatDevice &device)
+QByteArray deviceLine(const struct_EtherCatDevice &device, QLocale::Language language)
 {
     const DeviceCounts counts = countDeviceLists(device);
     // Named for people, in their language; the JSON keeps the model's name.
-    return "  " + printableText(name_for_language(device.vName, device.Name, QLocale().language())) +
-           ": product code " + xmlGetStringuintBytes(device.TypeAttributes.Product_Code) + ", revision " +
+    return "  " + printableText(name_for_language(device.vName, device.Name, language)) + ": product code " +
+           xmlGetStringuintBytes(device.TypeAttributes.Product_Code) + ", revision " +
            xmlGetStringuintBytes(device.TypeAttributes.Revision_No) + ", type " + deviceTypeText(device.m_iDeviceType) +
            ", axes " + QByteArray::number(device.m_iDriveAxies) + ", sync managers " +
            QByteArray::number(counts.syncManagers) + ", FMMUs " + QByteArray::number(counts.fmmus) + ", PDOs " +
@@ -104,12 +105,27 @@ QByteArray deviceTypeName(int deviceType)
 
 QByteArray deviceListText(const QVector<struct_FilenameDevice> &files)
 {
+    // A library lists tens of thousands of devices: the files' lines are made on all cores, then joined in order.
+    const QLocale::Language language = QLocale().language();
+    QVector<QByteArray> texts(files.size());
+    QByteArray *const fileTexts = texts.data(); // the workers share the list's elements, never the list itself
+    parallel_take(
+        files.size(), 0,
+        [&](int index) {
+            const struct_FilenameDevice &file = files.at(index);
+            QByteArray &text = fileTexts[index];
+            text = fileLine(file);
+            for (const struct_EtherCatDevice &device : file.device)
+                text += deviceLine(device, language);
+        },
+        [] { return false; });
+    int size = 0;
+    for (const QByteArray &fileText : qAsConst(texts))
+        size += fileText.size();
     QByteArray text;
-    for (const struct_FilenameDevice &file : files) {
-        text += fileLine(file);
-        for (const struct_EtherCatDevice &device : file.device)
-            text += deviceLine(device);
-    }
+    text.reserve(size);
+    for (const QByteArray &fileText : qAsConst(texts))
+        text += fileText;
     return text;
 }
 

@@ -30,6 +30,15 @@ ModuleDescriptionList recordsOf(const QVector<InputLoad> &loads)
     return records;
 }
 
+// The records of a library are hundreds of thousands of small blocks: freeing them one by one when the command is
+// done would take longer than reading the files on all cores did. oxltool ends right after its command and the
+// system takes the whole process back at once, so a copy that shares the records keeps them until then.
+void keepUntilExit(const QVector<struct_FilenameDevice> &files)
+{
+    static auto *const kept = new QVector<QVector<struct_FilenameDevice>>; // never freed, on purpose
+    kept->append(files);
+}
+
 QString joinLoad(InputLoad load, QVector<struct_FilenameDevice> &files)
 {
     for (str_FilenameDevice &record : load.files)
@@ -95,6 +104,7 @@ bool loadInputFiles(const QStringList &paths, QVector<struct_FilenameDevice> &fi
             allLoaded = false;
         }
     }
+    keepUntilExit(files);
     return allLoaded;
 }
 

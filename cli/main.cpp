@@ -4,6 +4,7 @@
 #include "cli/report.h"
 #include "model/loadtexts.h"
 #include "platform/console.h"
+#include "platform/memory.h"
 #include "translations/language.h"
 
 #include <QCoreApplication>
@@ -14,6 +15,8 @@
 int main(int argc, char *argv[])
 {
     platform::prepareStandardStreams();
+    // oxltool loads its files on every core and ends: its heaps grow in large steps and keep what they grew.
+    platform::prepareHeapForLoads();
     QCoreApplication application(argc, argv);
     // The warnings come in the language of --lang, else of the system's locale; nothing else that oxltool
     // writes (JSON keys, OXL bytes) depends on it.

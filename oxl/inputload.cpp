@@ -103,6 +103,24 @@ bool startsAsWideXml(const QByteArray &bytes, int width, bool bigEndian)
     return wideCharAt(bytes, at, width, bigEndian) == '<';
 }
 
+// The order the workers take the requests in. When nothing stops the load early, the largest files go first, so that
+// no thread is left alone with a large file at the end while the others wait; a load that may stop takes them in
+// request order, so that what it has read is always the first ones.
+std::vector<int> takingOrder(const QVector<InputRequest> &requests, bool mayStop)
+{
+    std::vector<int> order(std::size_t(requests.size()));
+    for (int index = 0; index < requests.size(); ++index)
+        order[std::size_t(index)] = index;
+    if (mayStop)
+        return order;
+    std::vector<qint64> sizes(order.size());
+    for (int index = 0; index < requests.size(); ++index)
+        sizes[std::size_t(index)] = QFileInfo(requests.at(index).path).size();
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return sizes[std::size_t(a)] > sizes[std::size_t(b)]; });
+    return order;
+}
+
 } // namespace
 
 InputKind input_kind_of_name(const QString &path)
@@ -185,9 +203,11 @@ QVector<InputLoad> load_inputs(const QVector<InputRequest> &requests, const Inpu
     InputLoad *const results = loads.data();
     std::atomic<bool> failed{false};
     ReadingFiles reading(requests.size(), control.reading);
+    const std::vector<int> order = takingOrder(requests, control.stopAtFailure || control.cancelled);
     const int taken = parallel_take(
         requests.size(), control.filesAtOnce,
-        [&](int index) {
+        [&](int turn) {
+            const int index = order[std::size_t(turn)];
             reading.start(index);
             results[index] = control.reader ? control.reader(requests.at(index)) : readInput(requests.at(index));
             if (control.stopAtFailure && !results[index].ok())

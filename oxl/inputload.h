@@ -77,8 +77,9 @@ struct InputLoadControl
 };
 
 // Loads the requests, each worker taking the next file nobody has taken, so a cancel or a failure takes effect
-// between files. Returns the loads in request order: every request, or after a cancel the files taken before it,
-// and with stopAtFailure the files up to the first that failed. Once the files are read, those that reference
-// module descriptions take their modules from the other files of the load, `loadedBefore` and the disk, each module
-// description read once, and are then derived.
+// between files; a load that can be neither cancelled nor stopped takes the largest files first. Returns the loads
+// in request order: every request, or after a cancel the files taken before it, and with stopAtFailure the files up
+// to the first that failed. Once the files are read, those that reference module descriptions take their modules
+// from the other files of the load, `loadedBefore` and the disk, each module description read once, and are then
+// derived.
 QVector<InputLoad> load_inputs(const QVector<InputRequest> &requests, const InputLoadControl &control = {});

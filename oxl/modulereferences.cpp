@@ -3,6 +3,8 @@
 #include "derive/derivation.h"
 #include "esi/inforeference.h"
 #include "model/loadtexts.h"
+#include "platform/filesystem.h"
+#include "platform/paths.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -36,24 +38,6 @@ const DiskRead &readOnce(DiskReads &reads, const QString &path)
 QString fileNameOf(const QByteArray &path)
 {
     return QFileInfo(QString::fromUtf8(path)).fileName();
-}
-
-const str_FilenameDevice *availableNamed(const ModuleDescriptionList &available, const QString &name)
-{
-    for (const str_FilenameDevice *candidate : available) {
-        if (fileNameOf(candidate->xmlfilepath).compare(name, Qt::CaseInsensitive) == 0)
-            return candidate;
-    }
-    return nullptr;
-}
-
-const str_FilenameDevice *availableAt(const ModuleDescriptionList &available, const QString &path)
-{
-    for (const str_FilenameDevice *candidate : available) {
-        if (same_file(QString::fromUtf8(candidate->xmlfilepath), path))
-            return candidate;
-    }
-    return nullptr;
 }
 
 // Resolves the references of one file against the disk and the available module descriptions.
@@ -105,21 +89,58 @@ private:
             if (!place.path.isEmpty())
                 return fromDisk(place.path, refusal);
         }
-        return availableNamed(m_available, module_reference_file_name(reference));
+        return availableNamed(module_reference_file_name(reference));
+    }
+
+    // The first of the available records whose file name is `name`, ignoring case.
+    const str_FilenameDevice *availableNamed(const QString &name)
+    {
+        if (m_fileNames.isEmpty()) {
+            // Once per load, not once per reference: a library has hundreds of records.
+            m_fileNames.reserve(m_available.size());
+            for (const str_FilenameDevice *candidate : m_available)
+                m_fileNames.append(fileNameOf(candidate->xmlfilepath));
+        }
+        for (int index = 0; index < m_fileNames.size(); ++index) {
+            if (m_fileNames.at(index).compare(name, Qt::CaseInsensitive) == 0)
+                return m_available.at(index);
+        }
+        return nullptr;
     }
 
     const str_FilenameDevice *fromDisk(const QString &path, QString *refusal)
     {
-        if (const str_FilenameDevice *input = availableAt(m_available, path))
+        if (const str_FilenameDevice *input = availableAt(path))
             return input;
         const DiskRead &read = readOnce(m_reads, path);
         *refusal = read.reason;
         return read.files.isEmpty() ? nullptr : &read.files.first();
     }
 
+    // The first of the available records that is the file at `path`: the same file by its identity, through links
+    // (a name compares in the letter case it was written in on Windows, which ignores case).
+    const str_FilenameDevice *availableAt(const QString &path)
+    {
+        if (m_identities.isEmpty()) {
+            // Once per load, not once per reference: a library has hundreds of records.
+            m_identities.reserve(m_available.size());
+            for (const str_FilenameDevice *candidate : m_available)
+                m_identities.append(
+                    platform::factsOf(platform::filePath(QString::fromUtf8(candidate->xmlfilepath))).identity);
+        }
+        const platform::FileIdentity wanted = platform::factsOf(platform::filePath(path)).identity;
+        for (int index = 0; index < m_identities.size(); ++index) {
+            if (m_identities.at(index) == wanted)
+                return m_available.at(index);
+        }
+        return nullptr;
+    }
+
     const ModuleDescriptionList &m_available;
     const ReferenceSearch m_search;
     DiskReads m_reads;
+    QStringList m_fileNames;                      // of the available records, in their order, once asked for
+    QVector<platform::FileIdentity> m_identities; // of the available records, in their order, once asked for
 };
 
 void resolveReferences(str_FilenameDevice &file, ReferenceResolver &resolver)

@@ -22,4 +22,7 @@ void returnFreeHeapPages()
     _heapmin();
 }
 
+// The Windows heap grows and keeps its blocks its own way.
+void prepareHeapForLoads() {}
+
 } // namespace platform

@@ -3,6 +3,8 @@
 // effect between files.
 #include "oxl/inputload.h"
 
+#include "esi/fast/parallelload.h"
+
 #include "oxl/oxlexport.h"
 
 #include <QDateTime>
@@ -12,6 +14,8 @@
 #include <QTest>
 
 #include <mutex>
+#include <new>
+#include <thread>
 
 namespace {
 
@@ -64,7 +68,9 @@ private slots:
     void bytesLoadAsTheirFile();
     void emptyOxlHoldsNoExport();
     void resultsFollowTheRequests();
+    void largestFilesGoFirst();
     void cancelStopsTakingFiles();
+    void workerFailureReachesTheCaller();
     void failureStopsTakingFiles();
 
 private:
@@ -205,6 +211,34 @@ void TestInputLoad::resultsFollowTheRequests()
     QVERIFY(oneByOne.at(2).contains(QLatin1String("cannot be read: ")));
 }
 
+void TestInputLoad::largestFilesGoFirst()
+{
+    // Nothing can stop this load, so the files are taken largest first (a missing file as an empty one), and the
+    // results still follow the requests. A load that may stop takes them in request order (failureStopsTakingFiles).
+    const QVector<InputRequest> requests = {
+        {fixture("cli/limits.xml"), InputKind::Esi},  // 792 bytes
+        {fixture("nosuch.oxl"), InputKind::Oxl},      // none
+        {fixture("cli/records.xml"), InputKind::Esi}, // 3079 bytes
+        {fixture("cli/tiny.xml"), InputKind::Esi},    // 3393 bytes
+    };
+    QStringList read;
+    InputLoadControl control;
+    control.filesAtOnce = 1;
+    control.reader = [&](const InputRequest &request) {
+        read << request.path;
+        return load_input(request);
+    };
+    const QVector<InputLoad> loads = load_inputs(requests, control);
+    QCOMPARE(read, (QStringList{requests.at(3).path, requests.at(2).path, requests.at(0).path, requests.at(1).path}));
+    QCOMPARE(loads.size(), requests.size());
+    for (int index = 0; index < requests.size(); ++index) {
+        const QString path = index == 1 ? QString() : requests.at(index).path;
+        QCOMPARE(loads.at(index).files.isEmpty() ? QString()
+                                                 : QString::fromUtf8(loads.at(index).files.first().xmlfilepath),
+                 path);
+    }
+}
+
 void TestInputLoad::cancelStopsTakingFiles()
 {
     // Two threads take files 0 and 1; the cancel comes while both are read. Both are finished and kept, and no
@@ -238,6 +272,27 @@ void TestInputLoad::cancelStopsTakingFiles()
     QCOMPARE(reads, 2);
     QCOMPARE(loads.size(), 2);
     QVERIFY(loads.at(0).ok() && loads.at(1).ok());
+}
+
+void TestInputLoad::workerFailureReachesTheCaller()
+{
+    // A job that runs out of memory on a worker (the text of a list, say) ends the taking, and the exception reaches
+    // the calling thread once every thread has finished, where the program answers it, instead of ending the program
+    // on the worker. The calling thread's first job waits until a worker is about to throw.
+    const std::thread::id caller = std::this_thread::get_id();
+    QSemaphore thrown;
+    bool waited = false; // the calling thread's alone
+    const auto job = [&](int) {
+        if (std::this_thread::get_id() == caller) {
+            if (!waited)
+                QVERIFY(thrown.tryAcquire(1, kAnswerWithinMs));
+            waited = true;
+            return;
+        }
+        thrown.release();
+        throw std::bad_alloc();
+    };
+    QVERIFY_EXCEPTION_THROWN(parallel_take(100, 4, job, [] { return false; }), std::bad_alloc);
 }
 
 void TestInputLoad::failureStopsTakingFiles()

@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -240,7 +241,8 @@ void TestModuleReferences::realBeckhoffPair()
     QCOMPARE(file.vcommentmodule.size(), 1); // the module file has no comments: one group without a name
     QCOMPARE(file.vcommentmodule[0].vmodule[0].TypeAttributes.ModuleIdent, std::uint32_t(0x8201));
     QCOMPARE(module_reference_sources(file).size(), 1);
-    QVERIFY(same_file(module_reference_sources(file).at(0), sample("BKxxxxModules.xml")));
+    QCOMPARE(QFileInfo(module_reference_sources(file).at(0)).canonicalFilePath(),
+             QFileInfo(sample("BKxxxxModules.xml")).canonicalFilePath());
     QCOMPARE(module_reference_warnings(file), QStringList());
     // The two devices stay type 0 (I/O blocks): no module is placed, and the export writes no catalogue for them.
     QCOMPARE(int(file.device.at(0).m_iDeviceType), 0);

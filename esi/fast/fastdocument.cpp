@@ -439,6 +439,7 @@ FastDocument::Status FastDocument::parse(QByteArray fileBytes)
     // pugixml parses in place up to the last byte but one: it gives the last byte up for the end mark, and text
     // there would be lost. A blank behind the root changes nothing.
     text.append(' ');
+    const FastTreeBlocks::Carving carving(blocks);
     const pugi::xml_parse_result result =
         document.load_buffer_inplace(text.data(), size_t(text.size()), options, pugi::encoding_utf8);
     if (result.status == pugi::status_out_of_memory)

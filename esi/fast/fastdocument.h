@@ -13,6 +13,7 @@
 // and the page blocks would stay as they are.
 
 #include "esi/fast/fastnode.h"
+#include "esi/fast/fasttreememory.h"
 
 #include <pugixml.hpp>
 
@@ -33,6 +34,7 @@ public:
     FastNode root() const { return FastNode(document.document_element()); }
 
 private:
-    QByteArray text; // the document as UTF-8, parsed in place
+    QByteArray text;       // the document as UTF-8, parsed in place
+    FastTreeBlocks blocks; // the tree's pages: declared before the tree, so they outlive it
     pugi::xml_document document;
 };

@@ -5,128 +5,198 @@
 #include <pugixml.hpp>
 
 #include <atomic>
-#include <cstddef>
 #include <mutex>
 #include <new>
 
+// pugixml asks for its nodes in pages of a few ten kilobytes. From the C library's heap those would stay with the
+// process after the tree is gone, between the model's blocks, and the threads that parse at once would wait for
+// each other in the heap's locks; so a document's pages are carved, with no lock, from blocks it takes for itself.
+// A document that goes hands its blocks to the next one, already mapped and touched: the threads of a load of many
+// files neither map nor fault again for each file. Once no document is left, no block is kept.
+
 namespace {
 
-// pugixml asks for its nodes in pages of a few ten kilobytes. From the C library's heap those would stay with the
-// process after the tree is gone, between the model's blocks; so they come from blocks of their own, mapped from the
-// system and given back to it as soon as the last page of a block is freed. One block at a time is carved from,
-// under a lock: a page is tens of kilobytes, so the lock is taken rarely, and no thread keeps a block of its own
-// (a thread-local holder with a destructor is not safe with every C++ runtime, mingw-w64's among them).
-class PageBlocks
+constexpr std::size_t alignment = 16;
+
+struct alignas(alignment) Header
+{
+    std::size_t aloneSize; // the size mapped for this request alone, 0 for a page carved from a document's blocks
+};
+
+// The blocks pugixml's requests on this thread are carved from, null outside a document's parse. A plain pointer:
+// a thread-local with a destructor is not safe with every C++ runtime (mingw-w64's among them), and a pointer needs
+// none.
+thread_local FastTreeBlocks *carvingBlocks = nullptr;
+
+std::atomic<std::size_t> mappedNow{0}; // what the blocks and the requests mapped alone hold now
+
+std::size_t rounded(std::size_t size)
+{
+    return (size + alignment - 1) & ~(alignment - 1);
+}
+
+// The system's memory and its accounting go together, so the count is what the process holds.
+void *mapCounted(std::size_t size)
+{
+    void *memory = platform::mapPages(size);
+    if (memory)
+        mappedNow += size;
+    return memory;
+}
+
+void unmapCounted(void *memory, std::size_t size)
+{
+    platform::unmapPages(memory, size);
+    mappedNow -= size;
+}
+
+// The blocks no document holds, kept for the next documents while documents hold at least as many: a thread that
+// starts a file takes the blocks another thread's file gave back, and as the documents of a load end, the blocks no
+// document is left to take go back to the system from the threads that free them. A block holds tens of pages, so
+// the lock is taken rarely.
+class SpareBlocks
 {
 public:
-    static void *allocate(size_t size)
+    static void *take()
     {
-        const size_t needed = (size + sizeof(Header) + alignment - 1) & ~(alignment - 1);
-        if (needed > blockSize - sizeof(Block))
-            return alone(needed);
-        const std::lock_guard<std::mutex> hold(lock());
-        Block *&current = currentBlock();
-        if (!current || current->used + needed > blockSize) {
-            current = newBlock(); // a full block is given back with its last page
-            if (!current)
-                return nullptr;
+        {
+            const std::lock_guard<std::mutex> hold(lock());
+            if (Spare *spare = spares()) {
+                spares() = spare->next;
+                --spareCount();
+                ++heldCount();
+                return spare;
+            }
         }
-        Header *header = reinterpret_cast<Header *>(reinterpret_cast<char *>(current) + current->used);
-        current->used += needed;
-        ++current->live;
-        header->block = current;
-        return header + 1;
+        void *block = mapCounted(kFastTreeBlockSize); // outside the lock: the other threads go on carving
+        if (block) {
+            const std::lock_guard<std::mutex> hold(lock());
+            ++heldCount();
+        }
+        return block;
     }
 
-    static void deallocate(void *pointer)
+    static void giveBack(void *block)
     {
-        if (!pointer)
-            return;
-        Header *header = static_cast<Header *>(pointer) - 1;
-        if (!header->block) {
-            unmap(header, header->size);
-            return;
+        Spare *excess = nullptr;
+        {
+            const std::lock_guard<std::mutex> hold(lock());
+            --heldCount();
+            spares() = new (block) Spare{spares()};
+            ++spareCount();
+            while (spareCount() > heldCount()) {
+                Spare *spare = spares();
+                spares() = spare->next;
+                --spareCount();
+                spare->next = excess;
+                excess = spare;
+            }
         }
-        const std::lock_guard<std::mutex> hold(lock());
-        Block *block = header->block;
-        if (--block->live > 0)
-            return;
-        if (block == currentBlock())
-            currentBlock() = nullptr;
-        block->~Block();
-        unmap(block, blockSize);
+        while (excess) {
+            Spare *next = excess->next;
+            unmapCounted(excess, kFastTreeBlockSize);
+            excess = next;
+        }
     }
-
-    static std::size_t mappedBytes() { return mapped; }
 
 private:
-    static constexpr size_t blockSize = kFastTreeBlockSize;
-    static inline std::atomic<std::size_t> mapped{0}; // what the blocks and the pages mapped alone hold now
-
-    // The system's memory and its accounting go together, so the count is what the process holds.
-    static void *map(size_t size)
+    struct Spare
     {
-        void *memory = platform::mapPages(size);
-        if (memory)
-            mapped += size;
-        return memory;
-    }
-    static void unmap(void *memory, size_t size)
-    {
-        platform::unmapPages(memory, size);
-        mapped -= size;
-    }
-    static constexpr size_t alignment = 16;
-
-    struct alignas(16) Block
-    {
-        size_t live = 0; // the pages carved from it and not yet freed
-        size_t used = sizeof(Block);
-    };
-    struct alignas(16) Header
-    {
-        Block *block; // null for a request too large for a block, mapped alone
-        size_t size;
+        Spare *next;
     };
 
-    // Both live as long as the program: pugixml may free a tree while static objects are destroyed.
+    // They live as long as the program: pugixml may free a tree while static objects are destroyed.
     static std::mutex &lock()
     {
         static std::mutex *mutex = new std::mutex;
         return *mutex;
     }
-    static Block *&currentBlock()
+    static Spare *&spares()
     {
-        static Block *block = nullptr;
-        return block;
+        static Spare *first = nullptr;
+        return first;
     }
-
-    static Block *newBlock()
+    static std::size_t &spareCount()
     {
-        void *memory = map(blockSize);
-        return memory ? new (memory) Block : nullptr;
+        static std::size_t count = 0;
+        return count;
     }
-    static void *alone(size_t size)
+    static std::size_t &heldCount()
     {
-        void *memory = map(size);
-        if (!memory)
-            return nullptr;
-        Header *header = static_cast<Header *>(memory);
-        header->block = nullptr;
-        header->size = size;
-        return header + 1;
+        static std::size_t count = 0; // the blocks the documents alive hold
+        return count;
     }
 };
 
+void *allocate(std::size_t size)
+{
+    const std::size_t needed = rounded(size + sizeof(Header));
+    FastTreeBlocks *blocks = carvingBlocks;
+    const bool carved = blocks && needed <= kFastTreeBlockSize / 2; // a larger request would leave much unused
+    void *memory = carved ? blocks->carve(needed) : mapCounted(needed);
+    if (!memory)
+        return nullptr;
+    Header *header = static_cast<Header *>(memory);
+    header->aloneSize = carved ? 0 : needed;
+    return header + 1;
+}
+
+void deallocate(void *pointer)
+{
+    if (!pointer)
+        return;
+    Header *header = static_cast<Header *>(pointer) - 1;
+    if (header->aloneSize) // a carved page goes back with its document's blocks
+        unmapCounted(header, header->aloneSize);
+}
+
 } // namespace
+
+struct alignas(alignment) FastTreeBlocks::Block
+{
+    Block *previous;
+    std::size_t used;
+};
+
+FastTreeBlocks::~FastTreeBlocks()
+{
+    while (m_last) {
+        Block *block = m_last;
+        m_last = block->previous;
+        SpareBlocks::giveBack(block);
+    }
+}
+
+void *FastTreeBlocks::carve(std::size_t size)
+{
+    if (!m_last || m_last->used + size > kFastTreeBlockSize) {
+        void *memory = SpareBlocks::take();
+        if (!memory)
+            return nullptr;
+        m_last = new (memory) Block{m_last, rounded(sizeof(Block))};
+    }
+    void *carved = reinterpret_cast<char *>(m_last) + m_last->used;
+    m_last->used += size;
+    return carved;
+}
+
+FastTreeBlocks::Carving::Carving(FastTreeBlocks &blocks) : m_outer(carvingBlocks)
+{
+    carvingBlocks = &blocks;
+}
+
+FastTreeBlocks::Carving::~Carving()
+{
+    carvingBlocks = m_outer;
+}
 
 std::size_t fast_tree_mapped_bytes()
 {
-    return PageBlocks::mappedBytes();
+    return mappedNow;
 }
 
 void fast_tree_use_page_blocks()
 {
     static std::once_flag once;
-    std::call_once(once, [] { pugi::set_memory_management_functions(PageBlocks::allocate, PageBlocks::deallocate); });
+    std::call_once(once, [] { pugi::set_memory_management_functions(allocate, deallocate); });
 }

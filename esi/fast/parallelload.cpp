@@ -2,20 +2,40 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
+#include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
 
 namespace {
 
-void runTakenIndexes(int count, std::atomic<int> &next, const std::function<void(int)> &job,
-                     const std::function<bool()> &stop)
+// What the threads of one parallel_take share: the next index to take, and the first exception a job threw.
+struct Taking
 {
-    while (!stop()) {
-        const int index = next++;
+    std::atomic<int> next{0};
+    std::atomic<bool> failed{false};
+    std::mutex mutex;
+    std::exception_ptr failure;
+};
+
+void runTakenIndexes(int count, Taking &taking, const std::function<void(int)> &job, const std::function<bool()> &stop)
+{
+    while (!taking.failed && !stop()) {
+        const int index = taking.next++;
         if (index >= count)
             return;
-        job(index);
+        try {
+            job(index);
+        } catch (...) {
+            // On a worker an exception would end the program: it goes to the calling thread instead.
+            const std::lock_guard<std::mutex> hold(taking.mutex);
+            if (!taking.failure)
+                taking.failure = std::current_exception();
+            taking.failed = true;
+            return;
+        }
     }
 }
 
@@ -25,20 +45,24 @@ int parallel_take(int count, int threads, const std::function<void(int)> &job, c
 {
     const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
     const int wanted = std::min(threads > 0 ? threads : cores, count);
-    std::atomic<int> next{0};
+    Taking taking;
     std::vector<std::thread> workers;
     for (int i = 1; i < wanted; ++i) {
         try {
-            workers.emplace_back(runTakenIndexes, count, std::ref(next), std::cref(job), std::cref(stop));
+            workers.emplace_back(runTakenIndexes, count, std::ref(taking), std::cref(job), std::cref(stop));
         } catch (const std::system_error &) {
             break; // fewer threads than wanted: the files are shared out among those there are
+        } catch (const std::bad_alloc &) {
+            break; // the same, short of memory for one more thread
         }
     }
-    runTakenIndexes(count, next, job, stop); // the calling thread works too
+    runTakenIndexes(count, taking, job, stop); // the calling thread works too
     for (std::thread &worker : workers)
         worker.join();
+    if (taking.failure)
+        std::rethrow_exception(taking.failure);
     // `next` grows only by taking an index, or past `count` when nothing is left.
-    return std::min(count, next.load());
+    return std::min(count, taking.next.load());
 }
 
 QVector<EsiLoadedFile> esi_load_files(const QStringList &paths)

@@ -15,7 +15,8 @@
 // Runs job(index) for the indexes 0 to count - 1 on up to `threads` threads at once (0: one per core; the calling
 // thread is one of them). Each thread takes the next index nobody has taken, so one large file does not hold up the
 // small ones, until `stop` (asked before every index) says to take no more. Every index taken has run to its end
-// when this returns; returns how many were taken, always the first ones.
+// when this returns; returns how many were taken, always the first ones. A job that throws ends the taking: no
+// thread takes another index, and once all have finished the first exception is thrown on the calling thread.
 int parallel_take(int count, int threads, const std::function<void(int)> &job, const std::function<bool()> &stop);
 
 // One file of a load: its path, its result and, once loaded, its file record.
