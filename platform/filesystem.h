@@ -117,6 +117,11 @@ public:
 
 private:
     explicit OpenFile(std::intptr_t handle) : m_handle(handle) {}
+    // One step of writeAt and readAll, whose loops every system shares: the bytes moved (up to `size`, at `offset`),
+    // 0 at the end of the file or without progress, -1 with errno set on an error.
+    std::int64_t writeSomeAt(const char *data, std::int64_t size, std::int64_t offset);
+    std::int64_t readSomeAt(char *data, std::int64_t size, std::int64_t offset) const;
+
     std::intptr_t m_handle = -1;
 };
 

@@ -132,43 +132,22 @@ FileFacts OpenFile::facts() const
     return factsOfDescriptor(descriptorOf(m_handle));
 }
 
-bool OpenFile::writeAt(const QByteArray &bytes, std::int64_t offset)
+std::int64_t OpenFile::writeSomeAt(const char *data, std::int64_t size, std::int64_t offset)
 {
-    const char *data = bytes.constData();
-    std::size_t left = std::size_t(bytes.size());
-    while (left > 0) {
-        const ssize_t written = pwrite(descriptorOf(m_handle), data, left, off_t(offset));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written == 0)
-            errno = EIO; // no progress and no error: never retried forever
-        if (written <= 0)
-            return false;
-        data += written;
-        left -= std::size_t(written);
-        offset += written;
-    }
-    return true;
+    ssize_t written;
+    do
+        written = pwrite(descriptorOf(m_handle), data, std::size_t(size), off_t(offset));
+    while (written < 0 && errno == EINTR);
+    return written;
 }
 
-bool OpenFile::readAll(QByteArray *bytes, std::int64_t limit) const
+std::int64_t OpenFile::readSomeAt(char *data, std::int64_t size, std::int64_t offset) const
 {
-    const FileFacts facts = this->facts();
-    const std::int64_t size = facts.size < limit ? facts.size : limit;
-    bytes->resize(int(size));
-    std::int64_t done = 0;
-    while (done < size) {
-        const ssize_t got = pread(descriptorOf(m_handle), bytes->data() + done, std::size_t(size - done), off_t(done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return false;
-        if (got == 0)
-            break;
-        done += got;
-    }
-    bytes->resize(int(done));
-    return true;
+    ssize_t got;
+    do
+        got = pread(descriptorOf(m_handle), data, std::size_t(size), off_t(offset));
+    while (got < 0 && errno == EINTR);
+    return got;
 }
 
 bool OpenFile::sync()

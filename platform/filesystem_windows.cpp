@@ -233,50 +233,29 @@ FileFacts OpenFile::facts() const
     return factsOfHandle(handleOf(m_handle));
 }
 
-bool OpenFile::writeAt(const QByteArray &bytes, std::int64_t offset)
+std::int64_t OpenFile::writeSomeAt(const char *data, std::int64_t size, std::int64_t offset)
 {
-    const char *data = bytes.constData();
-    std::int64_t left = bytes.size();
-    while (left > 0) {
-        OVERLAPPED position = at(offset);
-        DWORD written = 0;
-        const DWORD chunk = left > (1 << 30) ? DWORD(1) << 30 : DWORD(left);
-        if (!WriteFile(handleOf(m_handle), data, chunk, &written, &position)) {
-            setErrnoFromLastError();
-            return false;
-        }
-        if (written == 0) {
-            errno = EIO; // no progress and no error: never retried forever
-            return false;
-        }
-        data += written;
-        left -= written;
-        offset += written;
+    OVERLAPPED position = at(offset);
+    DWORD written = 0;
+    const DWORD chunk = size > (1 << 30) ? DWORD(1) << 30 : DWORD(size);
+    if (!WriteFile(handleOf(m_handle), data, chunk, &written, &position)) {
+        setErrnoFromLastError();
+        return -1;
     }
-    return true;
+    return written;
 }
 
-bool OpenFile::readAll(QByteArray *bytes, std::int64_t limit) const
+std::int64_t OpenFile::readSomeAt(char *data, std::int64_t size, std::int64_t offset) const
 {
-    const FileFacts facts = this->facts();
-    const std::int64_t size = facts.size < limit ? facts.size : limit;
-    bytes->resize(int(size));
-    std::int64_t done = 0;
-    while (done < size) {
-        OVERLAPPED position = at(done);
-        DWORD got = 0;
-        if (!ReadFile(handleOf(m_handle), bytes->data() + done, DWORD(size - done), &got, &position)) {
-            if (GetLastError() == ERROR_HANDLE_EOF)
-                break;
-            setErrnoFromLastError();
-            return false;
-        }
-        if (got == 0)
-            break;
-        done += got;
+    OVERLAPPED position = at(offset);
+    DWORD got = 0;
+    if (!ReadFile(handleOf(m_handle), data, DWORD(size), &got, &position)) {
+        if (GetLastError() == ERROR_HANDLE_EOF)
+            return 0;
+        setErrnoFromLastError();
+        return -1;
     }
-    bytes->resize(int(done));
-    return true;
+    return got;
 }
 
 bool OpenFile::sync()

@@ -15,8 +15,8 @@ status() { set +e; "$@" >out 2>err; echo $?; set -e; }
 [ "$("$oxltool" help diff)" = "$("$oxltool" diff --help)" ] || fail "help diff"
 
 # check: one line per warning (the sync-manager limit of the controller, then the PDO on a sync manager the device
-# lacks), exit 3; exit 0 and nothing printed without warnings. The controller's warnings come in the language of
-# --lang (Chinese for zh), else of the locale: English under C.
+# lacks), exit 3; exit 0 and nothing printed without warnings. The warnings are in the language --lang names (zh:
+# Chinese, en: English), else in the locale's: English under LC_ALL=C.
 limits=$data/cli/limits.xml
 [ "$(status "$oxltool" --lang zh check "$limits")" = 3 ] || fail "check of limits.xml: status"
 note="$limits: device 1: Wide IO: PDO 0x1a00 names sync manager 7, which the device does not have (it has 5): its size adds to no sync-manager length"
